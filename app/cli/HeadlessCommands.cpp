@@ -1,0 +1,56 @@
+#include "app/cli/HeadlessCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace korvane::cli {
+
+namespace {
+
+struct TCommand {
+    std::string_view Name;
+    std::string_view Usage;
+    int (*Run)(TCommandArgs args);
+};
+
+int RunHelpCommand(TCommandArgs args);
+
+constexpr std::array kCommands{
+    TCommand{"help", "help", RunHelpCommand},
+};
+
+int RunHelpCommand(TCommandArgs) {
+    std::puts("Usage: korvane [COMMAND [ARGS...]]\n"
+              "Without a command Korvane opens its window. Commands:");
+    for (const auto& command : kCommands) {
+        std::printf("  korvane %.*s\n", static_cast<int>(command.Usage.size()),
+                    command.Usage.data());
+    }
+    return 0;
+}
+
+const TCommand* FindCommand(std::string_view name) {
+    const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                                 [name](const TCommand& command) { return command.Name == name; });
+    return it == kCommands.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+bool IsHeadlessCommand(std::string_view name) {
+    return FindCommand(name) != nullptr || name == "--help" || name == "-h";
+}
+
+int RunHeadlessCommand(TCommandArgs args) {
+    if (args.empty()) {
+        return RunHelpCommand(args);
+    }
+    const auto* command = FindCommand(args[0]);
+    if (command == nullptr) {
+        return RunHelpCommand(args);
+    }
+    return command->Run(args.subspan(1));
+}
+
+} // namespace korvane::cli

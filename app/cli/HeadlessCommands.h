@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace korvane::cli {
+
+using TCommandArgs = std::span<const std::string_view>;
+
+// True when the first program argument names a command that runs without a window.
+bool IsHeadlessCommand(std::string_view name);
+
+// Runs the command named by args[0] with the rest of args; returns the process exit code.
+int RunHeadlessCommand(TCommandArgs args);
+
+} // namespace korvane::cli

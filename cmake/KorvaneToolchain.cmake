@@ -1,0 +1,23 @@
+# Compiler launcher, warnings and sanitizers shared by every target.
+
+find_program(KORVANE_CCACHE ccache)
+if(KORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${KORVANE_CCACHE}")
+endif()
+
+set(korvane_warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                          -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough)
+if(KORVANE_WERROR)
+    list(APPEND korvane_warning_flags -Werror)
+endif()
+
+if(KORVANE_SANITIZE)
+    string(REPLACE ";" "," korvane_sanitize_list "${KORVANE_SANITIZE}")
+    add_compile_options(-fsanitize=${korvane_sanitize_list} -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${korvane_sanitize_list})
+endif()
+
+function(korvane_target_defaults target)
+    target_compile_options(${target} PRIVATE ${korvane_warning_flags})
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The path forms used as folder-size keys and for look-ups.
+//
+// Windows paths take a long form with the extended-length prefix "\\?\" (which lifts the
+// 260-character limit) and a short form without any of the prefixes "\\?\", "\\.\", "\\?\UNC\"
+// and "\\.\UNC\". The canonical folder key is the long form without a trailing delimiter, so
+// "D:\", "\\?\D:\" and "\\?\D:" all name the key "\\?\D:". These are pure functions over UTF-16
+// text and are tested on every host.
+//
+// POSIX paths have no prefixes: the canonical key is the absolute path without a trailing "/",
+// and the root stays "/".
+namespace korvane::path_forms {
+
+std::wstring WindowsLongForm(std::wstring_view path);
+std::wstring WindowsShortForm(std::wstring_view path);
+std::wstring WindowsFolderKey(std::wstring_view path);
+// The parent folder's key of a canonical key, or empty at the drive or share root.
+std::wstring WindowsParentKey(std::wstring_view key);
+
+std::string PosixFolderKey(std::string_view absolutePath);
+// The parent folder's key of a canonical key, or empty for "/".
+std::string PosixParentKey(std::string_view key);
+
+} // namespace korvane::path_forms

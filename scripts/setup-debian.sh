@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Korvane needs on Debian 12; installs nothing twice.
+# Usage: scripts/setup-debian.sh [windows]   (windows adds the MinGW-w64 cross compiler and Wine)
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build ccache pkg-config git
+    libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
+    fonts-dejavu-core dbus
+)
+if [[ "${1:-}" == "windows" ]]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}" >&2
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
