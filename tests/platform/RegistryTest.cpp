@@ -59,11 +59,13 @@ TEST_P(RegistryTest, StringsComeBackAsUtf8WithoutTerminators) {
     EXPECT_FALSE(ReadRegistryString(GetParam(), kBase, "Absent").has_value());
 }
 
+std::string RootName(const ::testing::TestParamInfo<TRegistryRoot>& root) {
+    return root.param == TRegistryRoot::CurrentUser ? "HKCU" : "HKLM";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRoots, RegistryTest,
                          ::testing::Values(TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine),
-                         [](const auto& info) {
-                             return info.param == TRegistryRoot::CurrentUser ? "HKCU" : "HKLM";
-                         });
+                         RootName);
 
 #else
 
