@@ -1,5 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "app/cli/DeleteCommand.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +20,7 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {
