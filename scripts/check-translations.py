@@ -138,6 +138,8 @@ def check_reverse_lookup(languages):
     where = collections.defaultdict(list)
     for language in languages:
         for key, (number, value) in language.entries.items():
+            if not value:
+                continue
             english_of[value].add(key)
             where[value].append(f"{language.path.name}:{number}")
     every_key = set().union(*(language.entries for language in languages))
