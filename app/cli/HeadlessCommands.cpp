@@ -1,6 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include "app/cli/DeleteCommand.h"
+#include "app/cli/ScanCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@ int RunHelpCommand(TCommandArgs args);
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
     TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
+    TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {
