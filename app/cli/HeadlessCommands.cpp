@@ -1,6 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include "app/cli/DeleteCommand.h"
+#include "app/cli/ScanCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
+    TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
     TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
