@@ -92,7 +92,7 @@ TNativeString ComparableForm(TNativeStringView path) {
     return WithoutTrailingDelimiters(ShortForm(TNativeString(path)));
 }
 
-bool LargerFirst(const TLevelEntry& a, const TLevelEntry& b) {
+bool LargerFirst(const TPathSize& a, const TPathSize& b) {
     return a.Value > b.Value;
 }
 
@@ -150,7 +150,7 @@ void TResultsModel::ExtractTopValues(const TNativeString& path) {
         return;
     }
 
-    std::vector<TLevelEntry> candidates;
+    std::vector<TPathSize> candidates;
     for (const auto& name : listing->Subfolders) {
         auto subfolderKey = Join(key, name);
         if (IsCollected(subfolderKey)) {
@@ -230,7 +230,7 @@ std::optional<std::int64_t> TResultsModel::UsedSpace() const {
     return FSource.FolderSize ? FSource.FolderSize(FolderKey(FCurrentPath)) : std::nullopt;
 }
 
-void TResultsModel::Collect(const TLevelEntry& entry, bool isFolder) {
+void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
     if (entry.Key.empty() || IsCollected(entry.Key)) {
         return;
     }

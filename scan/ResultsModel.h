@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/NativeString.h"
+#include "scan/AppTypes.h"
 #include "scan/CollectedItem.h"
 
 #include <cstddef>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace korvane {
-
-// An entry of a level or of the file list: a folder key or file path and its bytes. An empty key
-// stands for the "Smaller objects..." remainder.
-struct TLevelEntry {
-    TNativeString Key;
-    std::int64_t Value = 0;
-    bool operator==(const TLevelEntry&) const = default;
-};
 
 // One breadcrumb below the scan root: the folder's name and the path that opens it.
 struct TCrumb {
@@ -58,11 +51,11 @@ public:
     const TResultsSource& Source() const { return FSource; }
     const TNativeString& CurrentPath() const { return FCurrentPath; }
     // The entries of the folder shown, in slice order, and each entry's colour.
-    const std::vector<TLevelEntry>& CurrentLevel() const { return FCurrentLevel; }
+    const std::vector<TPathSize>& CurrentLevel() const { return FCurrentLevel; }
     const std::vector<std::uint32_t>& LevelColors() const { return FLevelColors; }
     // The files directly in the folder shown above the scan's limit, not collected, largest
     // first; the page shows the first kShownFiles.
-    const std::vector<TLevelEntry>& Files() const { return FFiles; }
+    const std::vector<TPathSize>& Files() const { return FFiles; }
     const std::vector<TCrumb>& Crumbs() const { return FCrumbs; }
     // The folder shown could not be listed (gone since the scan, or unreadable); it shows empty.
     bool CurrentFolderUnreadable() const { return FUnreadable; }
@@ -73,7 +66,7 @@ public:
 
     // The bin, largest first. Every change re-opens the folder shown.
     const std::vector<TCollectedItem>& Bin() const { return FBin; }
-    void Collect(const TLevelEntry& entry, bool isFolder);
+    void Collect(const TPathSize& entry, bool isFolder);
     void Uncollect(const TNativeString& path);
     bool IsCollected(TNativeStringView path) const;
     std::int64_t GetCollectedSize() const;
@@ -91,9 +84,9 @@ private:
 
     TResultsSource FSource;
     TNativeString FCurrentPath;
-    std::vector<TLevelEntry> FCurrentLevel;
+    std::vector<TPathSize> FCurrentLevel;
     std::vector<std::uint32_t> FLevelColors;
-    std::vector<TLevelEntry> FFiles;
+    std::vector<TPathSize> FFiles;
     std::vector<TCrumb> FCrumbs;
     std::map<TNativeString, std::uint32_t> FColors;
     std::vector<TCollectedItem> FBin;

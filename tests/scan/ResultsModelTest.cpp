@@ -55,7 +55,7 @@ private:
     ScratchFolder FScratch;
 };
 
-std::vector<std::int64_t> Values(const std::vector<TLevelEntry>& level) {
+std::vector<std::int64_t> Values(const std::vector<TPathSize>& level) {
     std::vector<std::int64_t> values;
     for (const auto& entry : level) {
         values.push_back(entry.Key.empty() ? -entry.Value : entry.Value);
@@ -117,7 +117,9 @@ TEST(ResultsModelTest, FoldersMadeOrDeletedSinceTheScanFollowTheDisk) {
     fs::create_directory(folder.Top + "/new");
     TResultsModel model;
     model.SetScan(folder.Source());
-    EXPECT_EQ(model.CurrentLevel(), (std::vector<TLevelEntry>{{folder.Sub(0), 100}, {"", 50}}));
+    ASSERT_EQ(model.CurrentLevel().size(), 2u);
+    EXPECT_EQ(model.CurrentLevel()[0].Key, folder.Sub(0));
+    EXPECT_EQ(Values(model.CurrentLevel()), (std::vector<std::int64_t>{100, -50}));
 }
 
 TEST(ResultsModelTest, AFolderKeepsTheColourItFirstGot) {
