@@ -1,14 +1,12 @@
 #pragma once
 
+#include "common/NativeString.h"
 #include "platform/ItemDeletion.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 namespace korvane {
-
-using TNativeString = std::filesystem::path::string_type;
 
 // One item of the results page's bin: a folder key or a file path as the page showed it, its size
 // in bytes, and what the path named when it was shown, so that the deletion can refuse a path

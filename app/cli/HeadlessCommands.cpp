@@ -21,8 +21,8 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
-    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {
