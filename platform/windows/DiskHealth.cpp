@@ -1,33 +1,54 @@
-#include "platform/windows/DiskHealth.h"
+#include "platform/DiskHealth.h"
 
-#include "platform/windows/WinText.h"
-#include "platform/windows/Wmi.h"
+#include "platform/windows/DiskDriveStatus.h"
+#include "platform/windows/VolumeQueries.h"
 
-namespace korvane::win {
+#include <charconv>
+#include <cwctype>
+#include <windows.h>
 
-std::wstring DiskDriveStatusQuery(int diskNumber) {
-    return L"SELECT * FROM Win32_DiskDrive WHERE DeviceID=\"\\\\\\\\.\\\\PHYSICALDRIVE" +
-           std::to_wstring(diskNumber) + L"\"";
+namespace korvane {
+
+namespace {
+
+wchar_t LetterOf(const std::filesystem::path& drive) {
+    const auto& text = drive.native();
+    return !text.empty() && std::iswalpha(text[0]) && text[0] <= L'z'
+               ? static_cast<wchar_t>(std::towupper(text[0]))
+               : 0;
 }
 
-std::string QueryDiskDriveStatus(int diskNumber) {
-    const TComScope com;
-    if (!com.Usable()) {
+} // namespace
+
+std::string GetVolumeDisk(const std::filesystem::path& drive) {
+    const wchar_t letter = LetterOf(drive);
+    const int disk = letter != 0 ? win::VolumeFirstDiskNumber(letter) : -1;
+    return disk < 0 ? std::string() : std::to_string(disk);
+}
+
+std::string QueryDiskDriveStatus(const std::string& disk) {
+    int number = -1;
+    const auto [end, error] = std::from_chars(disk.data(), disk.data() + disk.size(), number);
+    if (error != std::errc() || end != disk.data() + disk.size() || number < 0) {
         return {};
     }
-    const auto wmi = TWmiConnection::Connect(L"root\\cimv2");
-    if (!wmi) {
-        return {};
-    }
-    std::wstring status;
-    // Normally one disk matches; the last one with a status wins.
-    wmi->Query(DiskDriveStatusQuery(diskNumber), false, [&](IWbemClassObject& disk) {
-        if (auto text = WmiTextProperty(disk, L"Status")) {
-            status = std::move(*text);
+    return win::QueryDiskDriveStatus(number);
+}
+
+std::vector<std::filesystem::path> ListHealthCheckedDrives() {
+    std::vector<std::filesystem::path> drives;
+    const DWORD mask = GetLogicalDrives();
+    for (int bit = 0; bit < 26; ++bit) {
+        const auto letter = static_cast<wchar_t>(L'A' + bit);
+        if ((mask & (1u << bit)) == 0) {
+            continue;
         }
-        return true;
-    });
-    return WideToUtf8(status);
+        const unsigned type = win::DriveTypeOf(letter);
+        if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED) {
+            drives.emplace_back(std::wstring{letter, L':', L'\\'});
+        }
+    }
+    return drives;
 }
 
-} // namespace korvane::win
+} // namespace korvane

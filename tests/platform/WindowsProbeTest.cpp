@@ -1,6 +1,6 @@
 #ifdef _WIN32
 #include "platform/windows/VolumeQueries.h"
-#include "platform/windows/DiskHealth.h"
+#include "platform/windows/DiskDriveStatus.h"
 #include "platform/windows/FirmwareSources.h"
 #include <windows.h>
 #include <gtest/gtest.h>
