@@ -215,6 +215,8 @@ TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
     EXPECT_TRUE(log.LogFileName().empty());
 }
 
+#ifndef _WIN32
+// Making a link needs a privilege on Windows, and Wine cannot make one at all.
 TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     fs::create_directories(FLogs);
     const auto outside = FScratch.MakeFile("outside.log", 3);
@@ -239,6 +241,7 @@ TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     EXPECT_EQ(fs::file_size(outside), 3u);
     EXPECT_EQ(log.AutoCleanPeriod(), 7);
 }
+#endif
 
 TEST_F(AppLogTest, CleanUpRemovesFilesCreatedBeforeThePeriod) {
     struct TAgeCase {

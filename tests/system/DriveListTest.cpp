@@ -18,7 +18,12 @@ TEST(DriveListTest, ThisMachineListsUsableFileSystemsOnly) {
         EXPECT_FALSE(path.starts_with("/proc") || path.starts_with("/sys")) << path;
         EXPECT_GT(drive.TotalSpace, 0) << path;
         EXPECT_LE(drive.FreeSpace, drive.TotalSpace) << path;
+#ifdef _WIN32
+        // "X:\" is captioned "(X:)".
+        EXPECT_TRUE(drive.Caption.ends_with("(" + path.substr(0, 2) + ")")) << drive.Caption;
+#else
         EXPECT_TRUE(drive.Caption.ends_with("(" + path + ")")) << drive.Caption;
+#endif
         EXPECT_FALSE(drive.Details.empty()) << path;
     }
     EXPECT_TRUE(std::is_sorted(drives.begin(), drives.end(),
