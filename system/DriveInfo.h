@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+// One drive of the drive list. Texts are UTF-8; Details is an untranslated text that is
+// translated when shown.
+struct TDriveInfo {
+    // Icon-theme name of the drive's icon; the GUI resolves it to a picture.
+    std::string IconName;
+    std::string Caption;
+    std::string Details;
+    std::string Model;
+    // Root of the volume: "X:\" on Windows, the mount point on Linux.
+    std::filesystem::path Path;
+    // Health status text of the disk; empty shows no badge.
+    std::string Status;
+    std::int64_t TotalSpace = 0;
+    std::int64_t FreeSpace = 0;
+    bool SSD = false;
+};
+
+using PDriveInfo = std::shared_ptr<TDriveInfo>;
+
+} // namespace korvane
