@@ -134,6 +134,14 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
             fs::create_directories(test.Today());
             return std::unique_ptr<TAppLog>();
         },
+#ifndef _WIN32
+        // A link squats on the name: the log never writes through it.
+        [](AppLogTest& test) {
+            fs::create_directories(test.FLogs);
+            fs::create_symlink(test.FScratch.MakeFile("target.log", 0), test.Today());
+            return std::unique_ptr<TAppLog>();
+        },
+#endif
     };
     for (const auto& obstacle : obstacles) {
         fs::remove_all(FLogs);
@@ -145,6 +153,9 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
         EXPECT_EQ(ReadLogText(Today("copy2")),
                   "10:00:00" + ThreadColumn() + "[Error]: second instance\r\n");
     }
+#ifndef _WIN32
+    EXPECT_EQ(fs::file_size(FScratch.Path() / "target.log"), 0u);
+#endif
 }
 
 TEST_F(AppLogTest, KeepsTheTextBufferedWhileNoNameCanBeOpened) {
