@@ -219,6 +219,15 @@ TEST_F(AppLogTest, ErrorsReachTheFileAtOnceAndInformationWaitsForADueCommit) {
                                         column + "[Error]: error\r\n");
 }
 
+TEST_F(AppLogTest, StartsTheFileAgainWhenItWasRemoved) {
+    TAppLog log;
+    StartLog(log);
+    log.WriteLog("gone", TLogLevel::Errors);
+    fs::remove(Today());
+    log.WriteLog("back", TLogLevel::Errors);
+    EXPECT_EQ(ReadLogText(Today()), "10:00:00" + ThreadColumn() + "[Error]: back\r\n");
+}
+
 TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
     TAppLog log;
     EXPECT_NO_THROW(log.WriteLog("dropped", TLogLevel::Errors));
@@ -315,15 +324,25 @@ TEST_F(AppLogTest, FolderThatCannotBeMadeFallsBackToTheUsersLogFolder) {
     const std::string saved = old != nullptr ? old : "";
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const auto blocker = FScratch.MakeFile("blocker", 1);
+    const auto vanishing = FScratch.MakeFolder("vanishing");
     {
+        // At Initialize: the default folder of the application name.
         TAppLog log;
         log.SetClock(SteppingClock());
         log.Initialize("Korvane", "kvx", blocker / "Logs", 7, TLogLevel::All);
         log.WriteLog("moved", TLogLevel::Errors);
         EXPECT_EQ(log.LogFileName(), state / "Korvane" / "Logs" / "kvx2026-02-11.log");
+
+        // At a commit: the folder named after the program file.
+        log.Initialize("Korvane", "kvx", vanishing / "Logs", 7, TLogLevel::All);
+        fs::remove_all(vanishing);
+        FScratch.MakeFile("vanishing", 1);
+        log.WriteLog("moved again", TLogLevel::Errors);
+        EXPECT_EQ(log.LogFileName(), state / "test_common" / "Logs" / "kvx2026-02-11.log");
     }
     old != nullptr ? ::setenv("XDG_STATE_HOME", saved.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
     EXPECT_TRUE(fs::exists(state / "Korvane" / "Logs" / "kvx2026-02-11.log"));
+    EXPECT_TRUE(fs::exists(state / "test_common" / "Logs" / "kvx2026-02-11.log"));
 }
 #endif
 
