@@ -173,6 +173,9 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
         const int number = static_cast<int>(index) + 1;
         auto* button = new QPushButton(Tr(buttons[index]), rectButtons);
         SetKvxButtonStyle(button);
+        // The caption is measured in the check box's font, so the button draws in it too.
+        button->setFont(chkCheckBox->font());
+        button->setStyleSheet(QStringLiteral("padding: 0;"));
         button->setFixedWidth(std::max(80, captionMetrics.horizontalAdvance(button->text()) + 20));
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, number] { done(number); });

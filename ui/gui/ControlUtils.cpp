@@ -11,6 +11,11 @@
 #include <string>
 #include <utility>
 
+// The pictures live in a static library, whose resources the linker keeps only when asked.
+static void InitPictureResources() {
+    Q_INIT_RESOURCE(korvane);
+}
+
 namespace korvane {
 
 namespace {
@@ -33,6 +38,8 @@ constexpr std::array<std::pair<std::string_view, const char*>, 12> kPictures{{
 } // namespace
 
 QString ResourcePathOf(std::string_view name) {
+    static const bool resourcesReady = (InitPictureResources(), true);
+    Q_UNUSED(resourcesReady);
     for (const auto& [pictureName, path] : kPictures) {
         if (pictureName == name) {
             return QString::fromLatin1(path);
@@ -53,7 +60,13 @@ void LoadBitmapFromResource(QPixmap& bitmap, std::string_view name, QSize size) 
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        // Drawn at its own proportions, centred in the requested box.
+        const QSizeF natural =
+            renderer.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(renderer.defaultSize());
+        const QSizeF fitted = natural.scaled(QSizeF(size), Qt::KeepAspectRatio);
+        renderer.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2,
+                                                 (size.height() - fitted.height()) / 2),
+                                         fitted));
         painter.end();
         bitmap = picture;
     } catch (const std::exception& e) {

@@ -10,6 +10,13 @@
 
 namespace korvane {
 
+namespace {
+
+// A line that never wraps still needs a width to be laid out.
+constexpr qreal kUnboundedWidth = 1e7;
+
+} // namespace
+
 TLinkText::TLinkText(QWidget* parent) : QWidget(parent), FLayout(new QTextLayout) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -78,9 +85,7 @@ qreal TLinkText::Layout(QTextLayout& layout, qreal width) const {
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (FWordWrap) {
-            line.setLineWidth(width);
-        }
+        line.setLineWidth(FWordWrap ? width : kUnboundedWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
