@@ -45,6 +45,7 @@ protected:
 
     void TearDown() override {
         DefaultMessageManager().Unsubscribe<TUpdateTranslationsMessage>(FUpdates);
+        AppLog().Commit();
         AppLog().Initialize("Korvane", "kvx", FLogs.Path(), 0, TLogLevel::None);
     }
 
