@@ -33,7 +33,7 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 } // namespace
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+std::string DecodeUtf16Bytes(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
     const auto unitAt = [&](std::size_t index) {
@@ -65,10 +65,10 @@ std::string DecodeTextBytes(std::string_view bytes) {
         return std::string(bytes.substr(kUtf8Bom.size()));
     }
     if (bytes.starts_with(kUtf16LeBom)) {
-        return Utf16ToUtf8(bytes.substr(kUtf16LeBom.size()), false);
+        return DecodeUtf16Bytes(bytes.substr(kUtf16LeBom.size()), false);
     }
     if (bytes.starts_with(kUtf16BeBom)) {
-        return Utf16ToUtf8(bytes.substr(kUtf16BeBom.size()), true);
+        return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
     }
     return AnsiToUtf8(bytes);
 }

@@ -13,7 +13,7 @@ namespace korvane {
 std::string DecodeTextBytes(std::string_view bytes);
 
 // UTF-16 code units in the given byte order to UTF-8.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+std::string DecodeUtf16Bytes(std::string_view bytes, bool bigEndian);
 
 // Splits at CR LF, LF or CR, the way a text file is read line by line; a final line break does
 // not add an empty line.

@@ -1,6 +1,7 @@
 #include "platform/UserLocale.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace korvane {
 
