@@ -81,4 +81,22 @@ std::string PosixParentKey(std::string_view key) {
     return slash == 0 ? std::string("/") : std::string(key.substr(0, slash));
 }
 
+#ifdef _WIN32
+TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
+    return WindowsFolderKey(absolutePath.native());
+}
+
+TNativeString NativeParentKey(TNativeStringView key) {
+    return WindowsParentKey(key);
+}
+#else
+TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
+    return PosixFolderKey(absolutePath.native());
+}
+
+TNativeString NativeParentKey(TNativeStringView key) {
+    return PosixParentKey(key);
+}
+#endif
+
 } // namespace korvane::path_forms

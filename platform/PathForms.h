@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/NativeString.h"
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,5 +27,10 @@ std::wstring WindowsParentKey(std::wstring_view key);
 std::string PosixFolderKey(std::string_view absolutePath);
 // The parent folder's key of a canonical key, or empty for "/".
 std::string PosixParentKey(std::string_view key);
+
+// The forms of the host system: the canonical key of an absolute path, and the key of a key's
+// parent folder, empty at the top (the drive or share root, or "/").
+TNativeString NativeFolderKey(const std::filesystem::path& absolutePath);
+TNativeString NativeParentKey(TNativeStringView key);
 
 } // namespace korvane::path_forms

@@ -1,5 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "app/cli/ScanCommand.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +20,7 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
+    TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {

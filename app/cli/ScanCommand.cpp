@@ -1,0 +1,237 @@
+#include "app/cli/ScanCommand.h"
+
+#include "app/cli/JsonText.h"
+#include "platform/Console.h"
+#include "platform/PathForms.h"
+#include "scan/AppTypes.h"
+#include "scan/Scanner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane::cli {
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: korvane scan [--min-size-step 0-5] [--json] PATH";
+constexpr std::size_t kBiggestShown = 10;
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+constexpr std::size_t kJsonFlushSize = 1 << 20;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+    gInterrupted.store(true, std::memory_order_relaxed);
+}
+
+// Installs the Ctrl-C handler for the lifetime of one command.
+class TInterruptHandler {
+public:
+    TInterruptHandler() {
+        gInterrupted.store(false, std::memory_order_relaxed);
+        FPrevious = std::signal(SIGINT, OnInterrupt);
+    }
+    ~TInterruptHandler() { std::signal(SIGINT, FPrevious); }
+    TInterruptHandler(const TInterruptHandler&) = delete;
+    TInterruptHandler& operator=(const TInterruptHandler&) = delete;
+
+private:
+    void (*FPrevious)(int) = SIG_DFL;
+};
+
+struct TScanOptions {
+    int Step = 0;
+    bool Json = false;
+    std::string_view Path;
+};
+
+bool ParseArgs(TCommandArgs args, TScanOptions& options) {
+    bool havePath = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const auto arg = args[i];
+        if (arg == "--json") {
+            options.Json = true;
+        } else if (arg == "--min-size-step" && i + 1 < args.size()) {
+            const auto value = args[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), options.Step);
+            if (error != std::errc() || end != value.data() + value.size() || options.Step < 0 ||
+                options.Step >= kFileSizeLimitSteps) {
+                return false;
+            }
+        } else if (arg == "--" && !havePath && i + 1 < args.size()) {
+            options.Path = args[++i];
+            havePath = true;
+        } else if (!havePath && !arg.empty() && !arg.starts_with('-')) {
+            options.Path = arg;
+            havePath = true;
+        } else {
+            return false;
+        }
+    }
+    return havePath;
+}
+
+// Why PATH cannot be scanned, or empty when it is a folder.
+std::string_view RefusalOf(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        return "does not exist";
+    }
+    if (std::filesystem::is_symlink(status)) {
+        return "is a symbolic link, and links are not followed";
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "is not a folder";
+    }
+    return {};
+}
+
+std::string SizeText(std::int64_t bytes) {
+    return std::to_string(bytes) + " B";
+}
+
+// A name on one terminal line: control characters would break the listing apart.
+std::string Printable(TNativeStringView name) {
+    std::string text = std::filesystem::path(TNativeString(name)).string();
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+    return text;
+}
+
+void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
+    std::string text = "{\"root\": ";
+    AppendJsonString(text, path);
+    text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
+    text += ", \"done\": true, \"folders\": {";
+    bool first = true;
+    char number[24];
+    scanner.FolderList().ForEach([&](const TNativeString& key, std::int64_t bytes) {
+        text += first ? "\n  " : ",\n  ";
+        first = false;
+        AppendJsonNative(text, key);
+        text += ": ";
+        const auto end = std::to_chars(number, number + sizeof number, bytes).ptr;
+        text.append(number, end);
+        if (text.size() >= kJsonFlushSize) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            text.clear();
+        }
+    });
+    text += first ? "}}\n" : "\n}}\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void WriteSummary(std::FILE* out, std::string_view path, const TNativeString& rootKey,
+                  const TScanner& scanner, double seconds) {
+    const auto& table = scanner.FolderList();
+    std::vector<std::pair<std::int64_t, std::string>> children;
+    table.ForEach([&](const TNativeString& key, std::int64_t bytes) {
+        if (key.size() > rootKey.size() && path_forms::NativeParentKey(key) == rootKey) {
+            auto name = TNativeStringView(key).substr(rootKey.size());
+            if (!name.empty() && (name.front() == TNativeChar('/') ||
+                                  name.front() == std::filesystem::path::preferred_separator)) {
+                name.remove_prefix(1);
+            }
+            children.emplace_back(bytes, Printable(name));
+        }
+    });
+    const auto shown = std::min(children.size(), kBiggestShown);
+    std::partial_sort(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(shown),
+                      children.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    const auto total = table.Find(rootKey).value_or(0);
+    std::fprintf(out, "%s  %.*s\n", SizeText(total).c_str(), static_cast<int>(path.size()),
+                 path.data());
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::fprintf(out, "  %s  %s\n", SizeText(children[i].first).c_str(),
+                     children[i].second.c_str());
+    }
+    const auto progress = scanner.Progress();
+    std::fprintf(out, "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
+                 static_cast<long long>(progress.Files),
+                 static_cast<long long>(progress.Folders + 1),
+                 static_cast<long long>(scanner.FileSizeLimit()), seconds);
+}
+
+void ShowProgress(std::FILE* err, const TScanProgress& progress) {
+    std::fprintf(err, "\r%lld folders, %lld files, %s counted   ",
+                 static_cast<long long>(progress.Folders), static_cast<long long>(progress.Files),
+                 SizeText(progress.Bytes).c_str());
+    std::fflush(err);
+}
+
+} // namespace
+
+int RunScanCommand(TCommandArgs args) {
+    return RunScanCommand(args, stdout, stderr);
+}
+
+int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
+    TScanOptions options;
+    if (!ParseArgs(args, options)) {
+        std::fprintf(err, "%.*s\n", static_cast<int>(kUsage.size()), kUsage.data());
+        return kExitUsage;
+    }
+    const std::filesystem::path path(options.Path);
+    if (const auto refusal = RefusalOf(path); !refusal.empty()) {
+        std::fprintf(err, "korvane scan: %.*s %.*s\n", static_cast<int>(options.Path.size()),
+                     options.Path.data(), static_cast<int>(refusal.size()), refusal.data());
+        return kExitUsage;
+    }
+
+    const TInterruptHandler interruptHandler;
+    const bool showProgress = platform::IsTerminal(err);
+    const auto started = std::chrono::steady_clock::now();
+    auto nextProgress = started + kProgressInterval;
+    TScanner scanner;
+    scanner.Scan(path, FileSizeLimitOfStep(options.Step));
+    while (!scanner.ScanDone()) {
+        if (gInterrupted.load(std::memory_order_relaxed)) {
+            scanner.Stop();
+            if (showProgress) {
+                std::fputs("\n", err);
+            }
+            std::fputs("korvane scan: stopped\n", err);
+            return kExitInterrupted;
+        }
+        if (scanner.Failed()) {
+            std::fputs("korvane scan: the scan failed (out of memory)\n", err);
+            return kExitFailed;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+        if (showProgress && std::chrono::steady_clock::now() >= nextProgress) {
+            ShowProgress(err, scanner.Progress());
+            nextProgress += kProgressInterval;
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    if (showProgress) {
+        std::fputs("\r\033[K", err);
+    }
+    if (options.Json) {
+        WriteJson(out, options.Path, scanner);
+    } else {
+        const auto rootKey =
+            path_forms::NativeFolderKey(std::filesystem::absolute(path).lexically_normal());
+        WriteSummary(out, options.Path, rootKey, scanner, elapsed.count());
+    }
+    std::fflush(out);
+    return 0;
+}
+
+} // namespace korvane::cli

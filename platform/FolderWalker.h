@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/NativeString.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+
+namespace korvane::platform {
+
+// Receives one walk, folder by folder. The root is current when the walk starts.
+class IFolderWalkSink {
+public:
+    virtual ~IFolderWalkSink() = default;
+    // The files directly in the current folder, reported once per folder before any of its
+    // subfolders is entered: how many regular files were seen and the sum of the sizes of those
+    // strictly larger than the limit.
+    virtual void FilesListed(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
+    // The walk entered the subfolder `name` of the current folder, which becomes current.
+    virtual void FolderEntered(TNativeStringView name) = 0;
+    // The current folder is finished; its parent is current again. Not called for the root.
+    virtual void FolderLeft() = 0;
+};
+
+enum class TWalkResult : std::uint8_t {
+    Finished,
+    // The stop flag was seen; the sink's folders were left where they were.
+    Stopped,
+    // The root does not exist, is not a folder, is a link, or cannot be opened.
+    RootNotEntered,
+};
+
+// Walks the folder tree under root depth-first: a folder's files first, then each subfolder in
+// the order the file system lists them, each finished before the next. Only regular files count.
+// Never follows a link, at the root or below, and never enters another file system than the
+// root's. A folder that cannot be opened or listed, or that vanishes, contributes nothing. Depth
+// and path length are unlimited. The stop flag is checked before each folder, after each folder's
+// file listing and before each subfolder.
+TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+                           const std::atomic<bool>& stop, IFolderWalkSink& sink);
+
+} // namespace korvane::platform

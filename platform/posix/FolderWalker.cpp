@@ -1,0 +1,253 @@
+#include "platform/FolderWalker.h"
+
+#include "platform/PathForms.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvane::platform {
+
+namespace {
+
+// Folders kept open at once. Deeper in, the oldest ancestors are closed and opened again by name
+// when the walk comes back to them, so no depth runs into the process's descriptor limit.
+constexpr std::size_t kMaxOpenFolders = 64;
+constexpr std::size_t kListingBufferSize = 64 * 1024;
+// O_NOFOLLOW refuses a link in the last component, so a name swapped for a link after it was
+// listed is not entered either.
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+struct TFrame {
+    int Fd;
+    dev_t Device;
+    ino_t Inode;
+    // This folder's name in FNames, inside its parent's range of subfolder names.
+    std::size_t Name;
+    // This folder's own range of subfolder names, and the next one to enter.
+    std::size_t ChildrenBegin;
+    std::size_t ChildrenEnd;
+    std::size_t NextChild;
+};
+
+class TPosixWalk {
+public:
+    TPosixWalk(std::int64_t fileSizeLimit, const std::atomic<bool>& stop, IFolderWalkSink& sink)
+        : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink),
+          FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {}
+    ~TPosixWalk() {
+        for (const auto& frame : FFrames) {
+            if (frame.Fd >= 0) {
+                ::close(frame.Fd);
+            }
+        }
+    }
+    TPosixWalk(const TPosixWalk&) = delete;
+    TPosixWalk& operator=(const TPosixWalk&) = delete;
+
+    TWalkResult Run(const std::filesystem::path& root);
+
+private:
+    bool StopRequested() const { return FStop.load(std::memory_order_relaxed); }
+    void ListFolder(std::size_t index);
+    int EnsureOpen(std::size_t index);
+    void KeepUnderDescriptorCap();
+    void PopFrame();
+
+    std::int64_t FFileSizeLimit;
+    const std::atomic<bool>& FStop;
+    IFolderWalkSink& FSink;
+    std::unique_ptr<char[]> FBuffer;
+    std::vector<TFrame> FFrames;
+    // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
+    std::vector<char> FNames;
+    dev_t FRootDevice = 0;
+    std::size_t FOpenCount = 0;
+    // Every frame in [1, FCloseCursor) is closed; the root is never closed.
+    std::size_t FCloseCursor = 1;
+};
+
+TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
+    // A trailing "/" would make open() resolve a link in the last component.
+    const auto rootPath = path_forms::PosixFolderKey(root.native());
+    const int rootFd = ::open(rootPath.c_str(), kFolderOpenFlags);
+    if (rootFd < 0) {
+        return TWalkResult::RootNotEntered;
+    }
+    struct stat status {};
+    if (::fstat(rootFd, &status) != 0) {
+        ::close(rootFd);
+        return TWalkResult::RootNotEntered;
+    }
+    FRootDevice = status.st_dev;
+    FFrames.push_back(TFrame{rootFd, status.st_dev, status.st_ino, 0, 0, 0, 0});
+    FOpenCount = 1;
+    if (StopRequested()) {
+        return TWalkResult::Stopped;
+    }
+    ListFolder(0);
+
+    while (!FFrames.empty()) {
+        if (StopRequested()) {
+            return TWalkResult::Stopped;
+        }
+        const std::size_t top = FFrames.size() - 1;
+        TFrame& frame = FFrames[top];
+        if (frame.NextChild == frame.ChildrenEnd) {
+            PopFrame();
+            continue;
+        }
+        const std::size_t nameOffset = frame.NextChild;
+        const char* name = FNames.data() + nameOffset;
+        const std::size_t nameLength = std::strlen(name);
+        frame.NextChild += nameLength + 1;
+
+        const int parentFd = EnsureOpen(top);
+        if (parentFd < 0) {
+            continue;
+        }
+        const int fd = ::openat(parentFd, name, kFolderOpenFlags);
+        if (fd < 0) {
+            continue;
+        }
+        if (::fstat(fd, &status) != 0 || status.st_dev != FRootDevice) {
+            ::close(fd);
+            continue;
+        }
+        FSink.FolderEntered(TNativeStringView(name, nameLength));
+        const std::size_t end = FNames.size();
+        FFrames.push_back(TFrame{fd, status.st_dev, status.st_ino, nameOffset, end, end, end});
+        ++FOpenCount;
+        KeepUnderDescriptorCap();
+        if (StopRequested()) {
+            return TWalkResult::Stopped;
+        }
+        ListFolder(top + 1);
+    }
+    return TWalkResult::Finished;
+}
+
+void TPosixWalk::ListFolder(std::size_t index) {
+    const int fd = FFrames[index].Fd;
+    std::int64_t countedBytes = 0;
+    std::int64_t filesSeen = 0;
+    // An error part way through keeps what was listed up to there.
+    for (;;) {
+        const ssize_t length = ::getdents64(fd, FBuffer.get(), kListingBufferSize);
+        if (length <= 0) {
+            break;
+        }
+        for (ssize_t position = 0; position < length;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(FBuffer.get() + position);
+            position += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+                struct stat status {};
+                if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;
+                }
+                if (S_ISREG(status.st_mode)) {
+                    ++filesSeen;
+                    if (status.st_size > FFileSizeLimit) {
+                        countedBytes += status.st_size;
+                    }
+                    continue;
+                }
+                if (!S_ISDIR(status.st_mode)) {
+                    continue;
+                }
+            } else if (entry->d_type != DT_DIR) {
+                continue;
+            }
+            FNames.insert(FNames.end(), name, name + std::strlen(name) + 1);
+        }
+    }
+    TFrame& frame = FFrames[index];
+    frame.ChildrenEnd = FNames.size();
+    FSink.FilesListed(countedBytes, filesSeen);
+}
+
+int TPosixWalk::EnsureOpen(std::size_t index) {
+    if (FFrames[index].Fd >= 0) {
+        return FFrames[index].Fd;
+    }
+    std::size_t open = index;
+    while (FFrames[open].Fd < 0) {
+        --open;
+    }
+    for (std::size_t i = open + 1; i <= index; ++i) {
+        TFrame& parent = FFrames[i - 1];
+        TFrame& child = FFrames[i];
+        const int fd = ::openat(parent.Fd, FNames.data() + child.Name, kFolderOpenFlags);
+        struct stat status {};
+        const bool same = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == child.Device &&
+                          status.st_ino == child.Inode;
+        if (i - 1 > open) {
+            ::close(parent.Fd);
+            parent.Fd = -1;
+            --FOpenCount;
+        }
+        if (!same) {
+            // The folder was moved or replaced since it was entered: what is left of it and of
+            // the folders inside it on the stack is not listed.
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            for (std::size_t j = i; j <= index; ++j) {
+                FFrames[j].NextChild = FFrames[j].ChildrenEnd;
+            }
+            return -1;
+        }
+        child.Fd = fd;
+        ++FOpenCount;
+    }
+    FCloseCursor = std::min(FCloseCursor, index);
+    return FFrames[index].Fd;
+}
+
+void TPosixWalk::KeepUnderDescriptorCap() {
+    while (FOpenCount > kMaxOpenFolders) {
+        while (FCloseCursor + 1 < FFrames.size() && FFrames[FCloseCursor].Fd < 0) {
+            ++FCloseCursor;
+        }
+        if (FCloseCursor + 1 >= FFrames.size()) {
+            return;
+        }
+        ::close(FFrames[FCloseCursor].Fd);
+        FFrames[FCloseCursor].Fd = -1;
+        --FOpenCount;
+        ++FCloseCursor;
+    }
+}
+
+void TPosixWalk::PopFrame() {
+    TFrame& frame = FFrames.back();
+    if (frame.Fd >= 0) {
+        ::close(frame.Fd);
+        --FOpenCount;
+    }
+    FNames.resize(frame.ChildrenBegin);
+    FFrames.pop_back();
+    FCloseCursor = std::min(FCloseCursor, std::max<std::size_t>(1, FFrames.size()));
+    if (!FFrames.empty()) {
+        FSink.FolderLeft();
+    }
+}
+
+} // namespace
+
+TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+                           const std::atomic<bool>& stop, IFolderWalkSink& sink) {
+    TPosixWalk walk(fileSizeLimit, stop, sink);
+    return walk.Run(root);
+}
+
+} // namespace korvane::platform

@@ -1,0 +1,151 @@
+#include "scan/Scanner.h"
+
+#include "platform/FileSystemRedirection.h"
+#include "platform/FolderWalker.h"
+#include "platform/PathForms.h"
+
+#include <system_error>
+#include <vector>
+
+namespace korvane {
+
+// Builds the table while the walk goes: each folder on the walk's stack gets a node when it is
+// entered and keeps it only if something was counted in it or below it. Totals add up bottom-up as
+// folders are left, so a file costs one addition, not one per folder above it.
+class TScanner::TTableBuilder final : public platform::IFolderWalkSink {
+public:
+    explicit TTableBuilder(TScanner& scanner) : FScanner(scanner), FTable(scanner.FFolderList) {}
+
+    // The folders from the top of the file system down to the root, the root last.
+    void EnterRoot(const TNativeString& rootKey) {
+        std::vector<TNativeString> keys{rootKey};
+        for (;;) {
+            auto parent = path_forms::NativeParentKey(keys.back());
+            if (parent.empty() || parent.size() >= keys.back().size()) {
+                break;
+            }
+            keys.push_back(std::move(parent));
+        }
+        const TNativeString* parentKey = nullptr;
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            TNativeStringView name(*it);
+            if (parentKey != nullptr) {
+                name.remove_prefix(parentKey->size());
+                if (!name.empty() && (name.front() == TNativeChar('/') ||
+                                      name.front() == std::filesystem::path::preferred_separator)) {
+                    name.remove_prefix(1);
+                }
+            }
+            Push(name);
+            parentKey = &*it;
+        }
+    }
+
+    // Closes the folders still open: after a finished walk, the root and those above it.
+    void LeaveAll() {
+        while (!FFrames.empty()) {
+            Pop();
+        }
+    }
+
+    void FilesListed(std::int64_t countedBytes, std::int64_t filesSeen) override {
+        FFrames.back().Total += countedBytes;
+        FScanner.FFiles.fetch_add(filesSeen, std::memory_order_relaxed);
+        FScanner.FBytes.fetch_add(countedBytes, std::memory_order_relaxed);
+    }
+
+    void FolderEntered(TNativeStringView name) override {
+        Push(name);
+        FScanner.FFolders.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void FolderLeft() override { Pop(); }
+
+private:
+    struct TFrame {
+        TFolderSizeTable::TNode Node;
+        std::int64_t Total;
+    };
+
+    void Push(TNativeStringView name) {
+        const auto parent = FFrames.empty() ? TFolderSizeTable::kNoNode : FFrames.back().Node;
+        FFrames.push_back(TFrame{FTable.Add(parent, name), 0});
+    }
+
+    void Pop() {
+        const TFrame frame = FFrames.back();
+        FFrames.pop_back();
+        if (frame.Total == 0) {
+            // Nothing below it was kept either, so its node is the newest one.
+            FTable.RemoveLast();
+            return;
+        }
+        FTable.SetValue(frame.Node, frame.Total);
+        if (!FFrames.empty()) {
+            FFrames.back().Total += frame.Total;
+        }
+    }
+
+    TScanner& FScanner;
+    TFolderSizeTable& FTable;
+    std::vector<TFrame> FFrames;
+};
+
+TScanner::TScanner() = default;
+
+TScanner::~TScanner() {
+    Stop();
+    if (FWorker.joinable()) {
+        FWorker.join();
+    }
+}
+
+void TScanner::Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit) {
+    if (FWorker.joinable()) {
+        return;
+    }
+    FFileSizeLimit = aFileSizeLimit;
+    FStopped.store(false, std::memory_order_relaxed);
+    FWorker = std::thread([this, root = aPath] { Run(root); });
+}
+
+void TScanner::Stop() {
+    FStopped.store(true, std::memory_order_relaxed);
+}
+
+TScanProgress TScanner::Progress() const {
+    return TScanProgress{FFolders.load(std::memory_order_relaxed),
+                         FFiles.load(std::memory_order_relaxed),
+                         FBytes.load(std::memory_order_relaxed)};
+}
+
+void TScanner::Run(const std::filesystem::path& root) {
+    try {
+        platform::TRedirectionGuard redirectionOff;
+        FFolderList.Clear();
+        std::error_code error;
+        // Keys and the walk both use the same lexically clean absolute path.
+        const auto absolute = std::filesystem::absolute(root, error).lexically_normal();
+        platform::TWalkResult result = platform::TWalkResult::RootNotEntered;
+        TTableBuilder builder(*this);
+        if (!error && !root.empty()) {
+            const auto rootKey = path_forms::NativeFolderKey(absolute);
+            builder.EnterRoot(rootKey);
+            result = platform::WalkFolderTree(absolute, FFileSizeLimit, FStopped, builder);
+        }
+        if (result == platform::TWalkResult::Stopped || Stopped()) {
+            return;
+        }
+        if (result == platform::TWalkResult::RootNotEntered) {
+            FFolderList.Clear();
+        } else {
+            builder.LeaveAll();
+        }
+        FFolderList.Seal();
+        FScanDone.store(true, std::memory_order_release);
+    } catch (...) {
+        FFailed.store(true, std::memory_order_release);
+    }
+}
+
+} // namespace korvane

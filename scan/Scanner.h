@@ -1,0 +1,64 @@
+#pragma once
+
+#include "scan/FolderSizeTable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <thread>
+
+namespace korvane {
+
+struct TScanProgress {
+    std::int64_t Folders = 0;
+    std::int64_t Files = 0;
+    std::int64_t Bytes = 0;
+};
+
+// Totals, on a worker thread of its own, the bytes of every folder of one tree: each counted file
+// (a regular file strictly larger than the limit) adds its size to its folder and to every folder
+// above it, up to the top of the file system, above the scan root too. A folder without a counted
+// file below it has no key. The walk never follows a link and never leaves the root's file system.
+//
+// One scanner serves one scan. Whoever starts it may stop it; everyone else waits for ScanDone()
+// and then reads the table and the limit, never before.
+class TScanner {
+public:
+    TScanner();
+    // Stops a running walk and waits for its worker.
+    ~TScanner();
+    TScanner(const TScanner&) = delete;
+    TScanner& operator=(const TScanner&) = delete;
+
+    // Starts the walk of aPath and returns at once. Calls after the first do nothing.
+    void Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit);
+    // Asks the worker to wind down; it does within one folder listing. ScanDone() stays false.
+    void Stop();
+
+    // True once the walk ended without a stop request; the table is complete from then on.
+    bool ScanDone() const { return FScanDone.load(std::memory_order_acquire); }
+    bool Stopped() const { return FStopped.load(std::memory_order_relaxed); }
+    // True when the worker ended on an unexpected error (out of memory); ScanDone() stays false.
+    bool Failed() const { return FFailed.load(std::memory_order_acquire); }
+    std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    const TFolderSizeTable& FolderList() const { return FFolderList; }
+    // Folders entered, regular files seen and bytes counted so far; callable from any thread.
+    TScanProgress Progress() const;
+
+private:
+    class TTableBuilder;
+
+    void Run(const std::filesystem::path& root);
+
+    std::int64_t FFileSizeLimit = 0;
+    std::atomic<bool> FScanDone{false};
+    std::atomic<bool> FStopped{false};
+    std::atomic<bool> FFailed{false};
+    TFolderSizeTable FFolderList;
+    std::atomic<std::int64_t> FFolders{0};
+    std::atomic<std::int64_t> FFiles{0};
+    std::atomic<std::int64_t> FBytes{0};
+    std::thread FWorker;
+};
+
+} // namespace korvane
