@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "app/cli/DrivesCommand.h"
 #include "app/cli/ScanCommand.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ int RunHelpCommand(TCommandArgs args);
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
+    TCommand{"drives", "drives [--json]", RunDrivesCommand},
+    TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {
