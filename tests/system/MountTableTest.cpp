@@ -11,8 +11,11 @@ namespace fs = std::filesystem;
 namespace korvane {
 namespace {
 
+// ctest sets KORVANE_SOURCE_DIR; run by hand, the executable needs it too.
 fs::path Machine(std::string_view name) {
-    return fs::path(std::getenv("KORVANE_SOURCE_DIR")) / "tests/data/drives" / name;
+    const char* source = std::getenv("KORVANE_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    return fs::path(source != nullptr ? source : ".") / "tests/data/drives" / name;
 }
 
 struct TExpected {

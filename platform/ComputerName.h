@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+// The computer's name (the host name on Linux) as UTF-8; empty when the system cannot tell.
+std::string GetComputerName();
+
+} // namespace korvane
