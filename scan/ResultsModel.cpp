@@ -269,6 +269,11 @@ std::int64_t TResultsModel::GetCollectedSize() const {
     return size;
 }
 
+std::uint32_t TResultsModel::ItemColor(const TNativeString& path) const {
+    const auto it = FColors.find(WithoutTrailingDelimiters(path));
+    return it == FColors.end() ? FileColor : it->second;
+}
+
 std::string TResultsModel::SliceLabel(const TNativeString& key) {
     return ShortenText(ItemName(key), kLongestLabel, kLabelKeep);
 }

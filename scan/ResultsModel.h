@@ -71,6 +71,9 @@ public:
     bool IsCollected(TNativeStringView path) const;
     std::int64_t GetCollectedSize() const;
 
+    // The colour a folder key got in a level, or the file colour for anything else.
+    std::uint32_t ItemColor(const TNativeString& path) const;
+
     // The slice label of a key: its last component, shortened above 24 characters.
     static std::string SliceLabel(const TNativeString& key);
     // The list text of a key or file path: its last component in full.

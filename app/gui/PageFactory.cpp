@@ -1,5 +1,6 @@
 #include "app/gui/PageFactory.h"
 
+#include "scan/gui/ResultsFrame.h"
 #include "ui/gui/PlaceholderFrame.h"
 #include "ui/gui/WelcomeFrame.h"
 
@@ -14,7 +15,7 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
         return new TfrPlaceholderFrame("Disks and Folders", owner, false);
 
     case TCurrentStep::csResults:
-        return new TfrPlaceholderFrame("", owner);
+        return new TfrResultsFrame(owner);
 
     case TCurrentStep::csDefaultFolders:
         return new TfrPlaceholderFrame("Manage Default Folders", owner);
