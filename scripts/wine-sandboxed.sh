@@ -27,4 +27,19 @@ done
 links=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l -print -quit)
 [[ -z "$links" ]] || refuse "user folder $links is a link"
 
+# Wine names a program started from a folder outside every drive with a broken path (no drive, no
+# "\\?\" prefix), which its own module and version queries then fail to open. Programs therefore
+# start from a copy on the sandbox's scratch drive.
+if [[ $# -gt 0 && "$1" == *.exe && -f "$1" ]]; then
+    programs="$sandbox/scratch/programs"
+    mkdir -p "$programs"
+    copy="$programs/$(basename "$1")"
+    if [[ ! -f "$copy" || "$1" -nt "$copy" ]]; then
+        staged=$(mktemp "$programs/.staged.XXXXXX")
+        cp -p "$1" "$staged"
+        mv -f "$staged" "$copy"
+    fi
+    shift
+    set -- "$copy" "$@"
+fi
 exec /usr/lib/wine/wine64 "$@"

@@ -1,7 +1,7 @@
 #include "platform/AnsiText.h"
 
-#include <climits>
 #include <windows.h>
+#include <climits>
 
 namespace korvane {
 

@@ -1,7 +1,10 @@
 #include "platform/ComputerName.h"
 
-#include <array>
 #include <windows.h>
+#include <array>
+
+// windows.h maps the name onto GetComputerNameW.
+#undef GetComputerName
 
 namespace korvane {
 

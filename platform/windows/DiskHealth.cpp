@@ -3,9 +3,9 @@
 #include "platform/windows/DiskDriveStatus.h"
 #include "platform/windows/VolumeQueries.h"
 
+#include <windows.h>
 #include <charconv>
 #include <cwctype>
-#include <windows.h>
 
 namespace korvane {
 

@@ -6,10 +6,10 @@
 #include "system/DriveStatus.h"
 #include "system/MountTable.h"
 
+#include <windows.h>
 #include <chrono>
 #include <cwctype>
 #include <thread>
-#include <windows.h>
 
 namespace korvane {
 

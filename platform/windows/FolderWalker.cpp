@@ -3,8 +3,8 @@
 #include "platform/FileSystemRedirection.h"
 #include "platform/windows/WinPath.h"
 
-#include <vector>
 #include <windows.h>
+#include <vector>
 
 namespace korvane::platform {
 

@@ -2,10 +2,10 @@
 
 #include "platform/windows/WinPath.h"
 
+#include <windows.h>
 #include <memory>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 // Windows keeps a folder from being renamed or removed while a handle to it is open without
 // FILE_SHARE_DELETE. The deletion holds such a handle on the collected folder and on every folder

@@ -2,8 +2,8 @@
 
 #include "platform/windows/WinPath.h"
 
-#include <limits>
 #include <windows.h>
+#include <limits>
 
 namespace korvane::platform {
 

@@ -3,8 +3,8 @@
 #include "common/OSVersionRules.h"
 #include "platform/windows/WinText.h"
 
-#include <vector>
 #include <windows.h>
+#include <vector>
 
 namespace korvane::win {
 

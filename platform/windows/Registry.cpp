@@ -2,8 +2,8 @@
 
 #include "platform/windows/WinText.h"
 
-#include <algorithm>
 #include <windows.h>
+#include <algorithm>
 
 namespace korvane::platform {
 

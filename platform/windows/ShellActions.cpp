@@ -1,9 +1,9 @@
 #include "platform/ShellActions.h"
 
+#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string_view>
-#include <windows.h>
 
 namespace korvane {
 

@@ -4,9 +4,9 @@
 #include "platform/Registry.h"
 #include "platform/windows/ProgramResources.h"
 
+#include <windows.h>
 #include <shlobj.h>
 #include <vector>
-#include <windows.h>
 
 namespace korvane::platform {
 

@@ -1,10 +1,10 @@
 #include "platform/windows/VolumeQueries.h"
 
+#include <windows.h>
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
 #include <vector>
-#include <windows.h>
 #include <winioctl.h>
 
 namespace korvane::win {

@@ -1,9 +1,9 @@
 #include "platform/windows/Wmi.h"
 
+#include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
 #include <wbemidl.h>
-#include <windows.h>
 
 namespace korvane::win {
 

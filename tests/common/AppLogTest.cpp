@@ -219,6 +219,8 @@ TEST_F(AppLogTest, ErrorsReachTheFileAtOnceAndInformationWaitsForADueCommit) {
                                         column + "[Error]: error\r\n");
 }
 
+#ifndef _WIN32
+// Windows does not let the open log file be removed.
 TEST_F(AppLogTest, StartsTheFileAgainWhenItWasRemoved) {
     TAppLog log;
     StartLog(log);
@@ -227,6 +229,7 @@ TEST_F(AppLogTest, StartsTheFileAgainWhenItWasRemoved) {
     log.WriteLog("back", TLogLevel::Errors);
     EXPECT_EQ(ReadLogText(Today()), "10:00:00" + ThreadColumn() + "[Error]: back\r\n");
 }
+#endif
 
 TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
     TAppLog log;

@@ -1,3 +1,6 @@
+// These cases are written for POSIX names and trees; the Windows walk has its own tests.
+#ifndef _WIN32
+
 #include "scan/FolderSizeTable.h"
 
 #include <gtest/gtest.h>
@@ -63,3 +66,5 @@ TEST(FolderSizeTableTest, HoldsManyFoldersAcrossBlocks) {
 
 } // namespace
 } // namespace korvane
+
+#endif

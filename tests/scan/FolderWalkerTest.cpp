@@ -1,3 +1,6 @@
+// These cases are written for POSIX names and trees; the Windows walk has its own tests.
+#ifndef _WIN32
+
 #include "platform/FolderWalker.h"
 
 #include "support/ScratchFolder.h"
@@ -91,3 +94,5 @@ TEST(FolderWalkerTest, RootMustBeARealFolder) {
 
 } // namespace
 } // namespace korvane::platform
+
+#endif

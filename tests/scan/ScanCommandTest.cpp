@@ -1,3 +1,6 @@
+// These cases are written for POSIX names and trees; the Windows walk has its own tests.
+#ifndef _WIN32
+
 #include "app/cli/ScanCommand.h"
 
 #include "support/ScratchFolder.h"
@@ -93,3 +96,5 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
 
 } // namespace
 } // namespace korvane::cli
+
+#endif

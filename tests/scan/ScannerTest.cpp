@@ -1,3 +1,6 @@
+// These cases are written for POSIX names and trees; the Windows walk has its own tests.
+#ifndef _WIN32
+
 #include "scan/Scanner.h"
 
 #include "ScanTestSupport.h"
@@ -195,3 +198,5 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
 
 } // namespace
 } // namespace korvane::testing
+
+#endif
