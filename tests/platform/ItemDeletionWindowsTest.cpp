@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <windows.h>
+#include <functional>
 
 namespace korvane::platform {
 namespace {

@@ -1,0 +1,217 @@
+#ifdef _WIN32
+
+#include "platform/DiskHealth.h"
+#include "platform/Drives.h"
+#include "platform/Registry.h"
+#include "platform/SmBiosSources.h"
+#include "platform/windows/DiskDriveStatus.h"
+#include "platform/windows/FirmwareSources.h"
+#include "platform/windows/VolumeQueries.h"
+#include "platform/windows/Wmi.h"
+#include "system/DriveStatus.h"
+#include "tests/platform/UnderWine.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace korvane {
+namespace {
+
+using testing::RunningUnderWine;
+
+TEST(WindowsDrivesTest, EveryLetterWithSpaceIsListedInLetterOrder) {
+    const DWORD mask = GetLogicalDrives();
+    std::vector<std::string> expected;
+    for (int bit = 0; bit < 26; ++bit) {
+        const auto letter = static_cast<wchar_t>(L'A' + bit);
+        const unsigned type = win::DriveTypeOf(letter);
+        const auto space = win::VolumeSpace(letter);
+        if ((mask & (1u << bit)) != 0 && type >= DRIVE_REMOVABLE && type <= DRIVE_RAMDISK &&
+            type != DRIVE_CDROM && space && !space->Empty) {
+            expected.push_back(std::string(1, static_cast<char>('A' + bit)) + ":\\");
+        }
+    }
+    const auto drives = GetDriveList();
+    std::vector<std::string> listed;
+    for (const auto& drive : drives) {
+        listed.push_back(drive.Path.string());
+        EXPECT_TRUE(drive.Caption.ends_with("(" + drive.Path.string().substr(0, 2) + ")"));
+        EXPECT_GT(drive.TotalSpace, 0);
+        EXPECT_LE(drive.FreeSpace, drive.TotalSpace);
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(WindowsDrivesTest, ALongPrefixAndALowerCaseLetterDescribeTheSameDrive) {
+    TDriveInfo plain;
+    TDriveInfo prefixed;
+    GetDriveInfo(L"C:\\", plain);
+    GetDriveInfo(L"\\\\?\\c:\\Windows\\system32", prefixed);
+    EXPECT_EQ(prefixed.Path, std::filesystem::path(L"C:\\"));
+    EXPECT_EQ(prefixed.Caption, plain.Caption);
+    EXPECT_EQ(prefixed.Details, plain.Details);
+
+    TDriveInfo missing;
+    missing.Caption = "stale";
+    GetDriveInfo(L"Q:\\", missing);
+    EXPECT_EQ(missing.TotalSpace, 0);
+    EXPECT_TRUE(missing.Caption.empty());
+    GetDriveInfo(L"", missing);
+    EXPECT_EQ(missing.TotalSpace, 0);
+}
+
+// What Wine 8 answers for its drives, and the fallback each answer leads to.
+TEST(WindowsDrivesTest, WineAnswersAndTheFallbacksTheyTake) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "pins down Wine's answers";
+    }
+    // Fixed drives, NTFS, empty label: the caption starts with a blank.
+    EXPECT_EQ(win::DriveTypeOf(L'C'), static_cast<unsigned>(DRIVE_FIXED));
+    EXPECT_EQ(win::VolumeLabel(L'C'), std::wstring());
+    // The seek-penalty query is not supported: not known to be an SSD, so "Fixed HDD".
+    EXPECT_FALSE(win::IncursSeekPenalty(L'C').has_value());
+    // The device descriptor answers without vendor or product: the model is empty.
+    const auto device = win::DeviceVendorProduct(L"\\\\.\\C:");
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(device->Vendor + device->Product, "");
+    // The volume reports no disk extents: no disk number, so no health query and no status.
+    EXPECT_EQ(win::VolumeFirstDiskNumber(L'C'), -1);
+    EXPECT_EQ(GetVolumeDisk(L"C:\\"), "");
+    EXPECT_EQ(win::SystemDiskNumber(), 0);
+
+    TDriveInfo info;
+    GetDriveInfo(L"C:\\", info);
+    EXPECT_EQ(info.Caption, " (C:)");
+    EXPECT_EQ(info.Details, "Fixed HDD");
+    EXPECT_FALSE(info.SSD);
+    EXPECT_EQ(info.Model, "");
+    EXPECT_EQ(info.Status, "");
+    EXPECT_EQ(info.IconName, "drive-harddisk");
+    // A letter without a drive gets no answers at all.
+    EXPECT_EQ(win::DriveTypeOf(L'Q'), static_cast<unsigned>(DRIVE_NO_ROOT_DIR));
+    EXPECT_FALSE(win::VolumeSpace(L'Q').has_value());
+    EXPECT_FALSE(win::DeviceVendorProduct(L"\\\\.\\Q:").has_value());
+}
+
+TEST(WindowsDrivesTest, OnlyRemovableAndFixedDrivesAreHealthChecked) {
+    for (const auto& drive : ListHealthCheckedDrives()) {
+        const unsigned type = win::DriveTypeOf(drive.native()[0]);
+        EXPECT_TRUE(type == DRIVE_REMOVABLE || type == DRIVE_FIXED) << drive;
+        EXPECT_EQ(drive.native().size(), 3u) << drive;
+    }
+    EXPECT_EQ(QueryDiskDriveStatus("not a number"), "");
+    EXPECT_EQ(QueryDiskDriveStatus("-1"), "");
+}
+
+TEST(WindowsDrivesTest, TheHealthQueryNamesThePhysicalDriveInWqlEscaping) {
+    EXPECT_EQ(win::DiskDriveStatusQuery(0),
+              L"SELECT * FROM Win32_DiskDrive WHERE DeviceID=\"\\\\\\\\.\\\\PHYSICALDRIVE0\"");
+    EXPECT_EQ(win::DiskDriveStatusQuery(12),
+              L"SELECT * FROM Win32_DiskDrive WHERE DeviceID=\"\\\\\\\\.\\\\PHYSICALDRIVE12\"");
+}
+
+// Wine's disks are found by the query but carry no Status property: the status is empty.
+TEST(WindowsDrivesTest, ADiskWithoutStatusGivesTheEmptyStatus) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "pins down Wine's answers";
+    }
+    const win::TComScope com;
+    ASSERT_TRUE(com.Usable());
+    const auto wmi = win::TWmiConnection::Connect(L"root\\cimv2");
+    ASSERT_TRUE(wmi.has_value());
+    int disks = 0;
+    bool anyStatus = false;
+    EXPECT_TRUE(wmi->Query(win::DiskDriveStatusQuery(0), false, [&](IWbemClassObject& disk) {
+        ++disks;
+        anyStatus = anyStatus || win::WmiTextProperty(disk, L"Status").has_value();
+        EXPECT_TRUE(win::WmiTextProperty(disk, L"Model").has_value());
+        return true;
+    }));
+    EXPECT_GE(disks, 1);
+    EXPECT_FALSE(anyStatus);
+    EXPECT_EQ(win::QueryDiskDriveStatus(0), "");
+    EXPECT_EQ(win::QueryDiskDriveStatus(99), "");
+}
+
+TEST(WindowsDrivesTest, ChassisTypesAreMaskedTo16BitsBeforeTheLaptopTest) {
+    const std::pair<std::int64_t, bool> cases[] = {
+        {9, true},          {10, true},          {11, true},    {14, true},      {3, false},
+        {0x010a0009, true}, {0x010a0002, false}, {0x89, false}, {0x1000E, true},
+    };
+    for (const auto& [type, laptop] : cases) {
+        EXPECT_EQ(win::IsLaptopChassisType(type), laptop) << std::hex << type;
+    }
+}
+
+// Wine keeps no registry copy of the table and gives a raw-table row without data; its enclosure
+// reports 0x010a0002, a desktop once masked.
+TEST(WindowsDrivesTest, WineGivesNoFirmwareTableSoNoSourceIsValid) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "pins down Wine's answers";
+    }
+    EXPECT_FALSE(win::ReadSmBiosFromRegistryData().has_value());
+    EXPECT_TRUE(win::ReadRawSmBiosWmi().empty());
+    EXPECT_FALSE(win::IsLaptopChassisWmi());
+    {
+        const win::TComScope com;
+        const auto wmi = win::TWmiConnection::Connect(L"root\\CIMV2");
+        ASSERT_TRUE(wmi.has_value());
+        std::vector<std::int64_t> types;
+        wmi->Query(win::kEnclosureQuery, false, [&](IWbemClassObject& enclosure) {
+            types = win::WmiIntegerArrayProperty(enclosure, L"ChassisTypes").value_or(types);
+            return true;
+        });
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0] & 0xFFFF, 2);
+    }
+    for (const auto& source : SmBiosSources()) {
+        EXPECT_FALSE(source.Read().Valid) << source.Name;
+    }
+}
+
+// The registry source reads "Allocation" first and "SMBiosData" when that is absent or empty.
+class WindowsFirmwareRegistryTest : public ::testing::Test {
+protected:
+    static constexpr const char* kKey = "SYSTEM\\CurrentControlSet\\Services\\mssmbios\\Data";
+
+    void SetUp() override {
+        if (!RunningUnderWine()) {
+            GTEST_SKIP() << "writes the firmware key, which only the throw-away prefix may";
+        }
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\mssmbios");
+    }
+    static void SetBinary(const wchar_t* name, const std::vector<std::uint8_t>& bytes) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(
+                      HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\mssmbios\\Data", 0,
+                      nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(WindowsFirmwareRegistryTest, AllocationWinsAndAnEmptyOneFallsBack) {
+    // A chassis structure of a notebook (type 10), then the end-of-table structure.
+    const std::vector<std::uint8_t> notebook{3, 9, 0, 0, 0, 10, 0, 0, 0, 0, 0, 127, 4, 1, 0, 0, 0};
+    const std::vector<std::uint8_t> desktop{3, 9, 0, 0, 0, 3, 0, 0, 0, 0, 0, 127, 4, 1, 0, 0, 0};
+    SetBinary(L"SMBiosData", desktop);
+    SetBinary(L"Allocation", {});
+    EXPECT_EQ(win::ReadSmBiosFromRegistryData(), desktop);
+    SetBinary(L"Allocation", notebook);
+    EXPECT_EQ(win::ReadSmBiosFromRegistryData(), notebook);
+
+    const auto info = SmBiosSources().front().Read();
+    EXPECT_TRUE(info.Valid);
+    EXPECT_TRUE(info.IsLaptop);
+    ASSERT_EQ(info.Chassis.size(), 1u);
+    EXPECT_EQ(info.Chassis[0].ChassisType, 10);
+}
+
+} // namespace
+} // namespace korvane
+
+#endif
