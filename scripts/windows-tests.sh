@@ -46,6 +46,14 @@ for drive in "$WINEPREFIX"/dosdevices/?:; do
     [[ "${drive##*/}" == "c:" ]] || rm "$drive"
 done
 ln -s ../../scratch "$WINEPREFIX/dosdevices/s:"
+
+# Links cannot be made from inside Wine; the walk and reparse-point tests read these (S:\links).
+links="$sandbox/scratch/links"
+mkdir -p "$links/tree/real" "$links/target"
+head -c 3000 /dev/zero >"$links/target/outside.bin"
+head -c 1000 /dev/zero >"$links/tree/real/inside.bin"
+ln -s ../target "$links/tree/dirlink"
+ln -s ../target/outside.bin "$links/tree/filelink"
 printf '%s' "$sandbox" >"$WINEPREFIX/korvane-sandbox"
 
 # Windows 10 is the version the program is written for; TEMP on S: keeps test files there.

@@ -1,0 +1,141 @@
+#ifdef _WIN32
+
+#include "platform/FileSystemRedirection.h"
+#include "platform/FolderListing.h"
+#include "platform/FolderWalker.h"
+#include "support/ScratchFolder.h"
+#include "tests/platform/UnderWine.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <thread>
+
+namespace korvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::RunningUnderWine;
+using korvane::testing::ScratchFolder;
+
+// Writes the walk down as "+name" for a folder entered, "-" for one left and "files:seen/bytes".
+class TRecordingSink final : public IFolderWalkSink {
+public:
+    std::vector<std::string> Events;
+
+    void FilesListed(std::int64_t countedBytes, std::int64_t filesSeen) override {
+        Events.push_back("files:" + std::to_string(filesSeen) + "/" + std::to_string(countedBytes));
+    }
+    void FolderEntered(TNativeStringView name) override {
+        Events.push_back("+" + fs::path(name).string());
+    }
+    void FolderLeft() override { Events.push_back("-"); }
+};
+
+// Made by scripts/windows-tests.sh from the Linux side, since Wine cannot make links:
+// S:\links\tree\{real\inside.bin (1000 bytes), dirlink -> ..\target, filelink ->
+// ..\target\outside.bin (3000 bytes)}.
+const fs::path kLinkTree = L"S:\\links\\tree";
+
+TEST(WindowsWalkTest, FilesFirstThenEachSubfolderDepthFirstBeyondTheOldPathLimit) {
+    ScratchFolder scratch;
+    scratch.MakeFile("root/top", 10);
+    scratch.MakeFile("root/A/a1", 20);
+    scratch.MakeFile("root/A/a2", 5);
+    fs::path deep = "root/B";
+    for (int level = 0; level < 10; ++level) {
+        deep /= std::string(30, 'x');
+    }
+    scratch.MakeFile(deep / "far", 40);
+
+    TRecordingSink sink;
+    const std::atomic<bool> stop{false};
+    ASSERT_EQ(WalkFolderTree(scratch.Path() / "root", 5, stop, sink), TWalkResult::Finished);
+    std::vector<std::string> expected{"files:1/10", "+A", "files:2/20", "-", "+B", "files:0/0"};
+    for (int level = 0; level < 10; ++level) {
+        expected.push_back("+" + std::string(30, 'x'));
+        expected.push_back(level == 9 ? "files:1/40" : "files:0/0");
+    }
+    expected.insert(expected.end(), 11, "-");
+    EXPECT_EQ(sink.Events, expected);
+}
+
+TEST(WindowsWalkTest, ARootThatIsMissingAFileOrStoppedIsNotWalked) {
+    ScratchFolder scratch;
+    const auto file = scratch.MakeFile("file", 10);
+    scratch.MakeFile("root/sub/x", 10);
+    TRecordingSink sink;
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(WalkFolderTree(scratch.Path() / "missing", 0, stop, sink),
+              TWalkResult::RootNotEntered);
+    EXPECT_EQ(WalkFolderTree(file, 0, stop, sink), TWalkResult::RootNotEntered);
+    stop = true;
+    EXPECT_EQ(WalkFolderTree(scratch.Path() / "root", 0, stop, sink), TWalkResult::Stopped);
+    EXPECT_TRUE(sink.Events.empty());
+}
+
+// Wine shows a Linux folder link as a reparse-point folder (attributes 0x410) and a link to a
+// file as a plain file, so only the folder link is recognised there.
+TEST(WindowsWalkTest, FolderLinksAreReparsePointsAndAreNeverEntered) {
+    if (!fs::exists(kLinkTree / "real")) {
+        GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
+    }
+    EXPECT_TRUE(IsReparsePoint(kLinkTree / "dirlink"));
+    EXPECT_TRUE(IsReparsePoint(L"\\\\?\\S:\\links\\tree\\dirlink"));
+    EXPECT_FALSE(IsReparsePoint(kLinkTree / "real"));
+    EXPECT_FALSE(IsReparsePoint(kLinkTree / "missing"));
+    if (RunningUnderWine()) {
+        EXPECT_EQ(GetFileAttributesW((kLinkTree / "dirlink").c_str()),
+                  static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+        EXPECT_FALSE(IsReparsePoint(kLinkTree / "filelink"));
+    }
+
+    TRecordingSink sink;
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(WalkFolderTree(kLinkTree / "dirlink", 0, stop, sink), TWalkResult::RootNotEntered);
+    ASSERT_EQ(WalkFolderTree(kLinkTree, 0, stop, sink), TWalkResult::Finished);
+    ASSERT_GE(sink.Events.size(), 3u);
+    EXPECT_EQ(sink.Events[1], "+real");
+    EXPECT_EQ(sink.Events[2], "files:1/1000");
+    EXPECT_EQ(sink.Events.size(), 4u);
+
+    const auto listing = ListFolder(kLinkTree);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->Subfolders, std::vector<TNativeString>{L"real"});
+    EXPECT_FALSE(ListFolder(kLinkTree / "dirlink").has_value());
+}
+
+// A 64-bit process has no redirection: Wine's Wow64DisableWow64FsRedirection answers FALSE there,
+// and the helpers then change nothing. Pairs nest, and each thread keeps its own count.
+TEST(WindowsWalkTest, RedirectionHelpersNestPerThreadAndFailSafely) {
+    if (RunningUnderWine()) {
+        PVOID old = nullptr;
+        EXPECT_FALSE(Wow64DisableWow64FsRedirection(&old));
+    }
+    ScratchFolder scratch;
+    scratch.MakeFile("f", 10);
+    const auto walkCounts = [&] {
+        TRecordingSink sink;
+        const std::atomic<bool> stop{false};
+        WalkFolderTree(scratch.Path(), 0, stop, sink);
+        return sink.Events == std::vector<std::string>{"files:1/10"};
+    };
+    DisableRedirection();
+    DisableRedirection();
+    std::thread other([&] {
+        RestoreRedirection();
+        const TRedirectionGuard guard;
+        EXPECT_TRUE(walkCounts());
+    });
+    other.join();
+    RestoreRedirection();
+    EXPECT_TRUE(walkCounts());
+    RestoreRedirection();
+    RestoreRedirection();
+    EXPECT_TRUE(walkCounts());
+}
+
+} // namespace
+} // namespace korvane::platform
+
+#endif
