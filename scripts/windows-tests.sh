@@ -54,6 +54,12 @@ head -c 3000 /dev/zero >"$links/target/outside.bin"
 head -c 1000 /dev/zero >"$links/tree/real/inside.bin"
 ln -s ../target "$links/tree/dirlink"
 ln -s ../target/outside.bin "$links/tree/filelink"
+# One deletion test empties this copy of its own.
+mkdir -p "$links/deletion/collected/sub"
+head -c 10 /dev/zero >"$links/deletion/collected/own.bin"
+ln -s ../../target/outside.bin "$links/deletion/collected/filelink"
+ln -s ../../../target "$links/deletion/collected/sub/dirlink"
+ln -s ../target "$links/deletion/collectedlink"
 printf '%s' "$sandbox" >"$WINEPREFIX/korvane-sandbox"
 
 # Windows 10 is the version the program is written for; TEMP on S: keeps test files there.

@@ -64,6 +64,37 @@ bool ReadFacts(HANDLE handle, TObjectFacts& facts) {
     return true;
 }
 
+// True when the handle names the object at the path itself. A link that the system does not
+// present as a reparse point (Wine shows a Linux link as its target, even when asked not to
+// follow it) is opened as its target: its name on the volume then differs, and nothing is done
+// through it.
+bool NamesItself(HANDLE handle, const std::wstring& path) {
+    std::wstring_view asked = path;
+    if (asked.starts_with(L"\\\\?\\UNC\\")) {
+        asked.remove_prefix(7); // "\\server\share\..." as the volume names it
+    } else if (asked.size() >= 6 && asked.starts_with(L"\\\\?\\") && asked[5] == L':') {
+        asked.remove_prefix(6);
+    } else {
+        return false;
+    }
+    while (asked.size() > 1 && asked.ends_with(L'\\')) {
+        asked.remove_suffix(1);
+    }
+    std::vector<std::uint8_t> buffer(sizeof(FILE_NAME_INFO) +
+                                     (asked.size() + 64) * sizeof(wchar_t));
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()))) {
+        return false;
+    }
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+    std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+    if (asked.empty()) {
+        asked = L"\\";
+    }
+    return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), asked.data(),
+                                static_cast<int>(asked.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool IsMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
@@ -75,8 +106,8 @@ bool IsMissing(DWORD error) {
 bool DeleteOneObject(const std::wstring& path, const std::optional<TItemIdentity>& expected) {
     const THandle handle(OpenNoFollow(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll));
     TObjectFacts facts;
-    if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts) || facts.IsFolder() ||
-        (expected && facts.Identity != *expected)) {
+    if (!handle.IsOpen() || !NamesItself(handle.Get(), path) || !ReadFacts(handle.Get(), facts) ||
+        facts.IsFolder() || (expected && facts.Identity != *expected)) {
         return false;
     }
     FILE_DISPOSITION_INFO disposition{};
@@ -136,7 +167,7 @@ void ListFolder(const std::wstring& path, TListedFolder& folder) {
             entry.Name.clear();
             continue;
         }
-        if (!facts.IsFolder()) {
+        if (!facts.IsFolder() || !NamesItself(child.Get(), childPath)) {
             entry.Folder.reset(); // became a file or a link since the listing: removed as such
             continue;
         }
@@ -166,7 +197,8 @@ HANDLE PinFolder(const std::wstring& path, const TItemIdentity& identity) {
     if (handle == INVALID_HANDLE_VALUE) {
         return handle;
     }
-    if (!ReadFacts(handle, facts) || !facts.IsFolder() || facts.Identity != identity) {
+    if (!ReadFacts(handle, facts) || !facts.IsFolder() || facts.Identity != identity ||
+        !NamesItself(handle, path)) {
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
     }
@@ -220,7 +252,7 @@ TItemOutcome DeleteCollectedItem(const std::filesystem::path& item,
         if (!handle.IsOpen()) {
             return IsMissing(GetLastError()) ? TItemOutcome::Missing : TItemOutcome::Unreadable;
         }
-        if (!ReadFacts(handle.Get(), facts)) {
+        if (!ReadFacts(handle.Get(), facts) || !NamesItself(handle.Get(), path)) {
             return TItemOutcome::Unreadable;
         }
     }

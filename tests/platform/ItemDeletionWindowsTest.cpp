@@ -2,6 +2,7 @@
 
 #include "platform/ItemDeletion.h"
 #include "support/ScratchFolder.h"
+#include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,32 @@ TEST(ItemDeletionWindowsTest, MissingAndChangedItemsAreNotTried) {
     EXPECT_EQ(sink.Tried, 0);
     EXPECT_TRUE(fs::exists(folder / "new"));
     EXPECT_TRUE(fs::exists(file));
+}
+
+// scripts/windows-tests.sh makes, for this test alone, S:\links\deletion\{collected\{own.bin,
+// filelink -> S:\links\target\outside.bin, sub\dirlink -> S:\links\target}, collectedlink
+// -> S:\links\target}. Wine shows these Linux links as their targets when they are opened, even
+// without following links; the deletion sees that the object it opened is not the one named and
+// leaves it alone, so nothing outside the collected folder is lost.
+TEST(ItemDeletionWindowsTest, LinksNeverLeadTheDeletionOutOfTheCollectedItem) {
+    const fs::path root = L"S:\\links";
+    if (!fs::exists(root / "deletion" / "collected")) {
+        GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
+    }
+    TCountingSink sink;
+    EXPECT_EQ(DeleteCollectedItem(root / "deletion" / "collected", std::nullopt, sink),
+              TItemOutcome::Done);
+    EXPECT_FALSE(fs::exists(root / "deletion" / "collected" / "own.bin"));
+    EXPECT_TRUE(fs::exists(root / "deletion" / "collected" / "sub"));
+    TCountingSink linkSink;
+    DeleteCollectedItem(root / "deletion" / "collectedlink", std::nullopt, linkSink);
+    if (korvane::testing::RunningUnderWine()) {
+        EXPECT_EQ(sink.Tried, 3);
+        EXPECT_EQ(sink.Deleted, 1);
+        EXPECT_EQ(linkSink.Tried, 0);
+    }
+    EXPECT_EQ(fs::file_size(root / "target" / "outside.bin"), 3000u);
+    EXPECT_TRUE(fs::exists(root / "tree" / "real" / "inside.bin"));
 }
 
 } // namespace
