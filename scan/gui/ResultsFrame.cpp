@@ -505,7 +505,8 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         UpdateNavigation();
         return false;
     }
-    if (watched != ltBin && watched != FCollectedListBox->viewport()) {
+    if (FCollectedListBox == nullptr ||
+        (watched != ltBin && watched != FCollectedListBox->viewport())) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
