@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -103,18 +104,71 @@ TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
     ASSERT_TRUE(scanner.ScanDone());
     const auto& table = scanner.FolderList();
     const auto rootKey = path_forms::NativeFolderKey(root);
+    // Folders at or above level L hold the bottom file and every side branch from L down.
+    const auto expectedAt = [](std::size_t level) {
+        return std::int64_t{5} +
+               2 * static_cast<std::int64_t>(kDepth / 1000 - (level + 999) / 1000 + 1);
+    };
+    std::size_t below = 0;
+    table.ForEach([&](const TNativeString& key, std::int64_t bytes) {
+        if (key.size() <= rootKey.size()) {
+            return;
+        }
+        ++below;
+        if (key.ends_with("/x")) {
+            const auto level = (key.size() - rootKey.size() - 2) / 2;
+            ASSERT_EQ(level % 1000, 0U) << level;
+            ASSERT_EQ(bytes, 2) << level;
+        } else {
+            ASSERT_EQ(bytes, expectedAt((key.size() - rootKey.size()) / 2)) << key.size();
+        }
+    });
+    EXPECT_EQ(below, std::size_t{kDepth + kDepth / 1000});
     TNativeString key = rootKey;
     for (int level = 1; level <= kDepth; ++level) {
         key += "/d";
-        const std::int64_t sides = (kDepth - ((level + 999) / 1000) * 1000) / 1000 + 1;
-        ASSERT_EQ(table.Find(key), 5 + 2 * sides) << level;
-        if (level % 1000 == 0) {
-            ASSERT_EQ(table.Find(key + "/x"), 2) << level;
+        if (level == 1000 || level % 5000 == 0) {
+            EXPECT_EQ(table.Find(key), expectedAt(static_cast<std::size_t>(level))) << level;
+            EXPECT_EQ(table.Find(key + "/x"), 2) << level;
         }
     }
     EXPECT_GT(key.size(), std::size_t{PATH_MAX});
     EXPECT_EQ(table.Find(rootKey), 5 + 2 * (kDepth / 1000));
     EXPECT_EQ(table.size(), ExpectedTable(root, {{"", 0}}).size() + kDepth + kDepth / 1000);
+}
+
+TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TMemoryFolder memory(root);
+    for (int i = 0; i < 400; ++i) {
+        const auto folder = "root/" + std::to_string(i % 7) + "/" + std::to_string(i % 31) + "/" +
+                            std::to_string(i);
+        for (int file = 0; file < i % 13; ++file) {
+            scratch.MakeFile(folder + "/f" + std::to_string(file),
+                             static_cast<std::uintmax_t>(file * 1000 + i));
+        }
+        scratch.MakeFolder(folder + "/empty");
+    }
+    const auto withAllProcessors = ScanToMap(root, 1000);
+
+    // The worker inherits the affinity of the thread that starts it.
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto withOneProcessor = ScanToMap(root, 1000);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+
+    EXPECT_GT(withAllProcessors.size(), 400U);
+    EXPECT_EQ(withOneProcessor, withAllProcessors);
 }
 
 TEST(ScannerTest, StaysOnTheFileSystemOfTheRoot) {
