@@ -1,0 +1,329 @@
+#include "common/AppLog.h"
+
+#include "common/CommonUtils.h"
+#include "common/TextEncoding.h"
+#include "platform/FileTimes.h"
+#include "platform/LocalClock.h"
+#include "platform/SystemQueries.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::string_view kWriteErrorText =
+    "Unable to write log. Please check program settings and then re-enable logging.\r\n"
+    "Error Message: ";
+constexpr std::string_view kCleanErrorText = "Unable to delete old log files. Please check "
+                                             "program settings and then re-enable this feature.";
+constexpr int kOpenAttempts = 5;
+constexpr auto kOpenRetryDelay = 500ms;
+constexpr std::size_t kCopyBlockSize = 1 << 20;
+constexpr std::size_t kThreadIdWidth = 10;
+constexpr std::u16string_view kLogExtension = u".log";
+constexpr std::size_t kNameDateLength = 10;
+
+std::string_view KindWord(TLogLevel kind) {
+    switch (kind) {
+    case TLogLevel::Errors:
+        return "Error";
+    case TLogLevel::Warnings:
+        return "Warning";
+    default:
+        return "Info";
+    }
+}
+
+std::string PaddedThreadId() {
+    auto id = std::to_string(platform::CurrentThreadOsId());
+    if (id.size() < kThreadIdWidth) {
+        id.append(kThreadIdWidth - id.size(), ' ');
+    }
+    return id;
+}
+
+ELogWriteError WriteError(std::string_view reason) {
+    return ELogWriteError(std::string(kWriteErrorText) + std::string(reason));
+}
+
+// A part of the date in a log file name, or the fallback when it is not a number.
+int NamePart(std::u16string_view digits, int fallback) {
+    const auto text = Utf16ToUtf8(digits);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : fallback;
+}
+
+// The day a log file name carries ("<prefix>yyyy-mm-dd.log"); day zero when the parts do not
+// form a date.
+std::chrono::year_month_day NameDate(std::u16string_view date) {
+    const std::chrono::year_month_day parsed{
+        std::chrono::year{NamePart(date.substr(0, 4), 1899)},
+        std::chrono::month{static_cast<unsigned>(NamePart(date.substr(5, 2), 12))},
+        std::chrono::day{static_cast<unsigned>(NamePart(date.substr(8, 2), 31))}};
+    return parsed.ok() ? parsed : kDayZero;
+}
+
+} // namespace
+
+TAppLog::TAppLog()
+    : FLastWrite(MidnightOf(kDayZero)), FClock([] { return platform::LocalNow(); }) {}
+
+TAppLog::~TAppLog() {
+    std::lock_guard lock(FLoggerCS);
+    try {
+        CommitLocked();
+    } catch (const std::exception&) {
+        // Nothing is left to report a failure to while the log goes.
+    }
+}
+
+void TAppLog::Initialize(std::string_view appName, std::string_view fileNamePrefix,
+                         const fs::path& logPath, int autoCleanPeriod, TLogLevel level) {
+    std::lock_guard lock(FLoggerCS);
+    FLogFileNamePrefix = fileNamePrefix;
+    const auto defaultFolder = GetLogsFolder(appName) / "";
+    auto folder = logPath.empty() ? defaultFolder : logPath / "";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error)) {
+        folder = defaultFolder;
+        fs::create_directories(folder, error);
+    }
+    FLogPath = folder;
+    FAutoCleanPeriod = autoCleanPeriod;
+    FLevel.store(level, std::memory_order_relaxed);
+    FLogStream.Close();
+}
+
+void TAppLog::WriteLog(std::string_view text, TLogLevel kind) {
+    if (kind == TLogLevel::None || kind > Level()) {
+        return;
+    }
+    std::lock_guard lock(FLoggerCS);
+    try {
+        const auto line = FormatTime(Now()) + "   #" + PaddedThreadId() + "    " +
+                          FormatText("[%0:s]: %1:s", {KindWord(kind), text}) + "\r\n";
+        FBufferStream += Utf8ToUtf16(line);
+        if (kind == TLogLevel::Errors || kind == TLogLevel::Warnings || IsCommitDue()) {
+            CommitLocked();
+        }
+    } catch (const ELogWriteError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw WriteError(error.what());
+    }
+}
+
+void TAppLog::WriteLogFmt(std::string_view format, std::initializer_list<TFormatValue> values,
+                          TLogLevel kind) {
+    if (kind == TLogLevel::None || kind > Level()) {
+        return;
+    }
+    WriteLog(FormatText(format, values), kind);
+}
+
+void TAppLog::WriteLogException(std::string_view text, const std::exception& error) {
+    WriteLog(std::string(text) + "\r\n" + error.what(), TLogLevel::Errors);
+}
+
+void TAppLog::Commit() {
+    std::lock_guard lock(FLoggerCS);
+    CommitLocked();
+}
+
+void TAppLog::CommitTimerTick() {
+    std::lock_guard lock(FLoggerCS);
+    if (IsCommitDue()) {
+        CommitLocked();
+    }
+}
+
+void TAppLog::Detach() {
+    std::lock_guard lock(FLoggerCS);
+    FLogStream.Close();
+}
+
+fs::path TAppLog::LogFileName() const {
+    std::lock_guard lock(FLoggerCS);
+    return FLogFileName;
+}
+
+int TAppLog::AutoCleanPeriod() const {
+    std::lock_guard lock(FLoggerCS);
+    return FAutoCleanPeriod;
+}
+
+void TAppLog::SetClock(TClock clock) {
+    std::lock_guard lock(FLoggerCS);
+    FClock = std::move(clock);
+}
+
+TLocalTime TAppLog::Now() const {
+    return FClock();
+}
+
+// Due when the last due-check lies at least a whole millisecond away. Local time may step back
+// (the end of daylight saving time), so either direction counts; otherwise lines would wait
+// for the clock to catch up.
+bool TAppLog::IsCommitDue() {
+    const auto now = Now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - FLastWrite);
+    if (elapsed.count() == 0) {
+        return false;
+    }
+    FLastWrite = now;
+    return true;
+}
+
+void TAppLog::CommitLocked() {
+    if (FBufferStream.empty()) {
+        return;
+    }
+    OpenLogFile();
+    if (!FLogStream.IsOpen() || FBufferStream.empty()) {
+        return;
+    }
+    std::string bytes;
+    bytes.reserve(FBufferStream.size() * 2);
+    for (const char16_t unit : FBufferStream) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto block = std::min(kCopyBlockSize, bytes.size() - written);
+        const auto done = FLogStream.Append(bytes.data() + written, block);
+        written += done;
+        if (done < block) {
+            break;
+        }
+    }
+    if (written < bytes.size()) {
+        // Keep what did not reach the file; the next commit reopens the file and goes on.
+        FBufferStream.erase(0, written / 2);
+        FLogStream.Close();
+        throw WriteError("The log file " + PathToUtf8(FLogFileName) + " could not be written.");
+    }
+    FBufferStream.clear();
+}
+
+void TAppLog::OpenLogFile() {
+    if (FLogPath.empty()) {
+        return;
+    }
+    try {
+        std::error_code error;
+        if (FLogStream.IsOpen() && !fs::exists(fs::symlink_status(FLogFileName, error))) {
+            FLogStream.Close();
+        }
+        if (!FLogStream.IsOpen()) {
+            if (!fs::is_directory(FLogPath, error) &&
+                !(fs::create_directories(FLogPath, error), fs::is_directory(FLogPath, error))) {
+                const auto program = platform::ProgramFilePath().stem();
+                FLogPath = GetLogsFolder(PathToUtf8(program)) / "";
+                fs::create_directories(FLogPath);
+            }
+            for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
+                auto name = FLogFileNamePrefix + FormatDate(DateOf(Now()));
+                if (attempt > 1) {
+                    name += "copy" + std::to_string(attempt);
+                }
+                FLogFileName = FLogPath / PathFromUtf8(name + ".log");
+                if (TryOpen(FLogFileName)) {
+                    break;
+                }
+                std::this_thread::sleep_for(kOpenRetryDelay);
+            }
+        }
+    } catch (const ELogWriteError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw WriteError(error.what());
+    }
+    CleanOldLogFiles();
+}
+
+bool TAppLog::TryOpen(const fs::path& fileName) {
+    using TOpenResult = platform::TLockedFile::TOpenResult;
+    const auto result = FLogStream.Open(fileName);
+    if (result == TOpenResult::Failed) {
+        return false;
+    }
+    // A file left empty by an earlier start still needs its byte-order mark.
+    const bool fresh = result == TOpenResult::Created || FLogStream.Size() == 0;
+    const std::string_view head =
+        fresh ? std::string_view("\xFF\xFE", 2) : std::string_view("\r\0\n\0", 4);
+    if (FLogStream.Append(head.data(), head.size()) != head.size()) {
+        FLogStream.Close();
+        return false;
+    }
+    return true;
+}
+
+void TAppLog::CleanOldLogFiles() {
+    std::error_code error;
+    if (FAutoCleanPeriod <= 0 || !fs::is_directory(FLogPath, error)) {
+        return;
+    }
+    try {
+        const auto limit = Now() - std::chrono::days{FAutoCleanPeriod};
+        const auto prefix = Utf8ToUtf16(FLogFileNamePrefix);
+        std::vector<fs::path> expired;
+        for (const auto& entry : fs::directory_iterator(FLogPath)) {
+            const auto name = Utf8ToUtf16(PathToUtf8(entry.path().filename()));
+            if (name.size() != prefix.size() + kNameDateLength + kLogExtension.size() ||
+                !name.starts_with(prefix) || !name.ends_with(kLogExtension)) {
+                continue;
+            }
+            const auto status = entry.symlink_status();
+            if (fs::is_directory(status)) {
+                continue;
+            }
+            const auto created = platform::FileCreationTime(entry.path());
+            if (!created) {
+                if (!fs::exists(fs::symlink_status(entry.path(), error))) {
+                    continue;
+                }
+                throw std::runtime_error("Cannot read the creation time of " +
+                                         PathToUtf8(entry.path()));
+            }
+            const auto nameDate = NameDate(std::u16string_view(name).substr(prefix.size()));
+            if (*created < limit || MidnightOf(nameDate) < limit) {
+                expired.push_back(entry.path());
+            }
+        }
+        for (const auto& path : expired) {
+            fs::remove(path, error);
+        }
+    } catch (const std::exception& failure) {
+        FAutoCleanPeriod = 0;
+        WriteLogException(kCleanErrorText, failure);
+    }
+}
+
+TAppLog& AppLog() {
+    static TAppLog* const log = [] {
+        auto* created = new TAppLog;
+        std::atexit([] {
+            try {
+                AppLog().Commit();
+            } catch (const std::exception&) {
+                // The process is ending; there is no one left to tell.
+            }
+        });
+        return created;
+    }();
+    return *log;
+}
+
+} // namespace korvane

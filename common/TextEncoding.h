@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Conversions between the program's UTF-8 texts, UTF-16 and native paths. Malformed input never
+// throws: each bad sequence becomes U+FFFD.
+namespace korvane {
+
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+std::filesystem::path PathFromUtf8(std::string_view text);
+// The path as UTF-8 text for showing; names that are not valid text show replacement characters.
+std::string PathToUtf8(const std::filesystem::path& path);
+
+} // namespace korvane
