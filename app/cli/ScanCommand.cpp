@@ -1,6 +1,7 @@
 #include "app/cli/ScanCommand.h"
 
 #include "app/cli/JsonText.h"
+#include "common/FormatSize.h"
 #include "platform/Console.h"
 #include "platform/PathForms.h"
 #include "scan/AppTypes.h"
@@ -105,10 +106,6 @@ std::string_view RefusalOf(const std::filesystem::path& path) {
     return {};
 }
 
-std::string SizeText(std::int64_t bytes) {
-    return std::to_string(bytes) + " B";
-}
-
 void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
     std::string text = "{\"root\": ";
     AppendJsonString(text, path);
@@ -160,7 +157,7 @@ void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
     std::fprintf(err, "\r%lld folders, %lld files, %s counted   ",
                  static_cast<long long>(progress.Folders), static_cast<long long>(progress.Files),
-                 SizeText(progress.Bytes).c_str());
+                 FormatSize(progress.Bytes).c_str());
     std::fflush(err);
 }
 
@@ -192,6 +189,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
+            scanner.Wait();
             if (showProgress) {
                 std::fputs("\n", err);
             }
