@@ -224,7 +224,7 @@ int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     const auto reading = ReadSysInfo();
     const auto summary =
-        BuildSysInfoSummary(reading.Info, GetComputerName(), GetOSVersionText(), "expandable to");
+        BuildSysInfoSummary(reading.Info, GetComputerNameText(), GetOSVersionText(), "expandable to");
     if (json) {
         std::string text = "{";
         Field(text, "source", reading.Source, true);

@@ -518,7 +518,7 @@ void TfrDrivesFrame::SysInfoMessageHandler(const TSmBiosInfo& info) {
     ltSysInfoContent->setVisible(info.Valid);
     imgLaptop->setVisible(info.IsLaptop);
     imgDesktop->setVisible(!info.IsLaptop);
-    const auto summary = BuildSysInfoSummary(info, GetComputerName(), GetOSVersionText(),
+    const auto summary = BuildSysInfoSummary(info, GetComputerNameText(), GetOSVersionText(),
                                              Tr("expandable to").toStdString());
     txtTitle->setText(QString::fromStdString(summary.Title)
                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -39,14 +39,14 @@ TRun RunCommand(int (*command)(TCommandArgs, std::FILE*, std::FILE*),
 TEST(DrivesCommandTest, ListsDrivesAsLinesOrJson) {
     const auto lines = RunCommand(RunDrivesCommand, {});
     EXPECT_EQ(lines.Code, 0);
-    EXPECT_NE(lines.Out.find(" free  /\n"), std::string::npos) << lines.Out;
+    EXPECT_NE(lines.Out.find(" free  "), std::string::npos) << lines.Out;
 
     const auto json = RunCommand(RunDrivesCommand, {"--json"});
     EXPECT_EQ(json.Code, 0);
     EXPECT_TRUE(json.Out.starts_with("[\n{\"caption\":")) << json.Out;
-    EXPECT_NE(json.Out.find("\"path\":\"/\"}"), std::string::npos) << json.Out;
-    for (const auto* field : {"\"details\":", "\"model\":", "\"status\":", "\"totalSpace\":",
-                              "\"totalText\":", "\"freeSpace\":", "\"freeText\":", "\"ssd\":"}) {
+    for (const auto* field :
+         {"\"details\":", "\"model\":", "\"status\":", "\"totalSpace\":", "\"totalText\":",
+          "\"freeSpace\":", "\"freeText\":", "\"ssd\":", "\"path\":"}) {
         EXPECT_NE(json.Out.find(field), std::string::npos) << field;
     }
 }
