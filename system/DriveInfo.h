@@ -7,24 +7,23 @@
 
 namespace korvane {
 
-// One listed drive: a mounted file system on Linux, a drive letter on Windows.
+// One drive of the drive list. Texts are UTF-8; Details is an untranslated text that is
+// translated when shown.
 struct TDriveInfo {
-    // An icon-theme name ("drive-harddisk", "drive-removable-media", "folder-remote", ...).
+    // Icon-theme name of the drive's icon; the GUI resolves it to a picture.
     std::string IconName;
     std::string Caption;
-    // The kind text, untranslated ("Fixed SSD", "Network share", ...); translated when shown.
     std::string Details;
     std::string Model;
-    // The drive's root: the mount point on Linux, "X:\" on Windows.
+    // Root of the volume: "X:\" on Windows, the mount point on Linux.
     std::filesystem::path Path;
-    // The disk's health text ("OK", "Pred Fail", ...); empty when nothing is known.
+    // Health status text of the disk; empty shows no badge.
     std::string Status;
     std::int64_t TotalSpace = 0;
     std::int64_t FreeSpace = 0;
     bool SSD = false;
 };
 
-// Copies of a scan item share the drive record they were made from.
 using PDriveInfo = std::shared_ptr<TDriveInfo>;
 
 inline void ClearDriveInfo(TDriveInfo& info) {

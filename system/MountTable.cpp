@@ -381,7 +381,7 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
 }
 
 const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts, const fs::path& path) {
-    const auto text = path.lexically_normal().string();
+    const auto text = path.lexically_normal().generic_string();
     const TMountEntry* best = nullptr;
     // The later of two mounts on one point hides the earlier one, so ">=" keeps the last.
     for (const auto& mount : mounts) {
