@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "app/cli/AboutCommand.h"
 #include "app/cli/ScanCommand.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
+    TCommand{"about", "about", RunAboutCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
 };
 
