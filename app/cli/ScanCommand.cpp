@@ -1,6 +1,7 @@
 #include "app/cli/ScanCommand.h"
 
 #include "app/cli/JsonText.h"
+#include "common/FormatSize.h"
 #include "platform/Console.h"
 #include "platform/PathForms.h"
 #include "scan/AppTypes.h"
@@ -100,10 +101,6 @@ std::string_view RefusalOf(const std::filesystem::path& path) {
     return {};
 }
 
-std::string SizeText(std::int64_t bytes) {
-    return std::to_string(bytes) + " B";
-}
-
 // A name on one terminal line: control characters would break the listing apart.
 std::string Printable(TNativeStringView name) {
     std::string text = std::filesystem::path(TNativeString(name)).string();
@@ -155,10 +152,10 @@ void WriteSummary(std::FILE* out, std::string_view path, const TNativeString& ro
                       [](const auto& a, const auto& b) { return a.first > b.first; });
 
     const auto total = table.Find(rootKey).value_or(0);
-    std::fprintf(out, "%s  %.*s\n", SizeText(total).c_str(), static_cast<int>(path.size()),
+    std::fprintf(out, "%s  %.*s\n", FormatSize(total).c_str(), static_cast<int>(path.size()),
                  path.data());
     for (std::size_t i = 0; i < shown; ++i) {
-        std::fprintf(out, "  %s  %s\n", SizeText(children[i].first).c_str(),
+        std::fprintf(out, "  %s  %s\n", FormatSize(children[i].first).c_str(),
                      children[i].second.c_str());
     }
     const auto progress = scanner.Progress();
@@ -171,7 +168,7 @@ void WriteSummary(std::FILE* out, std::string_view path, const TNativeString& ro
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
     std::fprintf(err, "\r%lld folders, %lld files, %s counted   ",
                  static_cast<long long>(progress.Folders), static_cast<long long>(progress.Files),
-                 SizeText(progress.Bytes).c_str());
+                 FormatSize(progress.Bytes).c_str());
     std::fflush(err);
 }
 
@@ -203,6 +200,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
+            scanner.Wait();
             if (showProgress) {
                 std::fputs("\n", err);
             }
