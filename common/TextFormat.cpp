@@ -33,40 +33,42 @@ int ReadNumber(std::string_view format, std::size_t& pos) {
     return value;
 }
 
-std::string Pad(std::string text, const TSpecifier& spec) {
-    if (spec.Width > 0 && text.size() < static_cast<std::size_t>(spec.Width)) {
-        const std::string fill(static_cast<std::size_t>(spec.Width) - text.size(), ' ');
-        text = spec.LeftAlign ? text + fill : fill + text;
+std::string Pad(std::string text, const TSpecifier& specifier) {
+    if (specifier.Width > 0 && text.size() < static_cast<std::size_t>(specifier.Width)) {
+        const std::string fill(static_cast<std::size_t>(specifier.Width) - text.size(), ' ');
+        text = specifier.LeftAlign ? text + fill : fill + text;
     }
     return text;
 }
 
-std::string Render(const TSpecifier& spec, const TFormatValue& value, std::string_view format) {
+std::string Render(const TSpecifier& specifier, const TFormatValue& value,
+                   std::string_view format) {
     const auto& held = value.Value();
     char buffer[128];
-    switch (spec.Type) {
+    switch (specifier.Type) {
     case 's': {
         const auto* text = std::get_if<std::string>(&held);
         if (text == nullptr) {
             Fail(format);
         }
-        return Pad(spec.Precision >= 0 ? text->substr(0, static_cast<std::size_t>(spec.Precision))
-                                       : *text,
-                   spec);
+        return Pad(specifier.Precision >= 0
+                       ? text->substr(0, static_cast<std::size_t>(specifier.Precision))
+                       : *text,
+                   specifier);
     }
     case 'd':
     case 'u':
     case 'x': {
         std::string digits;
         if (const auto* number = std::get_if<std::int64_t>(&held)) {
-            if (spec.Type == 'x') {
+            if (specifier.Type == 'x') {
                 std::snprintf(buffer, sizeof buffer, "%llX",
                               static_cast<unsigned long long>(*number));
             } else {
                 std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(*number));
             }
         } else if (const auto* positive = std::get_if<std::uint64_t>(&held)) {
-            std::snprintf(buffer, sizeof buffer, spec.Type == 'x' ? "%llX" : "%llu",
+            std::snprintf(buffer, sizeof buffer, specifier.Type == 'x' ? "%llX" : "%llu",
                           static_cast<unsigned long long>(*positive));
         } else {
             Fail(format);
@@ -74,12 +76,13 @@ std::string Render(const TSpecifier& spec, const TFormatValue& value, std::strin
         digits = buffer;
         const bool negative = !digits.empty() && digits[0] == '-';
         const auto body = negative ? digits.substr(1) : digits;
-        if (spec.Precision > 0 && body.size() < static_cast<std::size_t>(spec.Precision)) {
+        if (specifier.Precision > 0 &&
+            body.size() < static_cast<std::size_t>(specifier.Precision)) {
             digits = (negative ? "-" : "") +
-                     std::string(static_cast<std::size_t>(spec.Precision) - body.size(), '0') +
+                     std::string(static_cast<std::size_t>(specifier.Precision) - body.size(), '0') +
                      body;
         }
-        return Pad(digits, spec);
+        return Pad(digits, specifier);
     }
     case 'f':
     case 'g': {
@@ -93,14 +96,14 @@ std::string Render(const TSpecifier& spec, const TFormatValue& value, std::strin
         } else {
             Fail(format);
         }
-        if (spec.Type == 'f') {
-            std::snprintf(buffer, sizeof buffer, "%.*f", spec.Precision >= 0 ? spec.Precision : 2,
-                          number);
+        if (specifier.Type == 'f') {
+            std::snprintf(buffer, sizeof buffer, "%.*f",
+                          specifier.Precision >= 0 ? specifier.Precision : 2, number);
         } else {
-            std::snprintf(buffer, sizeof buffer, "%.*g", spec.Precision >= 0 ? spec.Precision : 15,
-                          number);
+            std::snprintf(buffer, sizeof buffer, "%.*g",
+                          specifier.Precision >= 0 ? specifier.Precision : 15, number);
         }
-        return Pad(buffer, spec);
+        return Pad(buffer, specifier);
     }
     default:
         Fail(format);
@@ -125,38 +128,38 @@ std::string FormatText(std::string_view format, std::span<const TFormatValue> va
             ++pos;
             continue;
         }
-        TSpecifier spec;
-        spec.Index = next;
+        TSpecifier specifier;
+        specifier.Index = next;
         const auto start = pos;
         const int number = ReadNumber(format, pos);
         if (number >= 0 && pos < format.size() && format[pos] == ':') {
-            spec.Index = static_cast<std::size_t>(number);
+            specifier.Index = static_cast<std::size_t>(number);
             ++pos;
         } else {
             pos = start;
         }
         if (pos < format.size() && format[pos] == '-') {
-            spec.LeftAlign = true;
+            specifier.LeftAlign = true;
             ++pos;
         }
-        spec.Width = std::max(ReadNumber(format, pos), 0);
+        specifier.Width = std::max(ReadNumber(format, pos), 0);
         if (pos < format.size() && format[pos] == '.') {
             ++pos;
-            spec.Precision = ReadNumber(format, pos);
-            if (spec.Precision < 0) {
+            specifier.Precision = ReadNumber(format, pos);
+            if (specifier.Precision < 0) {
                 Fail(format);
             }
         }
         if (pos >= format.size()) {
             Fail(format);
         }
-        spec.Type = static_cast<char>(format[pos] | 0x20);
+        specifier.Type = static_cast<char>(format[pos] | 0x20);
         ++pos;
-        if (spec.Index >= values.size()) {
+        if (specifier.Index >= values.size()) {
             Fail(format);
         }
-        out += Render(spec, values[spec.Index], format);
-        next = spec.Index + 1;
+        out += Render(specifier, values[specifier.Index], format);
+        next = specifier.Index + 1;
     }
     return out;
 }

@@ -89,6 +89,12 @@ TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
 TNativeString NativeParentKey(TNativeStringView key) {
     return WindowsParentKey(key);
 }
+
+std::size_t NativeParentKeyLength(TNativeStringView key) {
+    const auto prefix = PrefixLength(key);
+    const auto slash = key.substr(prefix).find_last_of(L"\\/");
+    return slash == std::wstring_view::npos || slash == 0 ? 0 : prefix + slash;
+}
 #else
 TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
     return PosixFolderKey(absolutePath.native());
@@ -96,6 +102,17 @@ TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
 
 TNativeString NativeParentKey(TNativeStringView key) {
     return PosixParentKey(key);
+}
+
+std::size_t NativeParentKeyLength(TNativeStringView key) {
+    if (key.size() <= 1) {
+        return 0;
+    }
+    const auto slash = key.find_last_of('/');
+    if (slash == std::string_view::npos) {
+        return 0;
+    }
+    return slash == 0 ? 1 : slash;
 }
 #endif
 

@@ -32,5 +32,7 @@ std::string PosixParentKey(std::string_view key);
 // parent folder, empty at the top (the drive or share root, or "/").
 TNativeString NativeFolderKey(const std::filesystem::path& absolutePath);
 TNativeString NativeParentKey(TNativeStringView key);
+// The parent's key is always a prefix of the key: its length, 0 at the top.
+std::size_t NativeParentKeyLength(TNativeStringView key);
 
 } // namespace korvane::path_forms

@@ -112,15 +112,11 @@ std::optional<std::int64_t> TFolderSizeTable::Find(TNativeStringView key) const 
         return std::nullopt;
     }
     // Lengths of the key and of each of its ancestors' keys, which are its prefixes.
-    std::vector<std::size_t> lengths;
-    TNativeString ancestor(key);
-    for (;;) {
-        lengths.push_back(ancestor.size());
-        auto parent = path_forms::NativeParentKey(ancestor);
-        if (parent.empty() || parent.size() >= ancestor.size()) {
-            break;
-        }
-        ancestor = std::move(parent);
+    std::vector<std::size_t> lengths{key.size()};
+    for (auto length = path_forms::NativeParentKeyLength(key);
+         length > 0 && length < lengths.back();
+         length = path_forms::NativeParentKeyLength(key.substr(0, length))) {
+        lengths.push_back(length);
     }
     TNode node = Lookup(kNoNode, key.substr(0, lengths.back()));
     for (std::size_t level = lengths.size() - 1; level > 0 && node != kNoNode; --level) {

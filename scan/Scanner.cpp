@@ -95,15 +95,14 @@ TScanner::TScanner() = default;
 
 TScanner::~TScanner() {
     Stop();
-    if (FWorker.joinable()) {
-        FWorker.join();
-    }
+    Wait();
 }
 
 void TScanner::Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit) {
-    if (FWorker.joinable()) {
+    if (FStarted) {
         return;
     }
+    FStarted = true;
     FFileSizeLimit = aFileSizeLimit;
     FStopped.store(false, std::memory_order_relaxed);
     FWorker = std::thread([this, root = aPath] { Run(root); });
@@ -111,6 +110,12 @@ void TScanner::Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLi
 
 void TScanner::Stop() {
     FStopped.store(true, std::memory_order_relaxed);
+}
+
+void TScanner::Wait() {
+    if (FWorker.joinable()) {
+        FWorker.join();
+    }
 }
 
 TScanProgress TScanner::Progress() const {

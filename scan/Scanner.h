@@ -34,6 +34,8 @@ public:
     void Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit);
     // Asks the worker to wind down; it does within one folder listing. ScanDone() stays false.
     void Stop();
+    // Blocks until the worker has ended; only the thread that called Scan may wait.
+    void Wait();
 
     // True once the walk ended without a stop request; the table is complete from then on.
     bool ScanDone() const { return FScanDone.load(std::memory_order_acquire); }
@@ -51,6 +53,7 @@ private:
     void Run(const std::filesystem::path& root);
 
     std::int64_t FFileSizeLimit = 0;
+    bool FStarted = false;
     std::atomic<bool> FScanDone{false};
     std::atomic<bool> FStopped{false};
     std::atomic<bool> FFailed{false};

@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "app/cli/AboutCommand.h"
 #include "app/cli/DrivesCommand.h"
 #include "app/cli/ScanCommand.h"
 
@@ -21,6 +22,7 @@ int RunHelpCommand(TCommandArgs args);
 
 constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
+    TCommand{"about", "about", RunAboutCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
     TCommand{"drives", "drives [--json]", RunDrivesCommand},
     TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},

@@ -203,6 +203,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
+            scanner.Wait();
             if (showProgress) {
                 std::fputs("\n", err);
             }

@@ -1,13 +1,19 @@
 #include "platform/FolderWalker.h"
 
 #include "platform/PathForms.h"
+#include "platform/posix/FileStatPool.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sched.h>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +28,26 @@ constexpr std::size_t kListingBufferSize = 64 * 1024;
 // O_NOFOLLOW refuses a link in the last component, so a name swapped for a link after it was
 // listed is not entered either.
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+// Batches of file sizes queued beyond this are measured by the walker itself.
+constexpr std::size_t kMaxQueuedBatches = 32;
+
+// A second thread pays only where a second processor is there to run it.
+bool CanUseTwoProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+}
+
+// What the sink hears, in walk order. With a helper measuring file sizes the walker runs ahead of
+// the sizes, so events wait here until the sizes they carry are known.
+struct TEvent {
+    enum class TKind : std::uint8_t { Files, Entered, Left };
+    TKind Kind;
+    std::int64_t CountedBytes = 0;
+    std::int64_t FilesSeen = 0;
+    std::unique_ptr<TFileStatBatch> Batch;
+    std::string Name;
+};
 
 struct TFrame {
     int Fd;
@@ -39,7 +65,11 @@ class TPosixWalk {
 public:
     TPosixWalk(std::int64_t fileSizeLimit, const std::atomic<bool>& stop, IFolderWalkSink& sink)
         : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink),
-          FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {}
+          FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {
+        if (CanUseTwoProcessors()) {
+            FPool.emplace(fileSizeLimit);
+        }
+    }
     ~TPosixWalk() {
         for (const auto& frame : FFrames) {
             if (frame.Fd >= 0) {
@@ -58,6 +88,10 @@ private:
     int EnsureOpen(std::size_t index);
     void KeepUnderDescriptorCap();
     void PopFrame();
+    void Post(TEvent event);
+    void Deliver(TEvent& event);
+    // Hands the sink every event whose sizes are known; with wait, all of them.
+    void Drain(bool wait);
 
     std::int64_t FFileSizeLimit;
     const std::atomic<bool>& FStop;
@@ -70,6 +104,9 @@ private:
     std::size_t FOpenCount = 0;
     // Every frame in [1, FCloseCursor) is closed; the root is never closed.
     std::size_t FCloseCursor = 1;
+    std::deque<TEvent> FEvents;
+    // Declared after FEvents: the helper stops before the batches it may be measuring go.
+    std::optional<TFileStatPool> FPool;
 };
 
 TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
@@ -91,6 +128,7 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
         return TWalkResult::Stopped;
     }
     ListFolder(0);
+    Drain(false);
 
     while (!FFrames.empty()) {
         if (StopRequested()) {
@@ -119,7 +157,7 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
             ::close(fd);
             continue;
         }
-        FSink.FolderEntered(TNativeStringView(name, nameLength));
+        Post(TEvent{TEvent::TKind::Entered, 0, 0, nullptr, std::string(name, nameLength)});
         const std::size_t end = FNames.size();
         FFrames.push_back(TFrame{fd, status.st_dev, status.st_ino, nameOffset, end, end, end});
         ++FOpenCount;
@@ -128,7 +166,13 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
             return TWalkResult::Stopped;
         }
         ListFolder(top + 1);
+        if (FPool) {
+            while (FPool->Queued() > kMaxQueuedBatches && FPool->RunOne()) {
+            }
+        }
+        Drain(false);
     }
+    Drain(true);
     return TWalkResult::Finished;
 }
 
@@ -136,6 +180,13 @@ void TPosixWalk::ListFolder(std::size_t index) {
     const int fd = FFrames[index].Fd;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
+    std::unique_ptr<TFileStatBatch> batch;
+    if (FPool) {
+        const int batchFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (batchFd >= 0) {
+            batch = std::make_unique<TFileStatBatch>(batchFd);
+        }
+    }
     // An error part way through keeps what was listed up to there.
     for (;;) {
         const ssize_t length = ::getdents64(fd, FBuffer.get(), kListingBufferSize);
@@ -147,6 +198,10 @@ void TPosixWalk::ListFolder(std::size_t index) {
             position += entry->d_reclen;
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            if (entry->d_type == DT_REG && batch) {
+                batch->Names.insert(batch->Names.end(), name, name + std::strlen(name) + 1);
                 continue;
             }
             if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
@@ -172,7 +227,12 @@ void TPosixWalk::ListFolder(std::size_t index) {
     }
     TFrame& frame = FFrames[index];
     frame.ChildrenEnd = FNames.size();
-    FSink.FilesListed(countedBytes, filesSeen);
+    if (batch && !batch->Names.empty()) {
+        FPool->Submit(batch.get());
+    } else {
+        batch.reset();
+    }
+    Post(TEvent{TEvent::TKind::Files, countedBytes, filesSeen, std::move(batch), {}});
 }
 
 int TPosixWalk::EnsureOpen(std::size_t index) {
@@ -238,7 +298,51 @@ void TPosixWalk::PopFrame() {
     FFrames.pop_back();
     FCloseCursor = std::min(FCloseCursor, std::max<std::size_t>(1, FFrames.size()));
     if (!FFrames.empty()) {
+        Post(TEvent{TEvent::TKind::Left, 0, 0, nullptr, {}});
+    }
+}
+
+void TPosixWalk::Post(TEvent event) {
+    if (FEvents.empty() && !event.Batch) {
+        Deliver(event);
+    } else {
+        FEvents.push_back(std::move(event));
+    }
+}
+
+void TPosixWalk::Deliver(TEvent& event) {
+    switch (event.Kind) {
+    case TEvent::TKind::Files:
+        if (event.Batch) {
+            event.CountedBytes += event.Batch->CountedBytes;
+            event.FilesSeen += event.Batch->FilesSeen;
+        }
+        FSink.FilesListed(event.CountedBytes, event.FilesSeen);
+        break;
+    case TEvent::TKind::Entered:
+        FSink.FolderEntered(event.Name);
+        break;
+    case TEvent::TKind::Left:
         FSink.FolderLeft();
+        break;
+    }
+}
+
+void TPosixWalk::Drain(bool wait) {
+    while (!FEvents.empty()) {
+        TEvent& event = FEvents.front();
+        if (event.Batch && !event.Batch->Done.load(std::memory_order_acquire)) {
+            if (!wait) {
+                return;
+            }
+            // The helper has it in hand if it is not queued any more.
+            if (!FPool->RunOne()) {
+                std::this_thread::yield();
+            }
+            continue;
+        }
+        Deliver(event);
+        FEvents.pop_front();
     }
 }
 

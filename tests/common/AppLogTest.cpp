@@ -134,6 +134,14 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
             fs::create_directories(test.Today());
             return std::unique_ptr<TAppLog>();
         },
+#ifndef _WIN32
+        // A link squats on the name: the log never writes through it.
+        [](AppLogTest& test) {
+            fs::create_directories(test.FLogs);
+            fs::create_symlink(test.FScratch.MakeFile("target.log", 0), test.Today());
+            return std::unique_ptr<TAppLog>();
+        },
+#endif
     };
     for (const auto& obstacle : obstacles) {
         fs::remove_all(FLogs);
@@ -145,6 +153,9 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
         EXPECT_EQ(ReadLogText(Today("copy2")),
                   "10:00:00" + ThreadColumn() + "[Error]: second instance\r\n");
     }
+#ifndef _WIN32
+    EXPECT_EQ(fs::file_size(FScratch.Path() / "target.log"), 0u);
+#endif
 }
 
 TEST_F(AppLogTest, KeepsTheTextBufferedWhileNoNameCanBeOpened) {
@@ -206,6 +217,15 @@ TEST_F(AppLogTest, ErrorsReachTheFileAtOnceAndInformationWaitsForADueCommit) {
     EXPECT_EQ(ReadLogText(Today()), "10:00:00" + column + "[Info]: due at once\r\n" + "10:00:00" +
                                         column + "[Info]: same millisecond\r\n" + "10:00:00" +
                                         column + "[Error]: error\r\n");
+}
+
+TEST_F(AppLogTest, StartsTheFileAgainWhenItWasRemoved) {
+    TAppLog log;
+    StartLog(log);
+    log.WriteLog("gone", TLogLevel::Errors);
+    fs::remove(Today());
+    log.WriteLog("back", TLogLevel::Errors);
+    EXPECT_EQ(ReadLogText(Today()), "10:00:00" + ThreadColumn() + "[Error]: back\r\n");
 }
 
 TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
@@ -304,15 +324,25 @@ TEST_F(AppLogTest, FolderThatCannotBeMadeFallsBackToTheUsersLogFolder) {
     const std::string saved = old != nullptr ? old : "";
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const auto blocker = FScratch.MakeFile("blocker", 1);
+    const auto vanishing = FScratch.MakeFolder("vanishing");
     {
+        // At Initialize: the default folder of the application name.
         TAppLog log;
         log.SetClock(SteppingClock());
         log.Initialize("Korvane", "kvx", blocker / "Logs", 7, TLogLevel::All);
         log.WriteLog("moved", TLogLevel::Errors);
         EXPECT_EQ(log.LogFileName(), state / "Korvane" / "Logs" / "kvx2026-02-11.log");
+
+        // At a commit: the folder named after the program file.
+        log.Initialize("Korvane", "kvx", vanishing / "Logs", 7, TLogLevel::All);
+        fs::remove_all(vanishing);
+        FScratch.MakeFile("vanishing", 1);
+        log.WriteLog("moved again", TLogLevel::Errors);
+        EXPECT_EQ(log.LogFileName(), state / "test_common" / "Logs" / "kvx2026-02-11.log");
     }
     old != nullptr ? ::setenv("XDG_STATE_HOME", saved.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
     EXPECT_TRUE(fs::exists(state / "Korvane" / "Logs" / "kvx2026-02-11.log"));
+    EXPECT_TRUE(fs::exists(state / "test_common" / "Logs" / "kvx2026-02-11.log"));
 }
 #endif
 

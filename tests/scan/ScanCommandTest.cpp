@@ -1,0 +1,95 @@
+#include "app/cli/ScanCommand.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TCommandResult {
+    int ExitCode;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, n);
+    }
+    std::fclose(file);
+    return text;
+}
+
+TCommandResult RunScan(std::vector<std::string> args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int exitCode = RunScanCommand(views, out, err);
+    return {exitCode, ReadAll(out), ReadAll(err)};
+}
+
+TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/small", 10);
+    scratch.MakeFile("root/bad\xff/big", 70000);
+    scratch.MakeFile("root/two\nlines/big", 80000);
+    const std::string rootText = root.string();
+
+    const auto result = RunScan({"--min-size-step", "1", "--json", rootText});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    const std::string expected = "{\"root\": \"" + rootText +
+                                 "\", \"limit\": 65536, \"done\": true, \"folders\": {\n  \"/\": "
+                                 "150000,\n";
+    EXPECT_TRUE(result.Out.starts_with(expected)) << result.Out;
+    EXPECT_NE(result.Out.find("\n  \"" + rootText + "\": 150000"), std::string::npos);
+    EXPECT_NE(result.Out.find("\n  \"" + rootText + "/bad\\udcff\": 70000"), std::string::npos);
+    EXPECT_NE(result.Out.find("\n  \"" + rootText + "/two\\nlines\": 80000"), std::string::npos);
+    EXPECT_TRUE(result.Out.ends_with("\n}}\n"));
+}
+
+TEST(ScanCommandTest, SummaryNamesTheTotalAndTheBiggestSubfolders) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/alpha/f", 300);
+    scratch.MakeFile("root/beta/f", 200);
+    const auto result = RunScan({root.string()});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_TRUE(result.Out.starts_with("500 B  " + root.string() +
+                                       "\n  300 B  alpha\n  200 B  "
+                                       "beta\n"))
+        << result.Out;
+}
+
+TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
+    testing::ScratchFolder scratch;
+    const auto file = scratch.MakeFile("file", 1);
+    const auto folder = scratch.MakeFolder("folder");
+    fs::create_directory_symlink(folder, scratch.Path() / "link");
+    const std::vector<std::vector<std::string>> cases = {
+        {(scratch.Path() / "missing").string()},   {file.string()},
+        {(scratch.Path() / "link").string()},      {"--min-size-step", "6", folder.string()},
+        {"--min-size-step", "x", folder.string()}, {"--json"},
+        {folder.string(), folder.string()},        {"--unknown", folder.string()},
+    };
+    for (const auto& args : cases) {
+        const auto result = RunScan(args);
+        EXPECT_EQ(result.ExitCode, 2) << args.front();
+        EXPECT_TRUE(result.Out.empty());
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    }
+}
+
+} // namespace
+} // namespace korvane::cli

@@ -1,0 +1,251 @@
+#include "scan/Scanner.h"
+
+#include "ScanTestSupport.h"
+#include "scan/AppTypes.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScannerTest, CountsRegularFilesOnceInEveryFolderAboveThemAndFollowsNoLink) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/a.bin", 100);
+    scratch.MakeFile("root/zero", 0);
+    scratch.MakeFile("root/A/f1", 10);
+    scratch.MakeFile("root/A/zero", 0);
+    scratch.MakeFile("root/A/B/f2", 20);
+    scratch.MakeFolder("root/A/empty");
+    scratch.MakeFile("root/A/zeros/z", 0);
+    scratch.MakeFile("outside/big", 1000);
+    scratch.MakeFile("root/bad\xff\xfe/f", 7);
+    scratch.MakeFile("root/new\nline/x\ny", 9);
+    scratch.MakeFolder("root/loop");
+    fs::create_symlink(root / "A/f1", root / "linkfile");
+    fs::create_symlink(root / "A", root / "linkdir");
+    fs::create_symlink(scratch.Path() / "outside", root / "outside");
+    fs::create_symlink("..", root / "loop/up");
+    fs::create_symlink("missing", root / "dangling");
+    fs::create_hard_link(root / "a.bin", root / "hard");
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+
+    // A hard link is a second entry and counts again, as every listed file does.
+    EXPECT_EQ(ScanToMap(root, 0),
+              ExpectedTable(
+                  root, {{"", 246}, {"A", 30}, {"A/B", 20}, {"bad\xff\xfe", 7}, {"new\nline", 9}}));
+}
+
+TEST(ScannerTest, CountsOnlyFilesStrictlyLargerThanTheLimitOfEachStep) {
+    for (int step = 0; step < kFileSizeLimitSteps; ++step) {
+        SCOPED_TRACE(step);
+        ScratchFolder scratch;
+        const auto limit = FileSizeLimitOfStep(step);
+        const auto root = scratch.MakeFolder("root");
+        scratch.MakeFile("root/exactly/f", static_cast<std::uintmax_t>(limit));
+        scratch.MakeFile("root/above/f", static_cast<std::uintmax_t>(limit + 1));
+        scratch.MakeFile("root/tiny", 1);
+        const auto tiny = limit < 1 ? 1 : 0;
+        EXPECT_EQ(ScanToMap(root, limit),
+                  ExpectedTable(root, {{"", limit + 1 + tiny}, {"above", limit + 1}}));
+    }
+    EXPECT_EQ(FileSizeLimitOfStep(5), 134217728);
+    EXPECT_EQ(FileSizeLimitLabelOfStep(1), "Tiny (>64Kb)");
+}
+
+TEST(ScannerTest, RootThatCannotBeEnteredGivesAnEmptyFinishedTable) {
+    ScratchFolder scratch;
+    scratch.MakeFile("file", 5);
+    scratch.MakeFile("folder/f", 5);
+    scratch.MakeFile("zeros/z", 0);
+    fs::create_symlink(scratch.Path() / "folder", scratch.Path() / "link");
+    const fs::path roots[] = {scratch.Path() / "missing", scratch.Path() / "file",
+                              scratch.Path() / "link",    scratch.Path() / "link/",
+                              scratch.Path() / "zeros",   fs::path()};
+    for (const auto& root : roots) {
+        SCOPED_TRACE(root);
+        EXPECT_TRUE(ScanToMap(root, 0).empty());
+    }
+}
+
+TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
+    constexpr int kDepth = 10000;
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TMemoryFolder memory(root);
+    // Side branches make the walk come back to ancestors whose descriptors it had to close.
+    const TDeepChain chain(root, "d", kDepth, [](int fd, int level) {
+        if (level == kDepth) {
+            WriteFileAt(fd, "bottom", 5);
+        }
+        if (level % 1000 == 0) {
+            ASSERT_EQ(::mkdirat(fd, "x", 0755), 0);
+            const int side = ::openat(fd, "x", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            WriteFileAt(side, "f", 2);
+            ::close(side);
+        }
+    });
+
+    TScanner scanner;
+    scanner.Scan(root, 0);
+    scanner.Wait();
+    ASSERT_TRUE(scanner.ScanDone());
+    const auto& table = scanner.FolderList();
+    const auto rootKey = path_forms::NativeFolderKey(root);
+    // Folders at or above level L hold the bottom file and every side branch from L down.
+    const auto expectedAt = [](std::size_t level) {
+        return std::int64_t{5} +
+               2 * static_cast<std::int64_t>(kDepth / 1000 - (level + 999) / 1000 + 1);
+    };
+    std::size_t below = 0;
+    table.ForEach([&](const TNativeString& key, std::int64_t bytes) {
+        if (key.size() <= rootKey.size()) {
+            return;
+        }
+        ++below;
+        if (key.ends_with("/x")) {
+            const auto level = (key.size() - rootKey.size() - 2) / 2;
+            ASSERT_EQ(level % 1000, 0U) << level;
+            ASSERT_EQ(bytes, 2) << level;
+        } else {
+            ASSERT_EQ(bytes, expectedAt((key.size() - rootKey.size()) / 2)) << key.size();
+        }
+    });
+    EXPECT_EQ(below, std::size_t{kDepth + kDepth / 1000});
+    TNativeString key = rootKey;
+    for (int level = 1; level <= kDepth; ++level) {
+        key += "/d";
+        if (level == 1000 || level % 5000 == 0) {
+            EXPECT_EQ(table.Find(key), expectedAt(static_cast<std::size_t>(level))) << level;
+            EXPECT_EQ(table.Find(key + "/x"), 2) << level;
+        }
+    }
+    EXPECT_GT(key.size(), std::size_t{PATH_MAX});
+    EXPECT_EQ(table.Find(rootKey), 5 + 2 * (kDepth / 1000));
+    EXPECT_EQ(table.size(), ExpectedTable(root, {{"", 0}}).size() + kDepth + kDepth / 1000);
+}
+
+TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TMemoryFolder memory(root);
+    for (int i = 0; i < 400; ++i) {
+        const auto folder = "root/" + std::to_string(i % 7) + "/" + std::to_string(i % 31) + "/" +
+                            std::to_string(i);
+        for (int file = 0; file < i % 13; ++file) {
+            scratch.MakeFile(folder + "/f" + std::to_string(file),
+                             static_cast<std::uintmax_t>(file * 1000 + i));
+        }
+        scratch.MakeFolder(folder + "/empty");
+    }
+    const auto withAllProcessors = ScanToMap(root, 1000);
+
+    // The worker inherits the affinity of the thread that starts it.
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto withOneProcessor = ScanToMap(root, 1000);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+
+    EXPECT_GT(withAllProcessors.size(), 400U);
+    EXPECT_EQ(withOneProcessor, withAllProcessors);
+}
+
+TEST(ScannerTest, StaysOnTheFileSystemOfTheRoot) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/own", 1);
+    const auto mountPoint = scratch.MakeFolder("root/mounted");
+    if (::mount("korvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    scratch.MakeFile("root/mounted/inside", 50);
+    const auto table = ScanToMap(root, 0);
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
+    EXPECT_EQ(table, ExpectedTable(root, {{"", 1}}));
+}
+
+TEST(ScannerTest, UnreadableFolderContributesNothing) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads every folder; a folder that vanishes "
+                        "during the walk is covered by FolderWalkerTest";
+    }
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/open/f", 3);
+    scratch.MakeFile("root/closed/f", 4);
+    fs::permissions(root / "closed", fs::perms::none);
+    EXPECT_EQ(ScanToMap(root, 0), ExpectedTable(root, {{"", 3}, {"open", 3}}));
+}
+
+TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TMemoryFolder memory(root);
+    for (int i = 0; i < 1000; ++i) {
+        scratch.MakeFile("root/" + std::to_string(i % 20) + "/" + std::to_string(i) + "/f", 1);
+    }
+
+    TScanner stopped;
+    stopped.Scan(root, 0);
+    stopped.Stop();
+    stopped.Wait();
+    EXPECT_TRUE(stopped.Stopped());
+    EXPECT_FALSE(stopped.ScanDone());
+
+    TScanner finished;
+    finished.Scan(root, 0);
+    finished.Wait();
+    finished.Stop();
+    EXPECT_TRUE(finished.ScanDone());
+    EXPECT_EQ(finished.FolderList().Find(path_forms::NativeFolderKey(root)), 1000);
+    EXPECT_EQ(finished.Progress().Files, 1000);
+    EXPECT_EQ(finished.Progress().Folders, 1020);
+}
+
+TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/f", 10);
+    const auto rootKey = path_forms::NativeFolderKey(root);
+
+    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, 0, 1, nullptr};
+    item.Scanner = std::make_shared<TScanner>();
+    item.Scanner->Scan(item.Path, 0);
+    item.Scanner->Wait();
+    const TScanItemInfo first = item;
+    const TScanItemInfo second = item;
+
+    scratch.MakeFile("root/g", 20);
+    item.Scanner = std::make_shared<TScanner>();
+    item.Scanner->Scan(item.Path, 0);
+    item.Scanner->Wait();
+
+    EXPECT_EQ(first.Scanner, second.Scanner);
+    EXPECT_EQ(first.Scanner->FolderList().Find(rootKey), 10);
+    EXPECT_EQ(second.Scanner->FolderList().Find(rootKey), 10);
+    EXPECT_EQ(item.Scanner->FolderList().Find(rootKey), 30);
+}
+
+} // namespace
+} // namespace korvane::testing
