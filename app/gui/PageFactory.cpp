@@ -1,5 +1,6 @@
 #include "app/gui/PageFactory.h"
 
+#include "system/gui/DrivesFrame.h"
 #include "ui/gui/PlaceholderFrame.h"
 #include "ui/gui/WelcomeFrame.h"
 
@@ -11,7 +12,7 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
         return new TfrWelcomeFrame(owner);
 
     case TCurrentStep::csDrives:
-        return new TfrPlaceholderFrame("Disks and Folders", owner, false);
+        return new TfrDrivesFrame(owner);
 
     case TCurrentStep::csResults:
         return new TfrPlaceholderFrame("", owner);
