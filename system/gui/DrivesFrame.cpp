@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QOperatingSystemVersion>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -148,6 +149,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     auto* gearOpacity = new QGraphicsOpacityEffect(btnSettings);
     gearOpacity->setOpacity(0.7);
     btnSettings->setGraphicsEffect(gearOpacity);
+    btnSettings->installEventFilter(this);
     auto* bottomLayout = new QHBoxLayout(ltBottom);
     bottomLayout->setContentsMargins(20, 6, 20, 10);
     bottomLayout->setSpacing(10);
@@ -446,8 +448,26 @@ void TfrDrivesFrame::btnSettingsClick() {
         FSettingsCallout->raise();
     }
     if (auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(btnSettings->graphicsEffect())) {
-        opacity->setOpacity(FSettingsCallout->isVisible() ? 1.0 : 0.7);
+        opacity->setOpacity(GearOpacity());
     }
+}
+
+double TfrDrivesFrame::GearOpacity() const {
+    return FSettingsCallout->isVisible() ? 1.0 : 0.7;
+}
+
+// The gear brightens to full opacity in 0.2 s while the mouse is over it, from its resting value.
+bool TfrDrivesFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(btnSettings->graphicsEffect());
+    if (watched == btnSettings && opacity != nullptr &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        auto* animation = new QPropertyAnimation(opacity, "opacity", opacity);
+        animation->setDuration(200);
+        animation->setStartValue(GearOpacity());
+        animation->setEndValue(event->type() == QEvent::Enter ? 1.0 : GearOpacity());
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrDrivesFrame::PlaceCallout() {

@@ -68,9 +68,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceCallout();
+    double GearOpacity() const;
     void BuildDriveList(const std::vector<TDriveInfo>& drives);
     void AddItem(TDriveListItem* item);
     bool IsListed(const QString& path) const;

@@ -7,6 +7,7 @@
 #include "system/gui/DriveListItem.h"
 
 #include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -86,6 +87,7 @@ private slots:
     void badgeColours();
     void usedSpaceBarColours();
     void systemSummaryArrivesByMessage();
+    void sizeLimitCallout();
 };
 
 void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
@@ -282,6 +284,25 @@ void DrivesFrameTest::systemSummaryArrivesByMessage() {
     DefaultMessageManager().Send<TSysInfoMessage>(nullptr,
                                                   std::shared_ptr<const TSmBiosInfo>(info));
     QVERIFY(!page->SysInfoContent()->isVisibleTo(page.get()));
+}
+
+void DrivesFrameTest::sizeLimitCallout() {
+    auto page = MakePage({});
+    QVERIFY(!page->SettingsCallout()->isVisible());
+    page->SettingsButton()->click();
+    QVERIFY(page->SettingsCallout()->isVisible());
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(page->SettingsButton()->graphicsEffect());
+    QVERIFY(opacity != nullptr);
+    QCOMPARE(opacity->opacity(), 1.0);
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("Min file size limit:")));
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("#aaaaaa\">OFF<")));
+    QCOMPARE(page->GetFileSizeLimit(), 0);
+    page->FileSizeTrackBar()->setValue(5);
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("#ff0000\">Huge (&gt;128Mb)<")));
+    QCOMPARE(page->GetFileSizeLimit(), 134217728);
+    page->SettingsButton()->click();
+    QVERIFY(!page->SettingsCallout()->isVisible());
+    QCOMPARE(opacity->opacity(), 0.7);
 }
 
 } // namespace korvane
