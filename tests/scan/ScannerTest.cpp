@@ -171,18 +171,25 @@ TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
     EXPECT_EQ(withOneProcessor, withAllProcessors);
 }
 
-TEST(ScannerTest, StaysOnTheFileSystemOfTheRoot) {
+TEST(ScannerTest, EntersNoMountPointEvenOfTheSameFileSystem) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/own", 1);
-    const auto mountPoint = scratch.MakeFolder("root/mounted");
-    if (::mount("korvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    scratch.MakeFile("root/A/f", 4);
+    const auto mounted = scratch.MakeFolder("root/mounted");
+    const auto bound = scratch.MakeFolder("root/bound");
+    if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0) {
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     scratch.MakeFile("root/mounted/inside", 50);
+    const bool bindMounted =
+        ::mount((root / "A").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
     const auto table = ScanToMap(root, 0);
-    ::umount2(mountPoint.c_str(), MNT_DETACH);
-    EXPECT_EQ(table, ExpectedTable(root, {{"", 1}}));
+    if (bindMounted) {
+        ::umount2(bound.c_str(), MNT_DETACH);
+    }
+    ::umount2(mounted.c_str(), MNT_DETACH);
+    EXPECT_EQ(table, ExpectedTable(root, {{"", 5}, {"A", 4}}));
 }
 
 TEST(ScannerTest, UnreadableFolderContributesNothing) {
