@@ -7,6 +7,12 @@
 
 namespace korvane::platform {
 
+namespace {
+
+constexpr std::size_t kWakeAt = 8;
+
+} // namespace
+
 TFileStatBatch::~TFileStatBatch() {
     if (Fd >= 0) {
         ::close(Fd);
@@ -26,11 +32,17 @@ TFileStatPool::~TFileStatPool() {
 }
 
 void TFileStatPool::Submit(TFileStatBatch* batch) {
+    std::size_t queued = 0;
     {
         const std::lock_guard lock(FMutex);
         FQueue.push_back(batch);
+        queued = FQueue.size();
     }
-    FWake.notify_one();
+    // Waking the helper for every small folder costs more than the folder's files: it sleeps until
+    // a few batches wait. Whatever is left at the end the walker measures itself.
+    if (queued >= kWakeAt) {
+        FWake.notify_one();
+    }
 }
 
 TFileStatBatch* TFileStatPool::TakeOldest() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvane::testing {
 namespace {
@@ -171,31 +173,60 @@ TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
     EXPECT_EQ(withOneProcessor, withAllProcessors);
 }
 
-TEST(ScannerTest, StaysOnTheFileSystemOfTheRoot) {
+TEST(ScannerTest, EntersNoMountPointEvenOfTheSameFileSystem) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/own", 1);
-    const auto mountPoint = scratch.MakeFolder("root/mounted");
-    if (::mount("korvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    scratch.MakeFile("root/A/f", 4);
+    const auto mounted = scratch.MakeFolder("root/mounted");
+    const auto bound = scratch.MakeFolder("root/bound");
+    if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0) {
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     scratch.MakeFile("root/mounted/inside", 50);
+    const bool bindMounted =
+        ::mount((root / "A").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
     const auto table = ScanToMap(root, 0);
-    ::umount2(mountPoint.c_str(), MNT_DETACH);
-    EXPECT_EQ(table, ExpectedTable(root, {{"", 1}}));
+    if (bindMounted) {
+        ::umount2(bound.c_str(), MNT_DETACH);
+    }
+    ::umount2(mounted.c_str(), MNT_DETACH);
+    EXPECT_EQ(table, ExpectedTable(root, {{"", 5}, {"A", 4}}));
 }
 
 TEST(ScannerTest, UnreadableFolderContributesNothing) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which reads every folder; a folder that vanishes "
-                        "during the walk is covered by FolderWalkerTest";
-    }
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/open/f", 3);
     scratch.MakeFile("root/closed/f", 4);
+    scratch.MakeFile("root/unlistable/f", 5);
     fs::permissions(root / "closed", fs::perms::none);
-    EXPECT_EQ(ScanToMap(root, 0), ExpectedTable(root, {{"", 3}, {"open", 3}}));
+    // Can be entered but not listed.
+    fs::permissions(root / "unlistable",
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    const auto expected = ExpectedTable(root, {{"", 3}, {"open", 3}});
+    if (::geteuid() != 0) {
+        EXPECT_EQ(ScanToMap(root, 0), expected);
+        return;
+    }
+    // Root reads every folder: the scan runs in a child process as the unprivileged "nobody".
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0) {
+            ::_exit(2);
+        }
+        TScanner scanner;
+        scanner.Scan(root, 0);
+        scanner.Wait();
+        ::_exit(scanner.ScanDone() && ToMap(scanner.FolderList()) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong table, 2: cannot become nobody";
 }
 
 TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) {
