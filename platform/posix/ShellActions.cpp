@@ -1,10 +1,12 @@
 #include "platform/ShellActions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
+#include <systemd/sd-bus.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -72,7 +74,64 @@ std::string WithoutLongPathPrefix(const std::string& path) {
     return path;
 }
 
+// "file://" address of an absolute path, every byte outside the unreserved set percent-encoded.
+std::string FileUri(const fs::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const unsigned char c : fs::absolute(path).lexically_normal().string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Asks the desktop's file manager over the session bus; the call is short and fails at once
+// where no file manager owns the name.
+bool CallFileManager(const char* method, const fs::path& path) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) {
+        return false;
+    }
+    sd_bus_set_method_call_timeout(bus, 2'000'000);
+    const auto uri = FileUri(path);
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int result = sd_bus_call_method(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", method, &error, nullptr, "ass", 1, uri.c_str(), "");
+    sd_bus_error_free(&error);
+    sd_bus_flush_close_unref(bus);
+    return result >= 0;
+}
+
+bool OpenFolderOf(const fs::path& path) {
+    std::error_code error;
+    const auto folder = fs::is_directory(path, error) ? path : path.parent_path();
+    return Spawn(FindProgram("xdg-open"), {folder.string()});
+}
+
 } // namespace
+
+bool ShowInExplorer(const fs::path& path) {
+    if (path.empty()) {
+        return false;
+    }
+    // A folder opens to show its contents, as Explorer does; a file is shown selected.
+    std::error_code error;
+    const char* method = fs::is_directory(path, error) ? "ShowFolders" : "ShowItems";
+    return CallFileManager(method, path) || OpenFolderOf(path);
+}
+
+bool ShowProperties(const fs::path& path) {
+    if (path.empty()) {
+        return false;
+    }
+    return CallFileManager("ShowItemProperties", path) || OpenFolderOf(path);
+}
 
 bool OpenWithFallback(const fs::path& path) {
     if (path.empty()) {

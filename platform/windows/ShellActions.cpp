@@ -60,6 +60,20 @@ bool OpenWithFallback(const fs::path& path) {
     return ShellOpen(L"open", L"rundll32.exe", parameters.c_str());
 }
 
+bool ShowInExplorer(const fs::path& path) {
+    return ShellOpen(L"open", L"explorer", path.c_str());
+}
+
+bool ShowProperties(const fs::path& path) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_INVOKEIDLIST;
+    info.lpVerb = L"properties";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+}
+
 bool OpenUrl(const std::string& url) {
     if (url.empty()) {
         return false;
