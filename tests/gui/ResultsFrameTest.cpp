@@ -152,6 +152,38 @@ private slots:
         QCOMPARE(frame.Crumbs().size(), std::size_t{1});
     }
 
+    void crumbsThatOverflowShiftLeftUntilTheLastIsVisible() {
+        TScannedTree tree;
+        auto deep = tree.Root;
+        for (const char* name :
+             {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
+              "third-folder-with-a-long-name", "fourth-folder-with-a-long-name"}) {
+            deep /= name;
+        }
+        MakeFile(deep / "f", 10);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Root, 0);
+        while (!scanner->ScanDone()) {
+            QThread::msleep(1);
+        }
+        tree.Item.Scanner = scanner;
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+
+        frame.OpenPath((tree.Root / "first-folder-with-a-long-name").native());
+        const int firstLeft = frame.Crumbs().front()->x();
+        QCOMPARE(firstLeft, frame.RootPathLabel()->geometry().right() + 1 - 10);
+
+        frame.OpenPath(deep.native());
+        const auto crumbs = frame.Crumbs();
+        QCOMPARE(crumbs.size(), std::size_t{4});
+        const int navigationWidth = crumbs.back()->parentWidget()->width();
+        QCOMPARE(crumbs.back()->geometry().right() + 1, navigationWidth);
+        QVERIFY(crumbs.front()->x() < firstLeft);
+    }
+
     void theRemainderSliceOpensNothing() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
