@@ -3,6 +3,7 @@
 #include "app/cli/JsonText.h"
 #include "common/FormatSize.h"
 #include "platform/Console.h"
+#include "platform/Drives.h"
 #include "platform/PathForms.h"
 #include "scan/AppTypes.h"
 #include "scan/LevelReport.h"
@@ -134,14 +135,13 @@ void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
 void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view open,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
+    // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
+    TDriveInfo drive;
+    GetDriveInfo(rootKey, drive);
     TResultsModel model;
-    model.SetScan({rootKey,
-                   [&table](TNativeStringView key) { return table.Find(key); },
-                   scanner.FileSizeLimit(),
-                   {},
-                   {},
-                   0,
-                   0});
+    model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
+                   scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
+                   drive.FreeSpace});
     if (!open.empty()) {
         model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
     }
