@@ -127,6 +127,23 @@ private slots:
         QVERIFY(frame.Crumbs().empty());
     }
 
+    void aDriveScanShowsTheDriveCaptionAndItsFigures() {
+        TScannedTree tree;
+        auto drive = std::make_shared<TDriveInfo>();
+        drive->Caption = "Data (/data)";
+        drive->Path = tree.Root;
+        drive->TotalSpace = 10240;
+        drive->FreeSpace = 4096;
+        tree.Item.DriveInfo = drive;
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("Data (/data)"));
+        QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("Data (/data)"));
+        QCOMPARE(frame.UsedText()->text(), QStringLiteral("6 KB"));
+        QCOMPARE(frame.FreeText()->text(), QStringLiteral("4 KB"));
+        QCOMPARE(frame.TotalText()->text(), QStringLiteral("10 KB"));
+    }
+
     void clicksOpenFoldersAndCrumbsLeadBack() {
         TScannedTree tree;
         TfrResultsFrame frame;
