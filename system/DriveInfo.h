@@ -26,4 +26,8 @@ struct TDriveInfo {
 
 using PDriveInfo = std::shared_ptr<TDriveInfo>;
 
+inline void ClearDriveInfo(TDriveInfo& info) {
+    info = TDriveInfo{};
+}
+
 } // namespace korvane

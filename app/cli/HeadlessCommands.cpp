@@ -1,6 +1,8 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include "app/cli/AboutCommand.h"
+#include "app/cli/DeleteCommand.h"
+#include "app/cli/DrivesCommand.h"
 #include "app/cli/ScanCommand.h"
 
 #include <algorithm>
@@ -23,6 +25,9 @@ constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
     TCommand{"about", "about", RunAboutCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
+    TCommand{"drives", "drives [--json]", RunDrivesCommand},
+    TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {

@@ -1,18 +1,38 @@
 #include "app/cli/HeadlessCommands.h"
+#include "app/gui/Application.h"
+#include "app/gui/Screenshots.h"
+#include "platform/Display.h"
+#include "system/gui/DrivesScreenshots.h"
 
-#include <cstdlib>
-#include <string>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
-// Until the window lands, starting without a command scans the user's home folder.
+// Without arguments Korvane opens its window; a known command runs without one.
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--screenshots") {
+        if (args.size() != 2) {
+            std::fputs("Usage: korvane --screenshots FOLDER\n", stderr);
+            return 2;
+        }
+        return korvane::RunScreenshots(argc, argv, args[1]);
+    }
+    if (!args.empty() && args[0] == "--drives-screenshots") {
+        if (args.size() != 2) {
+            std::fputs("Usage: korvane --drives-screenshots FOLDER\n", stderr);
+            return 2;
+        }
+        return korvane::RunDrivesScreenshots(argc, argv, args[1]);
+    }
     if (!args.empty()) {
         return korvane::cli::RunHeadlessCommand(args);
     }
-    const char* home = std::getenv("HOME");
-    const std::string root = home != nullptr ? home : "/";
-    const std::vector<std::string_view> scanHome{"scan", root};
-    return korvane::cli::RunHeadlessCommand(scanHome);
+    if (!korvane::HasGraphicalDisplay()) {
+        std::fputs("korvane: no display to open the window on; "
+                   "scan without a window with: korvane scan PATH\n",
+                   stderr);
+        return 1;
+    }
+    return korvane::RunApplication(argc, argv);
 }

@@ -1,0 +1,52 @@
+#include "app/gui/Application.h"
+
+#include "app/AppSettings.h"
+#include "app/gui/MainForm.h"
+#include "common/CommonUtils.h"
+#include "common/LanguageController.h"
+#include "common/QuietLog.h"
+#include "system/DriveStatus.h"
+#include "ui/gui/AppStyle.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace korvane {
+
+int RunApplication(int& argc, char** argv) {
+    // The disks' health answers are ready before the drives page asks for them.
+    WarmStatusCache();
+    AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
+    LogQuietly("Application startup", TLogLevel::All);
+    LanguageController().SetLanguagesPath(GetProgramFolder() / "Languages");
+    AppSettings().LoadSettings();
+
+    int exitCode = 0;
+    std::unique_ptr<TfmMain> mainWindow;
+    {
+        QApplication application(argc, argv);
+        application.setApplicationName(QStringLiteral("Korvane"));
+        ApplyAppStyle(application);
+        QTimer commitTimer;
+        commitTimer.setInterval(1000);
+        QObject::connect(&commitTimer, &QTimer::timeout, [] {
+            try {
+                AppLog().CommitTimerTick();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "korvane: %s\n", e.what());
+            }
+        });
+        commitTimer.start();
+        mainWindow = std::make_unique<TfmMain>();
+        mainWindow->show();
+        exitCode = QApplication::exec();
+        LogQuietly("Application shutdown", TLogLevel::All);
+        mainWindow.reset();
+    }
+    return exitCode;
+}
+
+} // namespace korvane

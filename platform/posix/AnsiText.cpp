@@ -1,0 +1,9 @@
+#include "platform/AnsiText.h"
+
+namespace korvane {
+
+std::string AnsiToUtf8(std::string_view text) {
+    return std::string(text);
+}
+
+} // namespace korvane

@@ -1,0 +1,86 @@
+#include "platform/Drives.h"
+
+#include "system/DriveStatus.h"
+#include "system/MountTable.h"
+
+#include <sys/statvfs.h>
+
+namespace korvane {
+
+namespace {
+
+std::string IconNameOf(const TMountedVolume& volume) {
+    switch (volume.Kind) {
+    case TDriveKind::Removable:
+        return "drive-removable-media";
+    case TDriveKind::Network:
+        return "folder-remote";
+    case TDriveKind::RamDisk:
+        return "media-memory";
+    case TDriveKind::Fixed:
+        break;
+    }
+    return volume.SSD ? "drive-harddisk-solidstate" : "drive-harddisk";
+}
+
+// Total and free bytes from the volume's own block counts: f_bfree, not the caller's share.
+bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
+    struct statvfs facts {};
+    if (statvfs(mountPoint.c_str(), &facts) != 0) {
+        return false;
+    }
+    const auto unit =
+        static_cast<std::int64_t>(facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize);
+    total = static_cast<std::int64_t>(facts.f_blocks) * unit;
+    free = static_cast<std::int64_t>(facts.f_bfree) * unit;
+    return true;
+}
+
+bool DescribeVolume(const TMountedVolume& volume, TDriveInfo& info) {
+    TDriveInfo work;
+    if (!ReadSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace) || work.TotalSpace <= 0) {
+        return false;
+    }
+    work.Path = volume.MountPoint;
+    work.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
+    work.Details = std::string(DriveKindText(volume.Kind, work.SSD));
+    work.Model = volume.Model;
+    work.IconName = IconNameOf(volume);
+    work.Caption = "(" + volume.MountPoint + ")";
+    if (!volume.Label.empty()) {
+        work.Caption = volume.Label + " " + work.Caption;
+    }
+    if (volume.Kind == TDriveKind::Removable || volume.Kind == TDriveKind::Fixed) {
+        work.Status = GetDriveStatus(work.Path);
+    }
+    info = std::move(work);
+    return true;
+}
+
+} // namespace
+
+std::vector<TDriveInfo> GetDriveList() {
+    std::vector<TDriveInfo> drives;
+    for (const auto& volume : ReadMountedVolumes("/")) {
+        TDriveInfo info;
+        if (DescribeVolume(volume, info)) {
+            drives.push_back(std::move(info));
+        }
+    }
+    return drives;
+}
+
+void GetDriveInfo(const std::filesystem::path& path, TDriveInfo& info) {
+    ClearDriveInfo(info);
+    std::error_code error;
+    auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) {
+        real = path;
+    }
+    TMountedVolume volume;
+    if (FindVolumeOfPath("/", real, volume)) {
+        DescribeVolume(volume, info);
+    }
+}
+
+} // namespace korvane

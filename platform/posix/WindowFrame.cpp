@@ -1,0 +1,7 @@
+#include "platform/WindowFrame.h"
+
+namespace korvane {
+
+void UseDarkTitleBar(void*) {}
+
+} // namespace korvane

@@ -1,0 +1,9 @@
+#include "platform/Display.h"
+
+namespace korvane {
+
+bool HasGraphicalDisplay() {
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,415 @@
+#include "system/MountTable.h"
+
+#include "system/DriveModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace korvane {
+
+namespace {
+
+// Shares a kernel or a FUSE helper reaches over the network; "fuse.sshfs" is checked by its
+// subtype.
+constexpr std::array kNetworkTypes{
+    std::string_view{"nfs"},       std::string_view{"nfs4"},    std::string_view{"cifs"},
+    std::string_view{"smb3"},      std::string_view{"smbfs"},   std::string_view{"ncpfs"},
+    std::string_view{"afs"},       std::string_view{"ceph"},    std::string_view{"9p"},
+    std::string_view{"virtiofs"},  std::string_view{"davfs"},   std::string_view{"sshfs"},
+    std::string_view{"rclone"},    std::string_view{"s3fs"},    std::string_view{"glusterfs"},
+    std::string_view{"curlftpfs"}, std::string_view{"gcsfuse"}, std::string_view{"drvfs"},
+};
+
+// Read-only images and layers: snaps, live media and container layers are not user storage.
+constexpr std::array kLayerTypes{std::string_view{"squashfs"}, std::string_view{"overlay"},
+                                 std::string_view{"erofs"}, std::string_view{"iso9660"},
+                                 std::string_view{"udf"}};
+
+// Where the system keeps its own RAM file systems.
+constexpr std::array kSystemRoots{std::string_view{"/dev"}, std::string_view{"/run"},
+                                  std::string_view{"/sys"}, std::string_view{"/proc"}};
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool IsNetworkType(std::string_view type) {
+    if (type.starts_with("fuse.")) {
+        type.remove_prefix(5);
+    }
+    return Contains(kNetworkTypes, type);
+}
+
+bool IsUnder(std::string_view path, std::string_view folder) {
+    return path == folder ||
+           (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
+std::string Unescape(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const auto digits = field.substr(i + 1, 3);
+            if (std::all_of(digits.begin(), digits.end(),
+                            [](char c) { return c >= '0' && c <= '7'; })) {
+                text += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
+                                          (digits[2] - '0'));
+                i += 3;
+                continue;
+            }
+        }
+        text += field[i];
+    }
+    return text;
+}
+
+// Undoes udev's "\x20" escapes of labels.
+std::string UnescapeHex(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            result += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return text;
+}
+
+std::string ReadField(const fs::path& file) {
+    return std::string(TrimControlAndBlanks(ReadText(file)));
+}
+
+struct TBlockDevice {
+    std::string Name;
+    std::string Disk; // the whole disk: itself, or the disk that holds the partition
+    fs::path Folder;
+};
+
+// The block devices of the system by "major:minor" and by kernel name. Partitions sit inside
+// their disk's folder in /sys/block.
+class TBlockDevices {
+public:
+    explicit TBlockDevices(const fs::path& root) : FRoot(root) {
+        std::error_code error;
+        for (const auto& disk : fs::directory_iterator(root / "sys/block", error)) {
+            const auto diskName = disk.path().filename().string();
+            Add(diskName, diskName, disk.path());
+            for (const auto& child : fs::directory_iterator(disk.path(), error)) {
+                if (fs::exists(child.path() / "partition", error)) {
+                    Add(child.path().filename().string(), diskName, child.path());
+                }
+            }
+        }
+    }
+
+    const TBlockDevice* ByNumber(const std::string& device) const {
+        const auto it = FByNumber.find(device);
+        return it == FByNumber.end() ? nullptr : Find(it->second);
+    }
+
+    const TBlockDevice* Find(const std::string& name) const {
+        const auto it = FByName.find(name);
+        return it == FByName.end() ? nullptr : &it->second;
+    }
+
+    // "/dev/sda1", "/dev/mapper/vg-home" or "/dev/dm-0" to its device.
+    const TBlockDevice* BySource(std::string_view source) const {
+        if (source.starts_with("/dev/mapper/")) {
+            const auto mapped = source.substr(12);
+            for (const auto& [name, device] : FByName) {
+                if (ReadField(device.Folder / "dm/name") == mapped) {
+                    return &device;
+                }
+            }
+            return nullptr;
+        }
+        if (!source.starts_with("/dev/")) {
+            return nullptr;
+        }
+        return Find(std::string(fs::path(source).filename().string()));
+    }
+
+    // The whole disks under a device: through device-mapper and RAID members down to the disks.
+    void CollectDisks(const std::string& disk, std::vector<std::string>& disks,
+                      int depth = 0) const {
+        const auto* device = Find(disk);
+        if (device == nullptr || depth > 8) {
+            return;
+        }
+        std::error_code error;
+        bool hasMembers = false;
+        for (const auto& member : fs::directory_iterator(device->Folder / "slaves", error)) {
+            const auto* part = Find(member.path().filename().string());
+            if (part != nullptr) {
+                hasMembers = true;
+                CollectDisks(part->Disk, disks, depth + 1);
+            }
+        }
+        if (!hasMembers && std::find(disks.begin(), disks.end(), disk) == disks.end()) {
+            disks.push_back(disk);
+        }
+    }
+
+    std::string UdevProperty(const std::string& device, std::string_view key) const {
+        std::istringstream lines(ReadText(FRoot / "run/udev/data" / ("b" + device)));
+        const std::string prefix = "E:" + std::string(key) + "=";
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(prefix)) {
+                return line.substr(prefix.size());
+            }
+        }
+        return {};
+    }
+
+    std::string Number(const TBlockDevice& device) const {
+        return ReadField(device.Folder / "dev");
+    }
+
+    bool IsRemovable(const std::string& disk) const {
+        const auto* device = Find(disk);
+        if (device == nullptr) {
+            return false;
+        }
+        if (ReadField(device->Folder / "removable") == "1" ||
+            UdevProperty(Number(*device), "ID_BUS") == "usb") {
+            return true;
+        }
+        std::error_code error;
+        const auto real = fs::canonical(device->Folder, error).string();
+        return !error && real.find("/usb") != std::string::npos;
+    }
+
+    bool IsRotational(const std::string& disk) const {
+        const auto* device = Find(disk);
+        return device == nullptr || ReadField(device->Folder / "queue/rotational") != "0";
+    }
+
+    // The ATA vendor is a placeholder of the SCSI translation and a disk without a model file
+    // (virtio) names only its bus id: neither is part of the disk's model.
+    std::string Model(const std::string& disk) const {
+        const auto* device = Find(disk);
+        if (device == nullptr) {
+            return {};
+        }
+        const auto model = ReadField(device->Folder / "device/model");
+        if (model.empty()) {
+            return {};
+        }
+        auto vendor = ReadField(device->Folder / "device/vendor");
+        if (vendor == "ATA" || vendor.starts_with("0x")) {
+            vendor.clear();
+        }
+        return NormalizeDriveModel(JoinVendorProduct(vendor, model));
+    }
+
+private:
+    void Add(const std::string& name, const std::string& disk, const fs::path& folder) {
+        FByName[name] = TBlockDevice{name, disk, folder};
+        const auto number = ReadField(folder / "dev");
+        if (!number.empty()) {
+            FByNumber[number] = name;
+        }
+    }
+
+    fs::path FRoot;
+    std::map<std::string, TBlockDevice> FByName;
+    std::map<std::string, std::string> FByNumber;
+};
+
+bool IsOptical(const std::string& disk) {
+    return disk.starts_with("sr");
+}
+
+bool IsRamBacked(const std::string& disk) {
+    return disk.starts_with("zram") || (disk.starts_with("ram") && disk.size() > 3);
+}
+
+bool ClassifyMount(const TMountEntry& mount, const TBlockDevices& devices, TMountedVolume& volume) {
+    volume = TMountedVolume{};
+    volume.MountPoint = mount.MountPoint;
+    volume.Device = mount.Device;
+    volume.FsType = mount.FsType;
+    if (IsNetworkType(mount.FsType)) {
+        volume.Kind = TDriveKind::Network;
+        return true;
+    }
+    if (mount.FsType == "tmpfs" || mount.FsType == "ramfs") {
+        // A read-only RAM file system holds nothing: it masks a folder.
+        const bool system = std::any_of(kSystemRoots.begin(), kSystemRoots.end(), [&](auto folder) {
+            return IsUnder(mount.MountPoint, folder);
+        });
+        volume.Kind = TDriveKind::RamDisk;
+        return !system && !mount.ReadOnly;
+    }
+    if (Contains(kLayerTypes, mount.FsType)) {
+        return false;
+    }
+    const auto* device = devices.ByNumber(mount.Device);
+    if (device == nullptr) {
+        device = devices.BySource(mount.Source);
+    }
+    if (device == nullptr || IsOptical(device->Disk)) {
+        return false;
+    }
+    devices.CollectDisks(device->Disk, volume.Disks);
+    std::sort(volume.Disks.begin(), volume.Disks.end());
+    const auto& disks = volume.Disks;
+    if (!disks.empty() && std::all_of(disks.begin(), disks.end(), IsRamBacked)) {
+        volume.Kind = TDriveKind::RamDisk;
+    } else if (std::any_of(disks.begin(), disks.end(),
+                           [&](const std::string& disk) { return devices.IsRemovable(disk); })) {
+        volume.Kind = TDriveKind::Removable;
+    } else {
+        volume.Kind = TDriveKind::Fixed;
+        volume.SSD = !disks.empty() &&
+                     std::none_of(disks.begin(), disks.end(), [&](const std::string& disk) {
+                         return devices.IsRotational(disk);
+                     });
+    }
+    if (!disks.empty()) {
+        volume.Model = devices.Model(disks.front());
+    }
+    const auto number = devices.Number(*device);
+    auto label = devices.UdevProperty(number, "ID_FS_LABEL_ENC");
+    volume.Label = label.empty() ? devices.UdevProperty(number, "ID_FS_LABEL") : UnescapeHex(label);
+    return true;
+}
+
+// Prefers a mount of the file system's own root over a bind mount of one of its folders, then
+// the shorter mount point.
+bool BetterMount(const TMountEntry& candidate, const TMountEntry& current) {
+    const bool candidateWhole = candidate.Root == "/";
+    const bool currentWhole = current.Root == "/";
+    if (candidateWhole != currentWhole) {
+        return candidateWhole;
+    }
+    if (candidate.MountPoint.size() != current.MountPoint.size()) {
+        return candidate.MountPoint.size() < current.MountPoint.size();
+    }
+    return candidate.MountPoint < current.MountPoint;
+}
+
+std::vector<TMountEntry> ReadMountTable(const fs::path& root) {
+    return ParseMountInfo(ReadText(root / "proc/self/mountinfo"));
+}
+
+std::vector<TMountedVolume> ClassifyMounts(const fs::path& root,
+                                           const std::vector<TMountEntry>& mounts) {
+    const TBlockDevices devices(root);
+    std::map<std::string, const TMountEntry*> byDevice;
+    for (const auto& mount : mounts) {
+        auto& best = byDevice[mount.Device];
+        if (best == nullptr || BetterMount(mount, *best)) {
+            best = &mount;
+        }
+    }
+    std::vector<TMountedVolume> volumes;
+    for (const auto& [device, mount] : byDevice) {
+        TMountedVolume volume;
+        if (ClassifyMount(*mount, devices, volume)) {
+            volumes.push_back(std::move(volume));
+        }
+    }
+    std::sort(volumes.begin(), volumes.end(),
+              [](const auto& a, const auto& b) { return a.MountPoint < b.MountPoint; });
+    return volumes;
+}
+
+} // namespace
+
+std::string_view DriveKindText(TDriveKind kind, bool ssd) {
+    switch (kind) {
+    case TDriveKind::Removable:
+        return "Removable media";
+    case TDriveKind::Fixed:
+        return ssd ? "Fixed SSD" : "Fixed HDD";
+    case TDriveKind::Network:
+        return "Network share";
+    case TDriveKind::RamDisk:
+        return "RAM disk";
+    }
+    return {};
+}
+
+std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
+    std::vector<TMountEntry> mounts;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words),
+                                        std::istream_iterator<std::string>()};
+        const auto separator = std::find(fields.begin(), fields.end(), "-");
+        if (separator == fields.end() || std::distance(fields.begin(), separator) < 6 ||
+            std::distance(separator, fields.end()) < 3) {
+            continue;
+        }
+        TMountEntry mount;
+        mount.Device = fields[2];
+        mount.Root = Unescape(fields[3]);
+        mount.MountPoint = Unescape(fields[4]);
+        std::istringstream options(fields[5]);
+        for (std::string option; std::getline(options, option, ',');) {
+            mount.ReadOnly = mount.ReadOnly || option == "ro";
+        }
+        mount.FsType = *(separator + 1);
+        mount.Source = Unescape(*(separator + 2));
+        if (!mount.MountPoint.starts_with('/')) {
+            continue;
+        }
+        mounts.push_back(std::move(mount));
+    }
+    return mounts;
+}
+
+const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts, const fs::path& path) {
+    const auto text = path.lexically_normal().generic_string();
+    const TMountEntry* best = nullptr;
+    // The later of two mounts on one point hides the earlier one, so ">=" keeps the last.
+    for (const auto& mount : mounts) {
+        const bool holds = mount.MountPoint == "/" || IsUnder(text, mount.MountPoint);
+        if (holds && (best == nullptr || mount.MountPoint.size() >= best->MountPoint.size())) {
+            best = &mount;
+        }
+    }
+    return best;
+}
+
+std::vector<TMountedVolume> ReadMountedVolumes(const fs::path& root) {
+    return ClassifyMounts(root, ReadMountTable(root));
+}
+
+bool FindVolumeOfPath(const fs::path& root, const fs::path& path, TMountedVolume& volume) {
+    const auto mounts = ReadMountTable(root);
+    const auto* holder = FindHoldingMount(mounts, path);
+    if (holder == nullptr) {
+        return false;
+    }
+    for (auto& candidate : ClassifyMounts(root, mounts)) {
+        if (candidate.Device == holder->Device) {
+            volume = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace korvane

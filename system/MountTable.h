@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The Linux mount table and the block-device facts under it, read as files from a root folder
+// ("/" on a live system, a fixture folder in tests): /proc/self/mountinfo, /sys/block and the
+// udev database under /run/udev/data. Only the standard library is used, so the rules are
+// tested on every host.
+namespace korvane {
+
+enum class TDriveKind { Removable, Fixed, Network, RamDisk };
+
+// The untranslated kind text of the drives list.
+std::string_view DriveKindText(TDriveKind kind, bool ssd);
+
+// One line of mountinfo, escapes ("\040" for a blank) undone.
+struct TMountEntry {
+    std::string Device; // "major:minor"
+    std::string Root;   // the folder of the file system that is mounted here
+    std::string MountPoint;
+    std::string FsType;
+    std::string Source;
+    bool ReadOnly = false;
+};
+
+std::vector<TMountEntry> ParseMountInfo(std::string_view text);
+
+// The entry whose mount point holds the absolute path (the longest matching mount point), or
+// nullptr.
+const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts,
+                                    const std::filesystem::path& path);
+
+// A file system the user can scan, with what the system tells about it without asking it.
+struct TMountedVolume {
+    std::string MountPoint;
+    std::string Device; // "major:minor", the key that makes one entry per file system
+    std::string FsType;
+    TDriveKind Kind = TDriveKind::Fixed;
+    bool SSD = false;
+    std::string Label;
+    std::string Model;
+    // Kernel names of the whole disks under the volume (several under LVM or RAID).
+    std::vector<std::string> Disks;
+};
+
+// Every usable file system once, at its shortest mount point, sorted by mount point. Pseudo and
+// system-internal file systems, overlay and image layers and optical media are left out.
+std::vector<TMountedVolume> ReadMountedVolumes(const std::filesystem::path& root);
+
+// The listed volume that holds the path, following the mount that holds it to its file system.
+bool FindVolumeOfPath(const std::filesystem::path& root, const std::filesystem::path& path,
+                      TMountedVolume& volume);
+
+} // namespace korvane

@@ -1,0 +1,129 @@
+#include "ui/gui/About.h"
+
+#include "common/CommonUtils.h"
+#include "common/LanguageController.h"
+#include "support/ScratchFolder.h"
+#include "ui/gui/AppStyle.h"
+#include "ui/gui/LinkText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <fstream>
+
+namespace korvane {
+
+namespace {
+
+QPoint PointOfCharacter(const TLinkText& text, const QString& before) {
+    return QPoint(text.fontMetrics().horizontalAdvance(before) + 2, text.height() / 2);
+}
+
+Qt::CursorShape CursorAfterMoveTo(TLinkText& text, const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, text.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&text, &move);
+    return text.cursor().shape();
+}
+
+} // namespace
+
+class AboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ApplyAppStyle(*qApp);
+        LanguageController().SetLanguagesPath({});
+    }
+
+    void theClipboardGetsExactlyThreeCrLfLines() {
+        TfmAbout about;
+        about.show();
+        about.lCopyToClipboardClick();
+        const QString expected =
+            QStringLiteral("Product: Korvane\r\nBuild: ") +
+            QString::fromStdString(GetProgramFileVersion()) + QStringLiteral("\r\n") +
+            QString::fromStdString(GetOSVersionText()) + QStringLiteral("\r\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(expected.count(QStringLiteral("\r\n")), 3);
+        QVERIFY(expected.endsWith(QStringLiteral("\r\n")));
+    }
+
+    void theConfirmationShowsForTwoSeconds() {
+        TfmAbout about;
+        about.show();
+        QVERIFY(about.ClipCallout()->isHidden());
+        about.lCopyToClipboardClick();
+        QVERIFY(about.ClipCallout()->isVisible());
+        QVERIFY(about.ClipTimer()->isActive());
+        QCOMPARE(about.ClipTimer()->interval(), 2000);
+        about.ClipTimerTimer();
+        QVERIFY(about.ClipCallout()->isHidden());
+        QVERIFY(!about.ClipTimer()->isActive());
+    }
+
+    void aLongConfirmationTakesTwentySevenPerStartedThreeHundred() {
+        testing::ScratchFolder folder;
+        const QString longText =
+            QStringLiteral("Die Produktinformationen wurden erfolgreich und vollständig in die "
+                           "Zwischenablage dieses Rechners kopiert, von wo aus sie nun in jede "
+                           "Nachricht an den Hersteller eingefügt werden können.");
+        std::ofstream(folder.Path() / "xx.lng", std::ios::binary)
+            << ";LangName=Test\r\nThe product information has been successfully copied to the "
+               "clipboard.="
+            << longText.toStdString() << "\r\n";
+        LanguageController().SetLanguagesPath(folder.Path());
+        LanguageController().SetCurrentLanguage("xx");
+        TfmAbout about;
+        about.show();
+        about.lCopyToClipboardClick();
+        LanguageController().SetLanguagesPath({});
+        LanguageController().SetCurrentLanguage("en");
+
+        const auto* callout = about.ClipCallout();
+        const int textWidth =
+            QFontMetrics(AppFont(QStringLiteral("Tahoma"), 12)).horizontalAdvance(longText);
+        const int started = static_cast<int>(std::ceil(textWidth / 300.0));
+        QVERIFY(started >= 3);
+        // 300 wide, narrowed to the wrapped text's own width and 10.
+        QVERIFY(callout->width() <= 300 && callout->width() > 250);
+        QCOMPARE(callout->height() - 10, 27 * started);
+    }
+
+    void onlyTheProductNameAndThePositionAfterItAreTheLink() {
+        TfmAbout about;
+        about.UpdateInfo();
+        about.show();
+        auto& version = *about.VersionLine();
+        QVERIFY(version.Text().startsWith(QStringLiteral("Korvane | Version: ")));
+        QCOMPARE(version.LinkPosition(), 0);
+        QCOMPARE(version.LinkLength(), 7);
+        QCOMPARE(CursorAfterMoveTo(version, PointOfCharacter(version, QStringLiteral("Kor"))),
+                 Qt::PointingHandCursor);
+        QCOMPARE(CursorAfterMoveTo(version, PointOfCharacter(version, QStringLiteral("Korvane"))),
+                 Qt::PointingHandCursor);
+        QCOMPARE(
+            CursorAfterMoveTo(version, PointOfCharacter(version, QStringLiteral("Korvane | V"))),
+            Qt::ArrowCursor);
+    }
+
+    void okAndTheClosePictureReturnOneAndLiftTheVeilRequest() {
+        QTimer::singleShot(0, this, [] {
+            auto* about = qobject_cast<TfmAbout*>(QApplication::activeModalWidget());
+            QVERIFY(about != nullptr);
+            QVERIFY(about->VersionLine()->Text().contains(QStringLiteral("Version")));
+            QTest::mouseClick(about->OkButton(), Qt::LeftButton);
+        });
+        QCOMPARE(TfmAbout::ShowForm(), 1);
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::AboutTest)
+#include "AboutTest.moc"

@@ -1,0 +1,225 @@
+#include "app/gui/MainForm.h"
+
+#include "app/AppMessages.h"
+#include "app/AppSettings.h"
+#include "app/gui/PageInterfaces.h"
+#include "common/LanguageController.h"
+#include "ui/gui/AppDialog.h"
+#include "ui/gui/AppStyle.h"
+#include "ui/gui/LinkText.h"
+#include "ui/gui/WelcomeFrame.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace korvane {
+namespace {
+
+// A real page that records what the main window asks of it.
+class TRecordingPage : public QWidget,
+                       public ITranslation,
+                       public IScanItemPage,
+                       public IScanInfoPage {
+public:
+    explicit TRecordingPage(QWidget* owner) : QWidget(owner) {}
+    void UpdateTranslation() override { ++Translations; }
+    void ScanItem(const TScanItemInfo& item) override { Rescanned = item.Path; }
+    void SetScanInfo(const TScanItemInfo& item) override { Shown = item.Path; }
+
+    int Translations = 0;
+    std::filesystem::path Rescanned;
+    std::filesystem::path Shown;
+};
+
+TRecordingPage* RecordingPage(QWidget* page) {
+    return dynamic_cast<TRecordingPage*>(page);
+}
+
+QWidget* MakeRecordingPage(TCurrentStep, QWidget* owner) {
+    return new TRecordingPage(owner);
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ApplyAppStyle(*qApp);
+        LanguageController().SetLanguagesPath(
+            std::filesystem::path(qgetenv("KORVANE_SOURCE_DIR").toStdString()) / "languages");
+        LanguageController().SetCurrentLanguage("en");
+    }
+
+    void opensOnTheWelcomePageWithTheFlagsOnIt() {
+        TfmMain main;
+        main.show();
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csWelcome);
+        QCOMPARE(main.size(), QSize(840, 520));
+        QCOMPARE(main.minimumSize(), QSize(840, 520));
+        QVERIFY(main.windowTitle().startsWith(QStringLiteral("Korvane 1.9.0.12 - ")));
+        auto* welcome = qobject_cast<TfrWelcomeFrame*>(main.StepFrame(TCurrentStep::csWelcome));
+        QVERIFY(welcome != nullptr);
+        QVERIFY(welcome->isVisible());
+        QCOMPARE(main.LanguageBar()->parentWidget(), welcome);
+        QCOMPARE(main.LanguageBar()->geometry().right(), welcome->width() - 8 - 1);
+
+        auto* continueButton = welcome->findChild<QPushButton*>(QStringLiteral("btnContinue"));
+        QTest::mouseClick(continueButton, Qt::LeftButton);
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csDrives);
+        QVERIFY(!welcome->isVisible());
+        QVERIFY(main.StepFrame(TCurrentStep::csDrives)->isVisible());
+        QCOMPARE(main.LanguageBar()->parentWidget(), main.StepFrame(TCurrentStep::csDrives));
+    }
+
+    void pagesAreMadeOnceAndKeptDetachedBetweenVisits() {
+        TfmMain main(nullptr, MakeRecordingPage);
+        main.show();
+        auto* welcome = main.StepFrame(TCurrentStep::csWelcome);
+        QCOMPARE(main.StepFrame(TCurrentStep::csDrives), nullptr);
+
+        DefaultMessageManager().Send<TChangeStepMessage>(nullptr, TCurrentStep::csDrives);
+        auto* drives = main.StepFrame(TCurrentStep::csDrives);
+        QVERIFY(drives != nullptr && drives->isVisible());
+        QVERIFY(welcome->isHidden());
+        QVERIFY(welcome->parentWidget() != drives->parentWidget());
+
+        DefaultMessageManager().Send<TChangeStepMessage>(nullptr, TCurrentStep::csSuperFetch);
+        DefaultMessageManager().Send<TChangeStepMessage>(nullptr, TCurrentStep::csDrives);
+        QCOMPARE(main.StepFrame(TCurrentStep::csDrives), drives);
+        QCOMPARE(RecordingPage(drives)->Translations, 2);
+    }
+
+    void theShownStepAgainChangesNothing() {
+        TfmMain main(nullptr, MakeRecordingPage);
+        main.show();
+        auto* welcome = RecordingPage(main.StepFrame(TCurrentStep::csWelcome));
+        const int translations = welcome->Translations;
+        const auto* host = welcome->parentWidget();
+        DefaultMessageManager().Send<TChangeStepMessage>(nullptr, TCurrentStep::csWelcome);
+        QCOMPARE(welcome->Translations, translations);
+        QCOMPARE(welcome->parentWidget(), host);
+        QVERIFY(welcome->isVisible());
+    }
+
+    void aStepOutsideTheRangeHidesThePageAndShowsNone() {
+        TfmMain main(nullptr, MakeRecordingPage);
+        main.show();
+        auto* welcome = main.StepFrame(TCurrentStep::csWelcome);
+        main.SetCurrentStep(TCurrentStep{7});
+        QVERIFY(welcome->isHidden());
+        QCOMPARE(main.GetStepFrame(), nullptr);
+        main.SetCurrentStep(TCurrentStep{0});
+        QCOMPARE(main.GetStepFrame(), nullptr);
+    }
+
+    void resultsAndRescanMessagesReachTheirPages() {
+        TfmMain main(nullptr, MakeRecordingPage);
+        main.show();
+        TScanItemInfo item;
+        item.Path = "/data/photos";
+        DefaultMessageManager().Send<TShowResultsMessage>(nullptr, item);
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csResults);
+        QCOMPARE(RecordingPage(main.StepFrame(TCurrentStep::csResults))->Shown, item.Path);
+
+        DefaultMessageManager().Send<TRescanMessage>(nullptr, item);
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csDrives);
+        QCOMPARE(RecordingPage(main.StepFrame(TCurrentStep::csDrives))->Rescanned, item.Path);
+    }
+
+    void aFlagSwitchesTheLanguageSavesItAndRetranslatesTheShownPage() {
+        TfmMain main;
+        main.show();
+        auto* welcome = qobject_cast<TfrWelcomeFrame*>(main.StepFrame(TCurrentStep::csWelcome));
+        auto* german = main.LanguageBar()->findChild<QPushButton*>(QStringLiteral("de"));
+        QTest::mouseClick(german, Qt::LeftButton);
+
+        QCOMPARE(QString::fromStdString(LanguageController().CurrentLanguage()),
+                 QStringLiteral("de"));
+        QVERIFY(welcome->RecommendText()->Text().startsWith(QStringLiteral("Damit")));
+        std::ifstream file(TAppSettings::SettingsFileName(), std::ios::binary);
+        const std::string saved{std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>()};
+        QCOMPARE(saved, std::string("\xEF\xBB\xBF[Preferences]\r\nLanguage=de\r\n\r\n"));
+
+        QTest::mouseClick(main.LanguageBar()->findChild<QPushButton*>(QStringLiteral("en")),
+                          Qt::LeftButton);
+        QVERIFY(welcome->RecommendText()->Text().startsWith(QStringLiteral("To maximize")));
+    }
+
+    void theVeilLiesBeneathTheTopmostOfTwoNestedModalWindows() {
+        TfmMain main;
+        main.show();
+        QWidget* duringOuter = nullptr;
+        QWidget* duringInner = nullptr;
+        QWidget* outerWindow = nullptr;
+        QWidget* afterInner = nullptr;
+        int requestsAfterInner = -1;
+        int innerResult = 0;
+        QTimer::singleShot(0, this, [&] {
+            outerWindow = QApplication::activeModalWidget();
+            duringOuter = main.FadeTarget();
+            QTimer::singleShot(0, this, [&] {
+                duringInner = main.FadeTarget();
+                auto* inner = qobject_cast<TAppDialog*>(QApplication::activeModalWidget());
+                QTest::mouseClick(inner->Buttons().front(), Qt::LeftButton);
+            });
+            innerResult = TAppDialog::ShowMsgDialog(mtInformation, "Inner", {"OK"}, 1, false);
+            afterInner = main.FadeTarget();
+            requestsAfterInner = main.FadeRequests();
+            QTest::mouseClick(qobject_cast<TAppDialog*>(outerWindow)->CloseButton(),
+                              Qt::LeftButton);
+        });
+        const int outerResult = TAppDialog::ShowMsgDialog(mtWarning, "Outer", {"OK"}, 1, false);
+
+        QCOMPARE(duringOuter, &main);
+        QVERIFY(outerWindow != nullptr);
+        QCOMPARE(duringInner, outerWindow);
+        QCOMPARE(innerResult, 1);
+        QCOMPARE(afterInner, &main);
+        QCOMPARE(requestsAfterInner, 1);
+        QCOMPARE(outerResult, 8);
+        QCOMPARE(main.FadeTarget(), nullptr);
+        QCOMPARE(main.FadeRequests(), 0);
+    }
+
+    void aDimmedFormThatGoesAwayLeavesAWorkingVeil() {
+        TfmMain main;
+        main.show();
+        auto* dialog = new QDialog(&main);
+        dialog->setModal(true);
+        dialog->show();
+        main.Fade(true);
+        QCOMPARE(main.FadeTarget(), dialog);
+        delete dialog;
+        main.Fade(false);
+        QCOMPARE(main.FadeTarget(), nullptr);
+        main.Fade(true);
+        QCOMPARE(main.FadeTarget(), &main);
+        main.Fade(false);
+        QCOMPARE(main.FadeRequests(), 0);
+    }
+
+    void unpairedWithdrawalsNeverGoBelowZero() {
+        TfmMain main;
+        main.show();
+        main.Fade(false);
+        QCOMPARE(main.FadeRequests(), 0);
+        main.Fade(true);
+        QCOMPARE(main.FadeTarget(), &main);
+        main.Fade(false);
+        QCOMPARE(main.FadeTarget(), nullptr);
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::MainFormTest)
+#include "MainFormTest.moc"

@@ -1,0 +1,108 @@
+#include "ui/gui/WelcomeFrame.h"
+
+#include "common/LanguageController.h"
+#include "support/ScratchFolder.h"
+#include "ui/gui/AppStyle.h"
+#include "ui/gui/LinkText.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <fstream>
+
+namespace korvane {
+
+namespace {
+
+// The point at the middle of the character at index, found in the text's own layout.
+QPoint PointOfIndex(const TLinkText& text, int index) {
+    for (int x = 0; x < text.width(); ++x) {
+        for (int y = 1; y < text.height(); y += 3) {
+            if (text.CharacterAt(QPoint(x, y)) == index) {
+                return QPoint(x + 1, y);
+            }
+        }
+    }
+    return QPoint(-100, -100);
+}
+
+Qt::CursorShape CursorAt(TLinkText& text, const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, text.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&text, &move);
+    return text.cursor().shape();
+}
+
+} // namespace
+
+class WelcomeFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ApplyAppStyle(*qApp);
+        LanguageController().SetLanguagesPath({});
+    }
+
+    void theHandShowsOverClickHereAndTheCharacterAfterIt() {
+        TfrWelcomeFrame page;
+        page.resize(790, 520);
+        page.show();
+        auto& text = *page.RecommendText();
+        const int position = static_cast<int>(text.Text().indexOf(QStringLiteral("click here")));
+        QCOMPARE(page.LinkPosition(), position);
+        QCOMPARE(page.LinkLength(), 10);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, position)), Qt::PointingHandCursor);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, position + 10)), Qt::PointingHandCursor);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, position + 11)), Qt::ArrowCursor);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, 0)), Qt::ArrowCursor);
+    }
+
+    void aTranslationWithoutThePhraseStartsTheRangeAtMinusOne() {
+        testing::ScratchFolder folder;
+        std::ofstream(folder.Path() / "xx.lng", std::ios::binary)
+            << ";LangName=Test\r\nTo maximize the lifespan of your disks and to maintain their "
+               "maximum performance, we strongly recommend that you optimize and defragment them "
+               "regularly. Please click here to do it right now.=Optimieren Sie Ihre Laufwerke "
+               "regelmaessig.\r\nclick here=hier klicken\r\n";
+        LanguageController().SetLanguagesPath(folder.Path());
+        LanguageController().SetCurrentLanguage("xx");
+        TfrWelcomeFrame page;
+        page.resize(790, 520);
+        page.show();
+        LanguageController().SetLanguagesPath({});
+
+        auto& text = *page.RecommendText();
+        QCOMPARE(page.LinkPosition(), -1);
+        QCOMPARE(page.LinkLength(), 12);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, 11)), Qt::PointingHandCursor);
+        QCOMPARE(CursorAt(text, PointOfIndex(text, 12)), Qt::ArrowCursor);
+        QCOMPARE(CursorAt(text, QPoint(text.width() - 1, text.height() - 1)),
+                 Qt::PointingHandCursor);
+    }
+
+    void thePictureTakesFortyFivePercentOfTheWidth() {
+        TfrWelcomeFrame page;
+        page.resize(1000, 520);
+        page.show();
+        QCOMPARE(page.BackgroundPicture()->width(), 450);
+        page.resize(790, 520);
+        QCOMPARE(page.BackgroundPicture()->width(), 356);
+    }
+
+    void continueEmitsButtonClick() {
+        TfrWelcomeFrame page;
+        page.show();
+        QSignalSpy clicks(&page, &TfrWelcomeFrame::ButtonClick);
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnContinue")),
+                          Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::WelcomeFrameTest)
+#include "WelcomeFrameTest.moc"

@@ -1,0 +1,90 @@
+#include "system/DrivesPageRules.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(DrivesPageRulesTest, BadgeColoursByStatus) {
+    const std::pair<std::string_view, std::optional<TBadgeColors>> cases[] = {
+        {"", std::nullopt},
+        {"OK", TBadgeColors{0xFF008000, 0xFF90EE90}},
+        {"Error", TBadgeColors{0xFF8B0000, 0xFFFFB6C1}},
+        {"eRRor", TBadgeColors{0xFF8B0000, 0xFFFFB6C1}},
+        {"Degraded", TBadgeColors{0xFFB8860B, 0xFFFFD700}},
+        {"Pred Fail", TBadgeColors{0xFFB8860B, 0xFFFFD700}},
+        {"ok", TBadgeColors{0xFFB8860B, 0xFFFFD700}},
+    };
+    for (const auto& [status, colors] : cases) {
+        const auto got = StatusBadgeColors(status);
+        ASSERT_EQ(got.has_value(), colors.has_value()) << status;
+        if (got) {
+            EXPECT_EQ(got->Fill, colors->Fill) << status;
+            EXPECT_EQ(got->Stroke, colors->Stroke) << status;
+        }
+    }
+}
+
+TEST(DrivesPageRulesTest, UsedBarColoursAndWidth) {
+    struct TCase {
+        std::int64_t Total, Free;
+        int Width;
+        std::uint32_t From, Text;
+        int Filled;
+    };
+    const TCase cases[] = {
+        {100, 15, 200, 0xFFFF8C00, 0xFFFF8C00, 170}, // 85 %
+        {100, 5, 200, 0xFF8B0000, 0xFFFF0000, 190},  // 95 %
+        {100, 20, 200, 0xFF008000, 0xFF939393, 160}, // exactly 80 %
+        {100, 10, 200, 0xFFFF8C00, 0xFFFF8C00, 180}, // exactly 90 %
+        {8, 7, 4, 0xFF008000, 0xFF939393, 0},        // 0.5 px rounds to even
+        {8, 5, 4, 0xFF008000, 0xFF939393, 2},        // 1.5 px rounds to even
+        {0, 0, 100, 0xFF008000, 0xFF939393, 0},
+    };
+    for (const auto& c : cases) {
+        const auto style = UsedBarStyle(c.Total, c.Free, c.Width);
+        EXPECT_EQ(style.From, c.From) << c.Total << "/" << c.Free;
+        EXPECT_EQ(style.Text, c.Text) << c.Total << "/" << c.Free;
+        EXPECT_EQ(style.FilledWidth, c.Filled) << c.Total << "/" << c.Free;
+    }
+}
+
+TEST(DrivesPageRulesTest, ProgressSegmentBouncesAcrossTheBar) {
+    const std::tuple<int, double, double> cases[] = {{0, 0, 200},   {25, 0, 150},  {26, 2, 148},
+                                                     {100, 150, 0}, {101, 152, 0}, {125, 200, 0}};
+    for (const auto& [index, left, right] : cases) {
+        const auto segment = ScanProgressSegment(index, 200);
+        EXPECT_DOUBLE_EQ(segment.Left, left) << index;
+        EXPECT_DOUBLE_EQ(segment.Right, right) << index;
+    }
+    std::int32_t index = 0;
+    std::int32_t direction = 1;
+    int ticks = 0;
+    while (direction == 1) {
+        AdvanceProgress(index, direction);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 126);
+    EXPECT_EQ(index, kProgressIndexMax);
+    for (int i = 0; i < 126; ++i) {
+        AdvanceProgress(index, direction);
+    }
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(direction, 1);
+}
+
+TEST(DrivesPageRulesTest, ElapsedAndCountTexts) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(ElapsedText(milliseconds(0)), "0.0 s");
+    EXPECT_EQ(ElapsedText(milliseconds(1249)), "1.2 s");
+    EXPECT_EQ(ElapsedText(milliseconds(59'949)), "59.9 s");
+    EXPECT_EQ(ElapsedText(milliseconds(125'000)), "2 min 5 s");
+    EXPECT_EQ(ElapsedText(milliseconds(3'780'000)), "1 h 3 min");
+    EXPECT_EQ(GroupedNumber(0), "0");
+    EXPECT_EQ(GroupedNumber(999), "999");
+    EXPECT_EQ(GroupedNumber(1234567), "1 234 567");
+    EXPECT_EQ(FileSizeLimitColor(3), 0xFFFF8C00u);
+}
+
+} // namespace
+} // namespace korvane

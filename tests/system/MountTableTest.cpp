@@ -1,0 +1,118 @@
+#include "system/MountTable.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace korvane {
+namespace {
+
+// ctest sets KORVANE_SOURCE_DIR; run by hand, the executable needs it too.
+fs::path Machine(std::string_view name) {
+    const char* source = std::getenv("KORVANE_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    return fs::path(source != nullptr ? source : ".") / "tests/data/drives" / name;
+}
+
+struct TExpected {
+    std::string_view MountPoint;
+    std::string_view Kind;
+    std::string_view Label;
+    std::string_view Model;
+    std::vector<std::string> Disks;
+};
+
+void ExpectVolumes(std::string_view machine, const std::vector<TExpected>& expected) {
+    const auto volumes = ReadMountedVolumes(Machine(machine));
+    ASSERT_EQ(volumes.size(), expected.size()) << machine;
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const auto& v = volumes[i];
+        const auto& e = expected[i];
+        EXPECT_EQ(v.MountPoint, e.MountPoint);
+        EXPECT_EQ(DriveKindText(v.Kind, v.SSD), e.Kind) << v.MountPoint;
+        EXPECT_EQ(v.Label, e.Label) << v.MountPoint;
+        EXPECT_EQ(v.Model, e.Model) << v.MountPoint;
+        EXPECT_EQ(v.Disks, e.Disks) << v.MountPoint;
+    }
+}
+
+// An NVMe laptop with LUKS and LVM, two USB disks (one without the removable flag), snaps, a
+// home folder bound elsewhere, an sshfs share, desktop FUSE helpers and RAM file systems.
+TEST(MountTableTest, LaptopWithNvmeLvmAndUsbDisks) {
+    const std::string samsung = "Samsung SSD 970 EVO Plus 1TB";
+    ExpectVolumes(
+        "laptop",
+        {
+            {"/", "Fixed SSD", "", samsung, {"nvme0n1"}},
+            {"/boot", "Fixed SSD", "", samsung, {"nvme0n1"}},
+            {"/boot/efi", "Fixed SSD", "EFI", samsung, {"nvme0n1"}},
+            {"/home", "Fixed SSD", "", samsung, {"nvme0n1"}},
+            {"/home/alex/remote", "Network share", "", "", {}},
+            {"/media/alex/Backup", "Removable media", "Backup", "WDElements 25A2", {"sdb"}},
+            {"/media/alex/KINGSTON 32G",
+             "Removable media",
+             "KINGSTON 32G",
+             "KingstonDataTraveler 3.0",
+             {"sda"}},
+            {"/mnt/ramdisk", "RAM disk", "", "", {}},
+            {"/tmp", "RAM disk", "", "", {}},
+        });
+}
+
+// A server with its root on RAID 1 over two ATA disks, btrfs subvolumes, NFS and SMB shares,
+// a container layer, an optical disc and a zram-backed file system.
+TEST(MountTableTest, ServerWithRaidBtrfsAndShares) {
+    ExpectVolumes("server", {
+                                {"/", "Fixed HDD", "root", "ST2000DM008-2FR1", {"sda", "sdb"}},
+                                {"/data", "Fixed SSD", "data", "INTEL SSDSC2KB96", {"sdc"}},
+                                {"/mnt/nfs", "Network share", "", "", {}},
+                                {"/mnt/share", "Network share", "", "", {}},
+                                {"/mnt/zram", "RAM disk", "", "", {"zram0"}},
+                            });
+}
+
+#ifndef _WIN32
+// The paths asked about are POSIX paths, which have no meaning on Windows.
+TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"/home/alex/Documents/a.txt", "/home"},
+        {"/srv/shared/x", "/home"},
+        {"/boot/efi/EFI", "/boot/efi"},
+        {"/boot/efix", "/boot"},
+        {"/media/alex/KINGSTON 32G/", "/media/alex/KINGSTON 32G"},
+        {"/usr/bin", "/"},
+    };
+    for (const auto& [path, mountPoint] : cases) {
+        TMountedVolume volume;
+        ASSERT_TRUE(FindVolumeOfPath(Machine("laptop"), path, volume)) << path;
+        EXPECT_EQ(volume.MountPoint, mountPoint) << path;
+    }
+    TMountedVolume volume;
+    EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/proc/1/status", volume));
+    EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/snap/core22/1380/bin", volume));
+}
+#endif
+
+TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
+    const auto mounts =
+        ParseMountInfo("garbage\n"
+                       "1 2 3\n"
+                       "36 35 98:0 /mnt1 /mnt2 rw - ext3\n"
+                       "\n"
+                       "36 35 98:0 / relative rw - ext3 /dev/x rw\n"
+                       "36 35 8:1 / /a\\040b\\ rw,noatime master:1 - ext4 /dev/x ro\n");
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].MountPoint, "/a b\\");
+    EXPECT_EQ(mounts[0].Device, "8:1");
+    EXPECT_FALSE(mounts[0].ReadOnly);
+
+    testing::ScratchFolder empty;
+    EXPECT_TRUE(ReadMountedVolumes(empty.Path()).empty());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,44 @@
+#include "ui/gui/PlaceholderFrame.h"
+
+#include "app/AppMessages.h"
+#include "common/gui/TranslationSupport.h"
+#include "ui/gui/AppStyle.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace korvane {
+
+TfrPlaceholderFrame::TfrPlaceholderFrame(std::string title, QWidget* owner, bool withWayBack)
+    : QWidget(owner), FTitle(std::move(title)) {
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("korvane--TfrPlaceholderFrame { background-color: #292C32; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    if (withWayBack) {
+        btnDisksAndFolders = new QPushButton(this);
+        SetKvxButtonStyle(btnDisksAndFolders);
+        btnDisksAndFolders->setFont(AppFont(QStringLiteral("Verdana"), 14));
+        connect(btnDisksAndFolders, &QPushButton::clicked, this, [this] {
+            DefaultMessageManager().Send<TChangeStepMessage>(this, TCurrentStep::csDrives);
+        });
+        layout->addWidget(btnDisksAndFolders, 0, Qt::AlignLeft);
+    }
+    lbTitle = new QLabel(this);
+    lbTitle->setFont(AppFont(QStringLiteral("Arial"), 32));
+    lbTitle->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbTitle, 1);
+    UpdateTranslation();
+}
+
+void TfrPlaceholderFrame::UpdateTranslation() {
+    lbTitle->setText(Tr(FTitle));
+    if (btnDisksAndFolders != nullptr) {
+        btnDisksAndFolders->setText(Tr("Disks and Folders"));
+    }
+}
+
+} // namespace korvane
