@@ -1,6 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include "app/cli/AboutCommand.h"
+#include "app/cli/DeleteCommand.h"
 #include "app/cli/DrivesCommand.h"
 #include "app/cli/ScanCommand.h"
 
@@ -26,6 +27,7 @@ constexpr std::array kCommands{
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
     TCommand{"drives", "drives [--json]", RunDrivesCommand},
     TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {

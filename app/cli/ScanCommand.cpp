@@ -1,9 +1,12 @@
 #include "app/cli/ScanCommand.h"
 
 #include "app/cli/JsonText.h"
+#include "common/FormatSize.h"
 #include "platform/Console.h"
 #include "platform/PathForms.h"
 #include "scan/AppTypes.h"
+#include "scan/LevelReport.h"
+#include "scan/ResultsModel.h"
 #include "scan/Scanner.h"
 
 #include <algorithm>
@@ -20,8 +23,8 @@ namespace korvane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: korvane scan [--min-size-step 0-5] [--json] PATH";
-constexpr std::size_t kBiggestShown = 10;
+constexpr std::string_view kUsage =
+    "usage: korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH";
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kJsonFlushSize = 1 << 20;
@@ -55,6 +58,7 @@ struct TScanOptions {
     int Step = 0;
     bool Json = false;
     std::string_view Path;
+    std::string_view Open;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -63,6 +67,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--open" && i + 1 < args.size()) {
+            options.Open = args[++i];
         } else if (arg == "--min-size-step" && i + 1 < args.size()) {
             const auto value = args[++i];
             const auto [end, error] =
@@ -100,18 +106,6 @@ std::string_view RefusalOf(const std::filesystem::path& path) {
     return {};
 }
 
-std::string SizeText(std::int64_t bytes) {
-    return std::to_string(bytes) + " B";
-}
-
-// A name on one terminal line: control characters would break the listing apart.
-std::string Printable(TNativeStringView name) {
-    std::string text = std::filesystem::path(TNativeString(name)).string();
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
-    return text;
-}
-
 void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
     std::string text = "{\"root\": ";
     AppendJsonString(text, path);
@@ -135,32 +129,24 @@ void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void WriteSummary(std::FILE* out, std::string_view path, const TNativeString& rootKey,
+// The level of the scan root, or of the folder below it given with --open, as the results page
+// shows it, then the scan's figures.
+void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view open,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
-    std::vector<std::pair<std::int64_t, std::string>> children;
-    table.ForEach([&](const TNativeString& key, std::int64_t bytes) {
-        if (key.size() > rootKey.size() && path_forms::NativeParentKey(key) == rootKey) {
-            auto name = TNativeStringView(key).substr(rootKey.size());
-            if (!name.empty() && (name.front() == TNativeChar('/') ||
-                                  name.front() == std::filesystem::path::preferred_separator)) {
-                name.remove_prefix(1);
-            }
-            children.emplace_back(bytes, Printable(name));
-        }
-    });
-    const auto shown = std::min(children.size(), kBiggestShown);
-    std::partial_sort(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(shown),
-                      children.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
-
-    const auto total = table.Find(rootKey).value_or(0);
-    std::fprintf(out, "%s  %.*s\n", SizeText(total).c_str(), static_cast<int>(path.size()),
-                 path.data());
-    for (std::size_t i = 0; i < shown; ++i) {
-        std::fprintf(out, "  %s  %s\n", SizeText(children[i].first).c_str(),
-                     children[i].second.c_str());
+    TResultsModel model;
+    model.SetScan({rootKey,
+                   [&table](TNativeStringView key) { return table.Find(key); },
+                   scanner.FileSizeLimit(),
+                   {},
+                   {},
+                   0,
+                   0});
+    if (!open.empty()) {
+        model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
     }
+    const auto report = LevelReport(model);
+    std::fwrite(report.data(), 1, report.size(), out);
     const auto progress = scanner.Progress();
     std::fprintf(out, "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
                  static_cast<long long>(progress.Files),
@@ -171,7 +157,7 @@ void WriteSummary(std::FILE* out, std::string_view path, const TNativeString& ro
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
     std::fprintf(err, "\r%lld folders, %lld files, %s counted   ",
                  static_cast<long long>(progress.Folders), static_cast<long long>(progress.Files),
-                 SizeText(progress.Bytes).c_str());
+                 FormatSize(progress.Bytes).c_str());
     std::fflush(err);
 }
 
@@ -229,7 +215,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     } else {
         const auto rootKey =
             path_forms::NativeFolderKey(std::filesystem::absolute(path).lexically_normal());
-        WriteSummary(out, options.Path, rootKey, scanner, elapsed.count());
+        WriteSummary(out, rootKey, options.Open, scanner, elapsed.count());
     }
     std::fflush(out);
     return 0;

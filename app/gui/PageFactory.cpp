@@ -1,5 +1,6 @@
 #include "app/gui/PageFactory.h"
 
+#include "scan/gui/ResultsFrame.h"
 #include "system/gui/DrivesFrame.h"
 #include "ui/gui/PlaceholderFrame.h"
 #include "ui/gui/WelcomeFrame.h"
@@ -15,7 +16,7 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
         return new TfrDrivesFrame(owner);
 
     case TCurrentStep::csResults:
-        return new TfrPlaceholderFrame("", owner);
+        return new TfrResultsFrame(owner);
 
     case TCurrentStep::csDefaultFolders:
         return new TfrPlaceholderFrame("Manage Default Folders", owner);

@@ -13,8 +13,8 @@ TFileStatBatch::~TFileStatBatch() {
     }
 }
 
-TFileStatPool::TFileStatPool(std::int64_t fileSizeLimit)
-    : FFileSizeLimit(fileSizeLimit), FHelper([this] { HelperLoop(); }) {}
+TFileStatPool::TFileStatPool(std::int64_t fileSizeLimit, const std::atomic<bool>& stop)
+    : FFileSizeLimit(fileSizeLimit), FStop(stop), FHelper([this] { HelperLoop(); }) {}
 
 TFileStatPool::~TFileStatPool() {
     {
@@ -51,7 +51,7 @@ bool TFileStatPool::RunOne() {
     if (batch == nullptr) {
         return false;
     }
-    Measure(*batch, FFileSizeLimit);
+    Measure(*batch);
     return true;
 }
 
@@ -71,19 +71,25 @@ void TFileStatPool::HelperLoop() {
             }
             batch = TakeOldest();
         }
-        Measure(*batch, FFileSizeLimit);
+        Measure(*batch);
     }
 }
 
-void TFileStatPool::Measure(TFileStatBatch& batch, std::int64_t fileSizeLimit) {
+void TFileStatPool::Measure(TFileStatBatch& batch) const {
+    // A folder may hold millions of files: a stop must not wait for all of them.
+    constexpr unsigned kStopCheckInterval = 1024;
     const char* end = batch.Names.data() + batch.Names.size();
+    unsigned count = 0;
     for (const char* name = batch.Names.data(); name < end; name += std::strlen(name) + 1) {
+        if (++count % kStopCheckInterval == 0 && FStop.load(std::memory_order_relaxed)) {
+            break;
+        }
         struct stat status {};
         // Listed as a regular file, but it may have been replaced since: look again.
         if (::fstatat(batch.Fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode)) {
             ++batch.FilesSeen;
-            if (status.st_size > fileSizeLimit) {
+            if (status.st_size > FFileSizeLimit) {
                 batch.CountedBytes += status.st_size;
             }
         }

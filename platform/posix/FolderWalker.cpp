@@ -67,7 +67,7 @@ public:
         : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink),
           FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {
         if (CanUseTwoProcessors()) {
-            FPool.emplace(fileSizeLimit);
+            FPool.emplace(fileSizeLimit, stop);
         }
     }
     ~TPosixWalk() {

@@ -41,12 +41,15 @@ protected:
                 EXPECT_EQ(sender, &FSettings);
                 ++FChangedCount;
             });
-        FSavedLang = std::getenv("LANG") != nullptr ? std::getenv("LANG") : "";
+        const char* lang = std::getenv("LANG");
+        FSavedLang = lang != nullptr ? lang : "";
     }
 
     void TearDown() override {
         DefaultMessageManager().Unsubscribe<TSettingsChangedMessage>(FChanged);
+#ifndef _WIN32
         ::setenv("LANG", FSavedLang.c_str(), 1);
+#endif
     }
 
     void Load(const std::string& content) {
@@ -90,6 +93,8 @@ TEST_F(AppSettingsTest, AnEmptyValueLeavesTheLanguageSetBefore) {
     EXPECT_EQ(FSettings.CurrentLanguage(), "de");
 }
 
+#ifndef _WIN32
+// The user's locale comes from LANG and its kin on POSIX systems only.
 TEST_F(AppSettingsTest, AnAbsentKeyTakesTheUsersLocale) {
     ::setenv("LANG", "de_AT.UTF-8", 1);
     ::unsetenv("LC_ALL");
@@ -115,6 +120,8 @@ TEST_F(AppSettingsTest, NoFileWithAGermanLocaleSelectsGermanAndCreatesNothing) {
     EXPECT_EQ(fileName.filename(), "KorvaneApp.appsettings");
     EXPECT_EQ(fileName.parent_path().filename(), "KorvaneApp");
 }
+
+#endif
 
 TEST_F(AppSettingsTest, WritesExactlyTheDocumentedBytes) {
     LanguageController().SetCurrentLanguage("de");
@@ -160,6 +167,7 @@ TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {
     EXPECT_TRUE(fs::is_directory(folderAsFile));
 }
 
+#ifndef _WIN32
 TEST_F(AppSettingsTest, ASettingsFileKeptAsALinkStaysALink) {
     const auto target = FFolder.Path() / "elsewhere.appsettings";
     WriteBytes(target, "[Preferences]\r\nLanguage=fr\r\n");
@@ -170,6 +178,7 @@ TEST_F(AppSettingsTest, ASettingsFileKeptAsALinkStaysALink) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBF[Preferences]\r\nLanguage=de\r\n\r\n");
 }
+#endif
 
 } // namespace
 } // namespace korvane

@@ -235,6 +235,8 @@ TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
     EXPECT_TRUE(log.LogFileName().empty());
 }
 
+#ifndef _WIN32
+// Making a link needs a privilege on Windows, and Wine cannot make one at all.
 TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     fs::create_directories(FLogs);
     const auto outside = FScratch.MakeFile("outside.log", 3);
@@ -259,6 +261,7 @@ TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     EXPECT_EQ(fs::file_size(outside), 3u);
     EXPECT_EQ(log.AutoCleanPeriod(), 7);
 }
+#endif
 
 TEST_F(AppLogTest, CleanUpRemovesFilesCreatedBeforeThePeriod) {
     struct TAgeCase {

@@ -51,7 +51,11 @@ TEST(CommonUtilsTest, BuildFactsAndProgramFolder) {
     EXPECT_LE(GetReleaseDate(), year_month_day{floor<days>(system_clock::now()) + days{1}});
     const auto folder = GetProgramFolder();
     EXPECT_TRUE(folder.filename().empty()) << folder;
+#ifdef _WIN32
+    EXPECT_TRUE(std::filesystem::exists(folder / "test_common.exe")) << folder;
+#else
     EXPECT_TRUE(std::filesystem::exists(folder / "test_common")) << folder;
+#endif
 }
 
 #ifndef _WIN32

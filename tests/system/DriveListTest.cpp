@@ -16,9 +16,14 @@ TEST(DriveListTest, ThisMachineListsUsableFileSystemsOnly) {
     for (const auto& drive : drives) {
         const auto path = drive.Path.string();
         EXPECT_FALSE(path.starts_with("/proc") || path.starts_with("/sys")) << path;
-        EXPECT_TRUE(drive.Caption.ends_with(")")) << drive.Caption;
         EXPECT_GT(drive.TotalSpace, 0) << path;
         EXPECT_LE(drive.FreeSpace, drive.TotalSpace) << path;
+#ifdef _WIN32
+        // "X:\" is captioned "(X:)".
+        EXPECT_TRUE(drive.Caption.ends_with("(" + path.substr(0, 2) + ")")) << drive.Caption;
+#else
+        EXPECT_TRUE(drive.Caption.ends_with("(" + path + ")")) << drive.Caption;
+#endif
         EXPECT_FALSE(drive.Details.empty()) << path;
     }
     EXPECT_TRUE(std::is_sorted(drives.begin(), drives.end(),

@@ -82,6 +82,8 @@ TEST(MountTableTest, ServerWithRaidBtrfsAndShares) {
     EXPECT_EQ(volume.MountPoint, "/data");
 }
 
+#ifndef _WIN32
+// The paths asked about are POSIX paths, which have no meaning on Windows.
 TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"/home/alex/Documents/a.txt", "/home"},
@@ -100,6 +102,7 @@ TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/proc/1/status", volume));
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/snap/core22/1380/bin", volume));
 }
+#endif
 
 TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
     const auto mounts =

@@ -1,0 +1,33 @@
+#include "app/cli/DeleteCommand.h"
+
+#include "platform/ItemDeletion.h"
+#include "scan/ItemDeleter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace korvane::cli {
+
+int RunDeleteCommand(TCommandArgs args) {
+    if (args.empty() || args[0] != "--permanently" || args.size() < 2) {
+        std::fputs("Usage: korvane delete --permanently PATH...\n"
+                   "Deletes every file of each PATH for good; folders stay.\n",
+                   stderr);
+        return 2;
+    }
+    std::vector<TCollectedItem> items;
+    for (const auto arg : args.subspan(1)) {
+        const std::filesystem::path path(arg);
+        items.push_back({path.native(), 0, std::filesystem::is_directory(path),
+                         platform::ReadItemIdentity(path)});
+    }
+    const auto counters = TItemDeleter(std::move(items)).Run({});
+    std::printf("Total files: %lld\nDeleted successfully: %lld\nErrors: %lld\n",
+                static_cast<long long>(counters.Total), static_cast<long long>(counters.Success),
+                static_cast<long long>(counters.Errors));
+    return counters.Errors == 0 ? 0 : 1;
+}
+
+} // namespace korvane::cli

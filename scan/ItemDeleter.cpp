@@ -1,0 +1,73 @@
+#include "scan/ItemDeleter.h"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval{500};
+
+class TCountingSink final : public platform::IDeletionSink {
+public:
+    explicit TCountingSink(const TItemDeleter::TProgress& onProgress)
+        : FOnProgress(onProgress), FStarted(std::chrono::steady_clock::now()) {}
+
+    void FileTried(bool deleted) override {
+        ++FCounters.Total;
+        ++(deleted ? FCounters.Success : FCounters.Errors);
+        const auto elapsed = std::chrono::steady_clock::now() - FStarted;
+        if (elapsed > FLastUpdate + kProgressInterval) {
+            if (FOnProgress) {
+                FOnProgress(FCounters);
+            }
+            FLastUpdate = std::chrono::steady_clock::now() - FStarted;
+        }
+    }
+
+    const TDeleteCounters& Counters() const { return FCounters; }
+
+private:
+    const TItemDeleter::TProgress& FOnProgress;
+    std::chrono::steady_clock::time_point FStarted;
+    std::chrono::steady_clock::duration FLastUpdate{};
+    TDeleteCounters FCounters;
+};
+
+} // namespace
+
+TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items) : FItems(std::move(items)) {}
+
+TItemDeleter::~TItemDeleter() {
+    if (FWorker.joinable()) {
+        FWorker.join();
+    }
+}
+
+void TItemDeleter::Start(TProgress onProgress, TProgress onFinished) {
+    FRunning.store(true, std::memory_order_release);
+    FWorker =
+        std::thread([this, onProgress = std::move(onProgress), onFinished = std::move(onFinished)] {
+            const auto counters = Run(onProgress);
+            FRunning.store(false, std::memory_order_release);
+            if (onFinished) {
+                onFinished(counters);
+            }
+        });
+}
+
+TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
+    TCountingSink sink(onProgress);
+    try {
+        for (const auto& item : FItems) {
+            platform::DeleteCollectedItem(item.Path, item.Identity, sink);
+        }
+    } catch (const std::exception&) {
+        // Out of memory while listing a huge folder: the run ends with the counters as they stand.
+    }
+    return sink.Counters();
+}
+
+} // namespace korvane

@@ -1,0 +1,285 @@
+#include "scan/ResultsModel.h"
+
+#include "platform/FolderListing.h"
+#include "platform/ItemDeletion.h"
+#include "platform/PathForms.h"
+#include "scan/DisplayText.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 12> kPalette{
+    0xFF7799D6, 0xFFFFCF68, 0xFFFF7F47, 0xFF81CADB, 0xFF5E739E, 0xFF50AE96,
+    0xFFE63B41, 0xFFFFF390, 0xFF90EAD1, 0xFFA3A3A3, 0xFFFFFFC0, 0xFFE7E7E7,
+};
+constexpr std::size_t kAlwaysTaken = 4;
+constexpr std::size_t kMostTaken = 6;
+constexpr std::size_t kLongestLabel = 24;
+constexpr std::size_t kLabelKeep = 21;
+
+#if defined(_WIN32)
+constexpr TNativeChar kDelimiter = L'\\';
+
+bool IsDelimiter(TNativeChar c) {
+    return c == L'\\' || c == L'/';
+}
+
+TNativeString FolderKey(const TNativeString& path) {
+    return path_forms::WindowsFolderKey(path);
+}
+
+TNativeString LongForm(const TNativeString& path) {
+    return path_forms::WindowsLongForm(path);
+}
+
+TNativeString ShortForm(const TNativeString& path) {
+    return path_forms::WindowsShortForm(path);
+}
+#else
+constexpr TNativeChar kDelimiter = '/';
+
+bool IsDelimiter(TNativeChar c) {
+    return c == '/';
+}
+
+TNativeString FolderKey(const TNativeString& path) {
+    return path_forms::PosixFolderKey(path);
+}
+
+TNativeString LongForm(const TNativeString& path) {
+    return path;
+}
+
+TNativeString ShortForm(const TNativeString& path) {
+    return path;
+}
+#endif
+
+TNativeString WithoutTrailingDelimiters(TNativeString path) {
+    while (path.size() > 1 && IsDelimiter(path.back())) {
+        path.pop_back();
+    }
+    return path;
+}
+
+TNativeString WithTrailingDelimiter(TNativeString path) {
+    if (path.empty() || !IsDelimiter(path.back())) {
+        path += kDelimiter;
+    }
+    return path;
+}
+
+TNativeString Join(const TNativeString& folder, const TNativeString& name) {
+    return WithTrailingDelimiter(folder) + name;
+}
+
+// The last component of a path, trailing delimiters ignored; a root names itself.
+TNativeString LastComponent(const TNativeString& path) {
+    const auto trimmed = WithoutTrailingDelimiters(ShortForm(path));
+    const auto delimiter = std::find_if(trimmed.rbegin(), trimmed.rend(), IsDelimiter);
+    if (delimiter == trimmed.rend() || delimiter.base() == trimmed.end()) {
+        return trimmed;
+    }
+    return TNativeString(delimiter.base(), trimmed.end());
+}
+
+TNativeString ComparableForm(TNativeStringView path) {
+    return WithoutTrailingDelimiters(ShortForm(TNativeString(path)));
+}
+
+bool LargerFirst(const TPathSize& a, const TPathSize& b) {
+    return a.Value > b.Value;
+}
+
+} // namespace
+
+void TResultsModel::SetScan(TResultsSource source) {
+    FSource = std::move(source);
+    FCurrentPath.clear();
+    FBin.clear();
+    OpenPath(FSource.RootPath);
+}
+
+void TResultsModel::OpenPath(TNativeString path) {
+    UpdateNavigation(path);
+    ExtractTopValues(path);
+    AssignColors();
+    ShowFiles(path);
+}
+
+void TResultsModel::UpdateNavigation(const TNativeString& path) {
+    FCurrentPath = path;
+    FCrumbs.clear();
+    const auto root = LongForm(FSource.RootPath);
+    const auto opened = LongForm(path);
+    if (opened.size() < root.size() || opened.compare(0, root.size(), root) != 0) {
+        return;
+    }
+    auto target = WithTrailingDelimiter(root);
+    TNativeString part;
+    const auto flush = [&] {
+        if (!part.empty()) {
+            target += part;
+            target += kDelimiter;
+            FCrumbs.push_back({DisplayText(part), target});
+            part.clear();
+        }
+    };
+    for (const auto c : TNativeStringView(opened).substr(root.size())) {
+        if (IsDelimiter(c)) {
+            flush();
+        } else {
+            part += c;
+        }
+    }
+    flush();
+}
+
+void TResultsModel::ExtractTopValues(const TNativeString& path) {
+    FCurrentLevel.clear();
+    const auto key = FolderKey(path);
+    const auto listing = platform::ListFolder(LongForm(path));
+    FUnreadable = !listing.has_value();
+    const auto total = FSource.FolderSize ? FSource.FolderSize(key) : std::nullopt;
+    if (!total || !listing) {
+        return;
+    }
+
+    std::vector<TPathSize> candidates;
+    for (const auto& name : listing->Subfolders) {
+        auto subfolderKey = Join(key, name);
+        if (IsCollected(subfolderKey)) {
+            continue;
+        }
+        if (const auto size = FSource.FolderSize(subfolderKey)) {
+            candidates.push_back({std::move(subfolderKey), *size});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), LargerFirst);
+
+    std::int64_t taken = 0;
+    for (auto& candidate : candidates) {
+        const auto count = FCurrentLevel.size();
+        if (count >= kMostTaken || (count >= kAlwaysTaken && candidate.Value <= taken / 6)) {
+            continue;
+        }
+        taken += candidate.Value;
+        FCurrentLevel.push_back(std::move(candidate));
+    }
+    const auto remainder = *total - taken;
+    if (remainder > *total / 6) {
+        FCurrentLevel.push_back({TNativeString(), remainder});
+    }
+}
+
+void TResultsModel::AssignColors() {
+    FLevelColors.clear();
+    for (std::size_t i = 0; i < FCurrentLevel.size(); ++i) {
+        const auto& key = FCurrentLevel[i].Key;
+        if (key.empty()) {
+            FLevelColors.push_back(SmallerObjectsColor);
+            continue;
+        }
+        const auto [it, added] = FColors.try_emplace(key, kPalette[i % kPalette.size()]);
+        FLevelColors.push_back(it->second);
+    }
+}
+
+void TResultsModel::ShowFiles(const TNativeString& path) {
+    FFiles.clear();
+    const auto listing = platform::ListFolder(LongForm(path));
+    if (!listing) {
+        return;
+    }
+    const auto folder = WithTrailingDelimiter(LongForm(path));
+    for (const auto& file : listing->Files) {
+        if (file.Size <= FSource.FileSizeLimit) {
+            continue;
+        }
+        auto filePath = folder + file.Name;
+        if (!IsCollected(filePath)) {
+            FFiles.push_back({std::move(filePath), file.Size});
+        }
+    }
+    std::stable_sort(FFiles.begin(), FFiles.end(), LargerFirst);
+}
+
+std::string TResultsModel::RootCaption() const {
+    if (FSource.DrivePath == FSource.RootPath) {
+        return FSource.DriveCaption;
+    }
+    return DisplayText(LastComponent(FSource.RootPath));
+}
+
+std::string TResultsModel::FolderLabel() const {
+    if (FCurrentPath == FSource.RootPath && FSource.DrivePath == FSource.RootPath) {
+        return FSource.DriveCaption;
+    }
+    return DisplayText(LastComponent(FCurrentPath));
+}
+
+std::optional<std::int64_t> TResultsModel::UsedSpace() const {
+    if (FCurrentPath == FSource.RootPath && FSource.DrivePath == FSource.RootPath) {
+        return FSource.TotalSpace - FSource.FreeSpace;
+    }
+    return FSource.FolderSize ? FSource.FolderSize(FolderKey(FCurrentPath)) : std::nullopt;
+}
+
+void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
+    if (entry.Key.empty() || IsCollected(entry.Key)) {
+        return;
+    }
+    TCollectedItem item{entry.Key, entry.Value, isFolder,
+                        platform::ReadItemIdentity(LongForm(entry.Key))};
+    const auto place = std::upper_bound(
+        FBin.begin(), FBin.end(), item,
+        [](const TCollectedItem& a, const TCollectedItem& b) { return a.Size > b.Size; });
+    FBin.insert(place, std::move(item));
+    if (!FCurrentPath.empty()) {
+        OpenPath(TNativeString(FCurrentPath));
+    }
+}
+
+void TResultsModel::Uncollect(const TNativeString& path) {
+    const auto wanted = ComparableForm(path);
+    std::erase_if(FBin,
+                  [&](const TCollectedItem& item) { return ComparableForm(item.Path) == wanted; });
+    if (!FCurrentPath.empty()) {
+        OpenPath(TNativeString(FCurrentPath));
+    }
+}
+
+bool TResultsModel::IsCollected(TNativeStringView path) const {
+    const auto wanted = ComparableForm(path);
+    return std::any_of(FBin.begin(), FBin.end(), [&](const TCollectedItem& item) {
+        return ComparableForm(item.Path) == wanted;
+    });
+}
+
+std::int64_t TResultsModel::GetCollectedSize() const {
+    std::int64_t size = 0;
+    for (const auto& item : FBin) {
+        size += item.Size;
+    }
+    return size;
+}
+
+std::uint32_t TResultsModel::ItemColor(const TNativeString& path) const {
+    const auto it = FColors.find(WithoutTrailingDelimiters(path));
+    return it == FColors.end() ? FileColor : it->second;
+}
+
+std::string TResultsModel::SliceLabel(const TNativeString& key) {
+    return ShortenText(ItemName(key), kLongestLabel, kLabelKeep);
+}
+
+std::string TResultsModel::ItemName(const TNativeString& path) {
+    return DisplayText(LastComponent(path));
+}
+
+} // namespace korvane

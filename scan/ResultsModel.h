@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/NativeString.h"
+#include "scan/AppTypes.h"
+#include "scan/CollectedItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// One breadcrumb below the scan root: the folder's name and the path that opens it.
+struct TCrumb {
+    std::string Text;
+    TNativeString Target;
+};
+
+// The scan the results are shown for, as the results page hands it over.
+struct TResultsSource {
+    TNativeString RootPath;
+    // The folder-size table of the finished scan: total bytes of a canonical folder key.
+    std::function<std::optional<std::int64_t>(TNativeStringView key)> FolderSize;
+    std::int64_t FileSizeLimit = 0;
+    // The drive the scan root lies on; a drive scan is one whose root is the drive's path.
+    std::string DriveCaption;
+    TNativeString DrivePath;
+    std::int64_t TotalSpace = 0;
+    std::int64_t FreeSpace = 0;
+};
+
+// The logic of the results page, without any control: the level of the folder shown (its biggest
+// subfolders and a remainder), its biggest files, slice colours and labels, breadcrumbs, the
+// figures and the bin of collected items. Folders and files are read live from the file system;
+// totals come from the scan's table.
+class TResultsModel {
+public:
+    static constexpr std::uint32_t SmallerObjectsColor = 0xFF696969;
+    static constexpr std::uint32_t FileColor = 0xFF808080;
+    static constexpr std::size_t kShownFiles = 5;
+
+    // Starts on a new scan: empties the bin and opens the scan root. Colours carry on.
+    void SetScan(TResultsSource source);
+    // Shows another folder of the scan, given in any form of its path.
+    void OpenPath(TNativeString path);
+
+    const TResultsSource& Source() const { return FSource; }
+    const TNativeString& CurrentPath() const { return FCurrentPath; }
+    // The entries of the folder shown, in slice order, and each entry's colour.
+    const std::vector<TPathSize>& CurrentLevel() const { return FCurrentLevel; }
+    const std::vector<std::uint32_t>& LevelColors() const { return FLevelColors; }
+    // The files directly in the folder shown above the scan's limit, not collected, largest
+    // first; the page shows the first kShownFiles.
+    const std::vector<TPathSize>& Files() const { return FFiles; }
+    const std::vector<TCrumb>& Crumbs() const { return FCrumbs; }
+    // The folder shown could not be listed (gone since the scan, or unreadable); it shows empty.
+    bool CurrentFolderUnreadable() const { return FUnreadable; }
+
+    std::string RootCaption() const;
+    std::string FolderLabel() const;
+    std::optional<std::int64_t> UsedSpace() const;
+
+    // The bin, largest first. Every change re-opens the folder shown.
+    const std::vector<TCollectedItem>& Bin() const { return FBin; }
+    void Collect(const TPathSize& entry, bool isFolder);
+    void Uncollect(const TNativeString& path);
+    bool IsCollected(TNativeStringView path) const;
+    std::int64_t GetCollectedSize() const;
+
+    // The colour a folder key got in a level, or the file colour for anything else.
+    std::uint32_t ItemColor(const TNativeString& path) const;
+
+    // The slice label of a key: its last component, shortened above 24 characters.
+    static std::string SliceLabel(const TNativeString& key);
+    // The list text of a key or file path: its last component in full.
+    static std::string ItemName(const TNativeString& path);
+
+private:
+    void ExtractTopValues(const TNativeString& path);
+    void AssignColors();
+    void ShowFiles(const TNativeString& path);
+    void UpdateNavigation(const TNativeString& path);
+
+    TResultsSource FSource;
+    TNativeString FCurrentPath;
+    std::vector<TPathSize> FCurrentLevel;
+    std::vector<std::uint32_t> FLevelColors;
+    std::vector<TPathSize> FFiles;
+    std::vector<TCrumb> FCrumbs;
+    std::map<TNativeString, std::uint32_t> FColors;
+    std::vector<TCollectedItem> FBin;
+    bool FUnreadable = false;
+};
+
+} // namespace korvane

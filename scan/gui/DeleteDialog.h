@@ -1,0 +1,81 @@
+#pragma once
+
+#include "scan/CollectedItem.h"
+#include "scan/ItemDeleter.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace korvane {
+
+// The modal dialog that deletes the collected items for good: it asks for confirmation, deletes
+// on a worker while the counters run, and is left through "Rescan" once done. It cannot be closed
+// while it deletes.
+class TfmDeleteDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum TFormMode : std::uint8_t { dmNone = 0, dmConfirm = 1, dmDeleting = 2, dmCompleted = 3 };
+    static constexpr int mrClose = 8;
+    static constexpr int mrContinue = 11;
+
+    TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t totalSize, QWidget* parent);
+    ~TfmDeleteDialog() override;
+
+    // Shows the dialog modally over parent's window and returns mrClose or mrContinue.
+    static int ShowDeleteDialog(std::int64_t totalSize, std::vector<TCollectedItem> items,
+                                QWidget* parent);
+
+    TFormMode FormMode() const { return FFormMode; }
+    TDeleteCounters Counters() const { return FCounters; }
+
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetFormMode(TFormMode mode);
+    void CenterOnMainWindow();
+    void UpdateStats(const TDeleteCounters& counters);
+    void DeletionFinished(const TDeleteCounters& counters);
+    void chkConfirmChange();
+    void btnDeleteClick();
+    void btnCloseClick();
+    void btnRescanClick();
+
+    QWidget* BordersRect = nullptr;
+    QPushButton* btnClose = nullptr;
+    QLabel* imgTrash = nullptr;
+    QWidget* ltMessage = nullptr;
+    QLabel* txtMessage = nullptr;
+    QLabel* txtNote = nullptr;
+    QCheckBox* chkConfirm = nullptr;
+    QWidget* ltProgress = nullptr;
+    QLabel* txtOperation = nullptr;
+    QLabel* txtTotal = nullptr;
+    QLabel* txtTotalValue = nullptr;
+    QLabel* txtDeleted = nullptr;
+    QLabel* txtDeletedValue = nullptr;
+    QLabel* txtErrors = nullptr;
+    QLabel* txtErrorsValue = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnRescan = nullptr;
+    QProgressBar* AniIndicator = nullptr;
+
+    std::vector<TCollectedItem> FItems;
+    TDeleteCounters FCounters;
+    TFormMode FFormMode = dmNone;
+    std::unique_ptr<TItemDeleter> FDeleter;
+};
+
+} // namespace korvane

@@ -1,0 +1,182 @@
+#include "scan/gui/FolderListBox.h"
+
+#include "common/FormatSize.h"
+#include "scan/ResultsModel.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kColorRole = Qt::UserRole + 1;
+constexpr int kSizeTextRole = Qt::UserRole + 2;
+constexpr int kIsFolderRole = Qt::UserRole + 3;
+constexpr int kTextGap = 8;
+constexpr QRgb kFolderTextColor = 0xFFEEEEEE;
+constexpr QRgb kSizeTextColor = 0xFFB8B8B8;
+
+QByteArray NativeBytes(const TNativeString& path) {
+    return QByteArray(reinterpret_cast<const char*>(path.data()),
+                      static_cast<qsizetype>(path.size() * sizeof(TNativeChar)));
+}
+
+TNativeString NativeFromBytes(const QByteArray& bytes) {
+    TNativeString path(static_cast<std::size_t>(bytes.size()) / sizeof(TNativeChar), TNativeChar());
+    std::memcpy(path.data(), bytes.constData(), path.size() * sizeof(TNativeChar));
+    return path;
+}
+
+} // namespace
+
+TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QRgb color,
+                                       TNativeString path)
+    : FIsFolder(isFolder), FSpaceUsed(spaceUsed), FColor(color), FPath(std::move(path)) {
+    setText(QString::fromStdString(TResultsModel::ItemName(FPath)));
+    setData(kColorRole, QColor::fromRgba(FColor));
+    setData(kSizeTextRole, QString::fromStdString(FormatSize(FSpaceUsed)));
+    setData(kIsFolderRole, FIsFolder);
+    setCheckState(Qt::Unchecked);
+    setFlags(Qt::ItemIsEnabled);
+}
+
+TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new TFolderItemDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(false);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+}
+
+TFolderListBoxItem* TFolderListBox::ItemAt(int row) const {
+    return static_cast<TFolderListBoxItem*>(item(row));
+}
+
+QRect TFolderListBox::CircleRect(const QListWidgetItem* listItem) const {
+    const auto bounds = visualItemRect(listItem);
+    return {bounds.left() + TFolderItemDelegate::kCircleLeft,
+            bounds.center().y() - TFolderItemDelegate::kCircleSize / 2,
+            TFolderItemDelegate::kCircleSize, TFolderItemDelegate::kCircleSize};
+}
+
+QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << NativeBytes(listItem.FPath) << static_cast<qint64>(listItem.FSpaceUsed)
+           << listItem.FIsFolder;
+    auto* mime = new QMimeData();
+    mime->setData(QString::fromLatin1(kMimeType), payload);
+    return mime;
+}
+
+std::optional<TDraggedItem> TFolderListBox::DraggedItem(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(kMimeType))) {
+        return std::nullopt;
+    }
+    QDataStream stream(mime->data(QString::fromLatin1(kMimeType)));
+    QByteArray path;
+    qint64 size = 0;
+    bool isFolder = false;
+    stream >> path >> size >> isFolder;
+    if (stream.status() != QDataStream::Ok || path.isEmpty()) {
+        return std::nullopt;
+    }
+    return TDraggedItem{NativeFromBytes(path), size, isFolder};
+}
+
+void TFolderListBox::mousePressEvent(QMouseEvent* event) {
+    FPressed = nullptr;
+    if (event->button() == Qt::LeftButton) {
+        FPressPos = event->position().toPoint();
+        FPressed = static_cast<TFolderListBoxItem*>(itemAt(FPressPos));
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void TFolderListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (FPressed == nullptr || !(event->buttons() & Qt::LeftButton) || FPressed->InBin() ||
+        (event->position().toPoint() - FPressPos).manhattanLength() <
+            QApplication::startDragDistance()) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    auto* dragged = FPressed;
+    FPressed = nullptr;
+    emit ItemDragStarting();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MimeFor(*dragged));
+    drag->exec(Qt::CopyAction);
+    emit ItemDragEnded();
+}
+
+void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
+    auto* pressed = FPressed;
+    FPressed = nullptr;
+    QListWidget::mouseReleaseEvent(event);
+    if (pressed == nullptr || event->button() != Qt::LeftButton ||
+        itemAt(event->position().toPoint()) != pressed) {
+        return;
+    }
+    if (pressed->InBin()) {
+        if (CircleRect(pressed).contains(event->position().toPoint())) {
+            emit CircleClick(pressed);
+        }
+    } else {
+        emit FolderItemClick(pressed);
+    }
+}
+
+void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const auto rect = option.rect;
+    const auto color = index.data(kColorRole).value<QColor>();
+    const QRect circle(rect.left() + kCircleLeft, rect.center().y() - kCircleSize / 2, kCircleSize,
+                       kCircleSize);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawEllipse(circle);
+
+    const auto sizeText = index.data(kSizeTextRole).toString();
+    const auto metrics = option.fontMetrics;
+    const int sizeWidth = metrics.horizontalAdvance(sizeText);
+    const int nameLeft = circle.right() + kTextGap;
+    const auto name = index.data(Qt::DisplayRole).toString();
+    painter->setFont(option.font);
+    painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(kFolderTextColor)
+                                                       : color);
+    painter->drawText(
+        QRect(nameLeft, rect.top(), metrics.horizontalAdvance(name) + 2, rect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->setPen(QColor::fromRgba(kSizeTextColor));
+    const int sizeLeft = std::max(rect.right() - kTextGap - sizeWidth,
+                                  nameLeft + metrics.horizontalAdvance(name) + kTextGap);
+    painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, sizeText);
+    painter->restore();
+}
+
+QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const auto metrics = option.fontMetrics;
+    const int width = kCircleLeft + kCircleSize + kTextGap +
+                      metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextGap +
+                      metrics.horizontalAdvance(index.data(kSizeTextRole).toString()) + kTextGap;
+    return {width, TFolderListBoxItem::kItemHeight};
+}
+
+} // namespace korvane

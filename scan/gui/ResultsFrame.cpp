@@ -1,0 +1,543 @@
+#include "scan/gui/ResultsFrame.h"
+
+#include "app/AppMessages.h"
+#include "common/AppLog.h"
+#include "common/FormatSize.h"
+#include "common/gui/TranslationSupport.h"
+#include "platform/Drives.h"
+#include "scan/DisplayText.h"
+#include "scan/Scanner.h"
+#include "scan/gui/DeleteDialog.h"
+#include "scan/gui/FolderListBox.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kNavigationHeight = 23;
+constexpr int kNavigationRightMargin = 150;
+constexpr int kStructureWidth = 296;
+constexpr int kEmptyBinHeight = 85;
+constexpr int kBinExtraHeight = 90;
+constexpr int kBinVisibleItems = 4;
+constexpr int kCrumbGap = 10;
+constexpr QRgb kFadeColor = 0xFF232020;
+constexpr QRgb kCalloutFill = 0xFFFDFBDB;
+constexpr QRgb kCalloutStroke = 0xFFB1B1B1;
+constexpr QRgb kCalloutText = 0xFF222222;
+constexpr QRgb kFigureDot = 0xFF8A8A8A;
+
+const char* const kPageStyle = R"(
+#crDisksAndFolders {
+    color: #FFFFFF; border: 1px solid #16469A; border-radius: 4px; padding: 0 6px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A7BEA, stop:1 #1F5BC4);
+}
+#txtDriveLabel { font-size: 15px; font-weight: bold; }
+#txtUsed { font-size: 15px; color: #DDDDDD; }
+#ltBin { background-color: #23262B; border-radius: 6px; }
+#rcCollected { background-color: #1C1E22; border-radius: 6px; }
+#txtDropHere { color: #9A9A96; font-size: 14px; }
+#btnDelete {
+    color: #FFFFFF; border: 1px solid #8E1E22; border-radius: 5px; min-height: 26px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E5484D, stop:1 #B3262B);
+}
+#HorzLine { color: #3A3D44; }
+)";
+
+QLabel* MakeText(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The row of a figure: a grey dot, its caption and the value on the right.
+QWidget* MakeFigureRow(QLabel*& caption, QLabel*& value, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* dot = new QLabel(row);
+    QPixmap picture(10, 10);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kFigureDot));
+    painter.drawEllipse(0, 0, 10, 10);
+    dot->setPixmap(picture);
+    caption = new QLabel(row);
+    value = new QLabel(row);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(dot);
+    layout->addWidget(caption);
+    layout->addStretch();
+    layout->addWidget(value);
+    return row;
+}
+
+QLabel* MakePicture(const char* resource, QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(32, 32));
+    picture->setFixedSize(36, 36);
+    picture->setAlignment(Qt::AlignCenter);
+    return picture;
+}
+
+TNativeString WithDelimiter(TNativeString path) {
+    const auto delimiter = static_cast<TNativeChar>(std::filesystem::path::preferred_separator);
+    if (path.empty() || path.back() != delimiter) {
+        path += delimiter;
+    }
+    return path;
+}
+
+} // namespace
+
+TCalloutLabel::TCalloutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("color: #222222;"));
+}
+
+void TCalloutLabel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal tip = bounds.height() / 2;
+    QPainterPath shape;
+    shape.moveTo(bounds.left(), bounds.top());
+    shape.lineTo(bounds.right() - tip, bounds.top());
+    shape.lineTo(bounds.right(), bounds.center().y());
+    shape.lineTo(bounds.right() - tip, bounds.bottom());
+    shape.lineTo(bounds.left(), bounds.bottom());
+    shape.closeSubpath();
+    painter.setPen(QColor::fromRgba(kCalloutStroke));
+    painter.setBrush(QColor::fromRgba(kCalloutFill));
+    painter.drawPath(shape);
+    painter.setPen(QColor::fromRgba(kCalloutText));
+    painter.drawText(rect().adjusted(4, 0, -static_cast<int>(tip), 0), Qt::AlignCenter, text());
+    (void)event;
+}
+
+void TCalloutLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit Click();
+    }
+}
+
+TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
+    setStyleSheet(QString::fromLatin1(kPageStyle));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 8, 10, 10);
+    page->setSpacing(10);
+
+    BuildNavigation();
+    auto* navigationRow = new QHBoxLayout();
+    navigationRow->setContentsMargins(0, 0, kNavigationRightMargin, 0);
+    navigationRow->addWidget(ltNavigation);
+    page->addLayout(navigationRow);
+
+    ltContent = new QWidget(this);
+    auto* content = new QHBoxLayout(ltContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout();
+    auto* chart = new QChart();
+    chart->setTheme(QChart::ChartThemeDark);
+    chart->setBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    FPieSeries = new QPieSeries(chart);
+    FPieSeries->setPieSize(0.6);
+    chart->addSeries(FPieSeries);
+    FSpaceChart = new QChartView(chart, ltContent);
+    FSpaceChart->setRenderHint(QPainter::Antialiasing);
+    FSpaceChart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    FSpaceChart->setAcceptDrops(false);
+    connect(FPieSeries, &QPieSeries::clicked, this, [this](QPieSlice* slice) {
+        SpaceChartClickSeries(FPieSeries->slices().indexOf(slice));
+    });
+    left->addWidget(FSpaceChart, 1);
+    BuildBin();
+    left->addWidget(ltBin);
+    content->addLayout(left, 1);
+    BuildStructure();
+    content->addWidget(ltStructure);
+    page->addWidget(ltContent, 1);
+
+    rcFade = new QWidget(this);
+    rcFade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rcFade->setAttribute(Qt::WA_StyledBackground);
+    SetFadeOpacity(0);
+
+    FDragDropMessage = DefaultMessageManager().Subscribe<TDragDropMessage>(
+        [this](const void*, const TMessage& message) {
+            if (const auto* dragDrop = dynamic_cast<const TDragDropMessage*>(&message)) {
+                SetChartHitTest(dragDrop->Value());
+            }
+        });
+    UpdateTranslation();
+}
+
+TfrResultsFrame::~TfrResultsFrame() {
+    DefaultMessageManager().Unsubscribe<TDragDropMessage>(FDragDropMessage);
+}
+
+void TfrResultsFrame::BuildNavigation() {
+    ltNavigation = new QWidget(this);
+    ltNavigation->setFixedHeight(kNavigationHeight);
+    ltNavigation->installEventFilter(this);
+    crDisksAndFolders = new QPushButton(ltNavigation);
+    crDisksAndFolders->setObjectName(QStringLiteral("crDisksAndFolders"));
+    crDisksAndFolders->setCursor(Qt::PointingHandCursor);
+    crDisksAndFolders->setFixedHeight(kNavigationHeight);
+    connect(crDisksAndFolders, &QPushButton::clicked, this, [this] { crDisksAndFoldersClick(); });
+    lbRootPath = new TCalloutLabel(QString(), ltNavigation);
+    lbRootPath->setFixedHeight(kNavigationHeight);
+    connect(lbRootPath, &TCalloutLabel::Click, this, [this] { OpenPath(FScanInfo.Path.native()); });
+}
+
+void TfrResultsFrame::BuildStructure() {
+    ltStructure = new QWidget(ltContent);
+    ltStructure->setFixedWidth(kStructureWidth);
+    auto* column = new QVBoxLayout(ltStructure);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* ltDrive = new QHBoxLayout();
+    txtDriveLabel = MakeText("txtDriveLabel", ltStructure);
+    txtUsed = MakeText("txtUsed", ltStructure);
+    txtUsed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ltDrive->addWidget(txtDriveLabel, 1);
+    ltDrive->addWidget(txtUsed);
+    column->addLayout(ltDrive);
+    FFolderList = new TFolderListBox(ltStructure);
+    connect(FFolderList, &TFolderListBox::FolderItemClick, this,
+            [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
+            [this] { DefaultMessageManager().Send<TDragDropMessage>(this, false); });
+    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] { SetChartHitTest(true); });
+    column->addWidget(FFolderList);
+    auto* horzLine = new QFrame(ltStructure);
+    horzLine->setObjectName(QStringLiteral("HorzLine"));
+    horzLine->setFrameShape(QFrame::HLine);
+    column->addWidget(horzLine);
+    column->addWidget(MakeFigureRow(txtFreeSpace, txtFree, ltStructure));
+    column->addWidget(MakeFigureRow(txtTotalSpace, txtTotal, ltStructure));
+    column->addStretch();
+}
+
+void TfrResultsFrame::BuildBin() {
+    ltBin = new QWidget(ltContent);
+    ltBin->setObjectName(QStringLiteral("ltBin"));
+    ltBin->setAttribute(Qt::WA_StyledBackground);
+    ltBin->setAcceptDrops(true);
+    ltBin->installEventFilter(this);
+    auto* bin = new QVBoxLayout(ltBin);
+    bin->setContentsMargins(10, 8, 10, 10);
+    auto* top = new QHBoxLayout();
+    imgDropArrow = MakePicture(":/images/drop-arrow.svg", ltBin);
+    imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
+    txtDropHere = MakeText("txtDropHere", ltBin);
+    txtDropHere->setTextFormat(Qt::RichText);
+    btnDelete = new QPushButton(ltBin);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnDelete->setCursor(Qt::PointingHandCursor);
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    top->addWidget(imgDropArrow);
+    top->addWidget(imgDropArrowActive);
+    top->addWidget(txtDropHere, 1);
+    top->addWidget(btnDelete);
+    bin->addLayout(top);
+    rcCollected = new QFrame(ltBin);
+    rcCollected->setObjectName(QStringLiteral("rcCollected"));
+    auto* collected = new QVBoxLayout(rcCollected);
+    collected->setContentsMargins(4, 2, 4, 2);
+    FCollectedListBox = new TFolderListBox(rcCollected);
+    FCollectedListBox->setAcceptDrops(true);
+    FCollectedListBox->viewport()->setAcceptDrops(true);
+    FCollectedListBox->viewport()->installEventFilter(this);
+    connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
+            [this](TFolderListBoxItem* item) { CircleClick(item); });
+    collected->addWidget(FCollectedListBox);
+    bin->addWidget(rcCollected, 1);
+}
+
+void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
+    FScanInfo = item;
+    if (FScanInfo.DriveInfo) {
+        FDriveInfo = *FScanInfo.DriveInfo;
+    } else {
+        FDriveInfo = TDriveInfo{};
+        GetDriveInfo(FScanInfo.Path, FDriveInfo);
+    }
+    txtFree->setText(QString::fromStdString(FormatSize(FDriveInfo.FreeSpace)));
+    txtTotal->setText(QString::fromStdString(FormatSize(FDriveInfo.TotalSpace)));
+
+    // The table is read only once the scan is done: its worker has ended by then.
+    const auto scanner = FScanInfo.Scanner;
+    const bool done =
+        FScanInfo.Status == TScanItemStatus::isScanDone && scanner && scanner->ScanDone();
+    TResultsSource source;
+    source.RootPath = FScanInfo.Path.native();
+    if (done) {
+        source.FolderSize = [scanner](TNativeStringView key) {
+            return scanner->FolderList().Find(key);
+        };
+        source.FileSizeLimit = scanner->FileSizeLimit();
+    }
+    source.DriveCaption = FDriveInfo.Caption;
+    source.DrivePath = FDriveInfo.Path.native();
+    source.TotalSpace = FDriveInfo.TotalSpace;
+    source.FreeSpace = FDriveInfo.FreeSpace;
+    FModel.SetScan(std::move(source));
+    UpdateBin();
+    OpenPath(FScanInfo.Path.native());
+}
+
+void TfrResultsFrame::OpenPath(const TNativeString& path) {
+    FModel.OpenPath(path);
+    if (FModel.CurrentFolderUnreadable()) {
+        try {
+            AppLog().WriteLog("The folder " + DisplayText(path) +
+                                  " cannot be listed any more; it is shown empty",
+                              TLogLevel::Warnings);
+        } catch (const std::exception&) {
+            // The log is a diagnosis aid; the page goes on without it.
+        }
+    }
+    ShowOpenedFolder();
+}
+
+void TfrResultsFrame::ShowOpenedFolder() {
+    lbRootPath->setText(QString::fromStdString(FModel.RootCaption()));
+    txtDriveLabel->setText(QString::fromStdString(FModel.FolderLabel()));
+    const auto used = FModel.UsedSpace();
+    txtUsed->setText(used ? QString::fromStdString(FormatSize(*used)) : QString());
+    UpdateNavigation();
+    ShowCurrentLevel();
+    ShowFiles();
+    FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
+}
+
+void TfrResultsFrame::ShowCurrentLevel() {
+    FPieSeries->clear();
+    FFolderList->clear();
+    const auto& level = FModel.CurrentLevel();
+    const auto& colors = FModel.LevelColors();
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const auto& entry = level[i];
+        const auto label = entry.Key.empty()
+                               ? Tr("Smaller objects...")
+                               : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
+        auto* slice = new QPieSlice(label.toHtmlEscaped(), static_cast<qreal>(entry.Value));
+        slice->setColor(QColor::fromRgba(colors[i]));
+        slice->setBorderColor(QColor::fromRgba(0xFF292C32));
+        slice->setLabelColor(QColor::fromRgba(0xFFDDDDDD));
+        slice->setLabelVisible(true);
+        FPieSeries->append(slice);
+        if (!entry.Key.empty()) {
+            FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
+        }
+    }
+}
+
+void TfrResultsFrame::ShowFiles() {
+    const auto& files = FModel.Files();
+    for (std::size_t i = 0; i < std::min(files.size(), TResultsModel::kShownFiles); ++i) {
+        FFolderList->addItem(
+            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key));
+    }
+}
+
+void TfrResultsFrame::UpdateNavigation() {
+    for (auto* crumb : FCrumbs) {
+        crumb->deleteLater();
+    }
+    FCrumbs.clear();
+    const auto& fm = lbRootPath->fontMetrics();
+    crDisksAndFolders->setFixedWidth(fm.horizontalAdvance(crDisksAndFolders->text()) + 40);
+    crDisksAndFolders->move(0, 0);
+    lbRootPath->setFixedWidth(fm.horizontalAdvance(lbRootPath->text()) + 50);
+    lbRootPath->move(crDisksAndFolders->width() + kCrumbGap, 0);
+
+    int left = lbRootPath->geometry().right() + 1 - kCrumbGap;
+    for (const auto& crumb : FModel.Crumbs()) {
+        auto* label = new TCalloutLabel(QString::fromStdString(crumb.Text), ltNavigation);
+        label->FTarget = crumb.Target;
+        label->setFixedSize(fm.horizontalAdvance(label->text()) + 50, kNavigationHeight);
+        label->move(left, 0);
+        label->stackUnder(FCrumbs.empty() ? static_cast<QWidget*>(lbRootPath) : FCrumbs.back());
+        label->show();
+        connect(label, &TCalloutLabel::Click, this,
+                [this, target = crumb.Target] { OpenPath(target); });
+        FCrumbs.push_back(label);
+        left = label->geometry().right() + 1 - kCrumbGap;
+    }
+    if (!FCrumbs.empty()) {
+        const int overflow = FCrumbs.back()->geometry().right() + 1 - ltNavigation->width();
+        if (overflow > 0) {
+            for (auto* crumb : FCrumbs) {
+                crumb->move(crumb->x() - overflow, 0);
+            }
+        }
+    }
+}
+
+void TfrResultsFrame::UpdateBin() {
+    FCollectedListBox->clear();
+    for (const auto& item : FModel.Bin()) {
+        auto* listItem = new TFolderListBoxItem(item.IsFolder, item.Size,
+                                                FModel.ItemColor(item.Path), item.Path);
+        listItem->setCheckState(Qt::Checked);
+        FCollectedListBox->addItem(listItem);
+    }
+    const auto count = static_cast<int>(FModel.Bin().size());
+    imgDropArrow->setVisible(count == 0);
+    imgDropArrowActive->setVisible(count > 0);
+    btnDelete->setVisible(count > 0);
+    rcCollected->setVisible(count > 0);
+    ltBin->setFixedHeight(count == 0 ? kEmptyBinHeight
+                                     : TFolderListBoxItem::kItemHeight *
+                                               std::min(count, kBinVisibleItems) +
+                                           kBinExtraHeight);
+    if (count == 0) {
+        txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
+    } else {
+        txtDropHere->setText(
+            QStringLiteral("<span style=\"color:#FFFFFF\">%1</span> %2")
+                .arg(QString::fromStdString(FormatSize(FModel.GetCollectedSize())).toHtmlEscaped(),
+                     Tr("selected").toHtmlEscaped()));
+    }
+    // The model re-opened the folder shown when the bin changed.
+    if (!FModel.CurrentPath().empty()) {
+        ShowOpenedFolder();
+    }
+}
+
+void TfrResultsFrame::UpdateTranslation() {
+    txtFreeSpace->setText(Tr("Free space:"));
+    txtTotalSpace->setText(Tr("Total space:"));
+    btnDelete->setText(Tr("Delete"));
+    btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
+    crDisksAndFolders->setText(Tr("Disks and Folders"));
+    UpdateNavigation();
+    UpdateBin();
+}
+
+void TfrResultsFrame::SpaceChartClickSeries(int index) {
+    const auto& level = FModel.CurrentLevel();
+    if (index < 0 || static_cast<std::size_t>(index) >= level.size()) {
+        return;
+    }
+    const auto key = level[static_cast<std::size_t>(index)].Key;
+    if (!key.empty() && !FModel.IsCollected(key)) {
+        OpenPath(WithDelimiter(key));
+    }
+}
+
+void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
+    if (item == nullptr || !item->FIsFolder || item->InBin()) {
+        return;
+    }
+    const auto path = item->FPath;
+    OpenPath(path);
+}
+
+void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
+    SetChartHitTest(true);
+    FModel.Collect({item.Path, item.Size}, item.IsFolder);
+    UpdateBin();
+}
+
+void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
+    const auto path = item->FPath;
+    FModel.Uncollect(path);
+    UpdateBin();
+}
+
+void TfrResultsFrame::btnDeleteClick() {
+    SetFadeOpacity(0.9);
+    const auto result =
+        TfmDeleteDialog::ShowDeleteDialog(FModel.GetCollectedSize(), FModel.Bin(), this);
+    if (result == TfmDeleteDialog::mrContinue) {
+        DefaultMessageManager().Send<TRescanMessage>(this, FScanInfo);
+    }
+    SetFadeOpacity(0);
+}
+
+void TfrResultsFrame::crDisksAndFoldersClick() {
+    DefaultMessageManager().Send<TChangeStepMessage>(this, TCurrentStep::csDrives);
+}
+
+void TfrResultsFrame::SetFadeOpacity(double opacity) {
+    const auto color = QColor::fromRgba(kFadeColor);
+    rcFade->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
+                              .arg(color.red())
+                              .arg(color.green())
+                              .arg(color.blue())
+                              .arg(qRound(opacity * 255)));
+    rcFade->setGeometry(rect());
+    rcFade->raise();
+    rcFade->setVisible(opacity > 0);
+}
+
+void TfrResultsFrame::SetChartHitTest(bool enabled) {
+    FSpaceChart->setInteractive(enabled);
+    FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ltNavigation && event->type() == QEvent::Resize) {
+        UpdateNavigation();
+        return false;
+    }
+    if (FCollectedListBox == nullptr ||
+        (watched != ltBin && watched != FCollectedListBox->viewport())) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (TFolderListBox::DraggedItem(drag->mimeData())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (const auto item = TFolderListBox::DraggedItem(drop->mimeData())) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            CollectItem(*item);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TfrResultsFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rcFade->setGeometry(rect());
+}
+
+} // namespace korvane

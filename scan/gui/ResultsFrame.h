@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/gui/PageInterfaces.h"
+#include "scan/AppTypes.h"
+#include "scan/ResultsModel.h"
+#include "system/DriveInfo.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <vector>
+
+class QChartView;
+class QFrame;
+class QPieSeries;
+class QPushButton;
+
+namespace korvane {
+
+class TFolderListBox;
+class TFolderListBoxItem;
+struct TDraggedItem;
+
+// A label drawn as a callout pointing right: the scan root and the breadcrumbs.
+class TCalloutLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TCalloutLabel(const QString& text, QWidget* parent);
+    TNativeString FTarget;
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The results page: one folder of a finished scan at a time as a pie chart of its biggest
+// subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
+// and the bin from which the collected items are deleted.
+class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, public IScanInfoPage {
+    Q_OBJECT
+public:
+    explicit TfrResultsFrame(QWidget* owner = nullptr);
+    ~TfrResultsFrame() override;
+
+    const TScanItemInfo& ScanInfo() const { return FScanInfo; }
+    void SetScanInfo(const TScanItemInfo& item) override;
+    void UpdateTranslation() override;
+    std::pair<int, int> GetMinSize() const override { return {790, 520}; }
+
+    const TResultsModel& Model() const { return FModel; }
+    // Opens a folder of the scan shown, in any form of its path.
+    void OpenPath(const TNativeString& path);
+    // Puts a dragged item into the bin, as a drop on the bin does.
+    void CollectItem(const TDraggedItem& item);
+
+    // For the page's tests and the screenshots.
+    QChartView* SpaceChart() const { return FSpaceChart; }
+    QPieSeries* PieSeries() const { return FPieSeries; }
+    TFolderListBox* FolderList() const { return FFolderList; }
+    TFolderListBox* CollectedListBox() const { return FCollectedListBox; }
+    QWidget* BinArea() const { return ltBin; }
+    QLabel* DropHereText() const { return txtDropHere; }
+    QPushButton* DeleteButton() const { return btnDelete; }
+    QPushButton* DisksAndFoldersButton() const { return crDisksAndFolders; }
+    TCalloutLabel* RootPathLabel() const { return lbRootPath; }
+    std::vector<TCalloutLabel*> Crumbs() const { return FCrumbs; }
+    QLabel* DriveLabel() const { return txtDriveLabel; }
+    QLabel* UsedText() const { return txtUsed; }
+    QLabel* FreeText() const { return txtFree; }
+    QLabel* TotalText() const { return txtTotal; }
+    QWidget* DropArrow() const { return imgDropArrow; }
+    QWidget* DropArrowActive() const { return imgDropArrowActive; }
+    QWidget* FadeRect() const { return rcFade; }
+    void SpaceChartClickSeries(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildNavigation();
+    void BuildStructure();
+    void BuildBin();
+    void ShowOpenedFolder();
+    void ShowCurrentLevel();
+    void ShowFiles();
+    void UpdateNavigation();
+    void UpdateBin();
+    void SetFadeOpacity(double opacity);
+    void SetChartHitTest(bool enabled);
+    void FolderItemClick(TFolderListBoxItem* item);
+    void CircleClick(TFolderListBoxItem* item);
+    void btnDeleteClick();
+    void crDisksAndFoldersClick();
+
+    QWidget* ltNavigation = nullptr;
+    QPushButton* crDisksAndFolders = nullptr;
+    TCalloutLabel* lbRootPath = nullptr;
+    std::vector<TCalloutLabel*> FCrumbs;
+    QWidget* ltContent = nullptr;
+    QChartView* FSpaceChart = nullptr;
+    QPieSeries* FPieSeries = nullptr;
+    QWidget* ltStructure = nullptr;
+    QLabel* txtDriveLabel = nullptr;
+    QLabel* txtUsed = nullptr;
+    TFolderListBox* FFolderList = nullptr;
+    QLabel* txtFreeSpace = nullptr;
+    QLabel* txtFree = nullptr;
+    QLabel* txtTotalSpace = nullptr;
+    QLabel* txtTotal = nullptr;
+    QWidget* ltBin = nullptr;
+    QFrame* rcCollected = nullptr;
+    TFolderListBox* FCollectedListBox = nullptr;
+    QLabel* txtDropHere = nullptr;
+    QLabel* imgDropArrow = nullptr;
+    QLabel* imgDropArrowActive = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QWidget* rcFade = nullptr;
+
+    TScanItemInfo FScanInfo;
+    TDriveInfo FDriveInfo;
+    TResultsModel FModel;
+    int FDragDropMessage = 0;
+};
+
+} // namespace korvane

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, but only inside the throw-away prefix that
+# scripts/windows-tests.sh builds. ctest calls this for every Windows test executable; anything
+# that looks like an ordinary prefix (the user's home behind its folders, "/" behind a drive
+# letter) is refused before Wine starts, because a test that moves or deletes files there would
+# reach the host's files.
+set -euo pipefail
+
+refuse() {
+    echo "wine-sandboxed: $*; run scripts/windows-tests.sh" >&2
+    exit 125
+}
+
+[[ -n "${WINEPREFIX:-}" ]] || refuse "WINEPREFIX is not set"
+marker="$WINEPREFIX/korvane-sandbox"
+[[ -f "$marker" ]] || refuse "$WINEPREFIX is not a Korvane sandbox"
+sandbox=$(<"$marker")
+[[ "$(realpath -m "$WINEPREFIX")" == "$sandbox"/* ]] || refuse "the prefix lies outside $sandbox"
+
+real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+[[ "$(realpath -m "$HOME")" != "$(realpath -m "$real_home")" ]] || refuse "HOME is the real home"
+
+for drive in "$WINEPREFIX"/dosdevices/?:; do
+    [[ -e "$drive" ]] || continue
+    [[ "$(realpath -m "$drive")" == "$sandbox"/* ]] || refuse "drive ${drive##*/} leaves the sandbox"
+done
+links=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l -print -quit)
+[[ -z "$links" ]] || refuse "user folder $links is a link"
+
+exec /usr/lib/wine/wine64 "$@"

@@ -1,0 +1,141 @@
+#ifdef _WIN32
+
+#include "platform/ItemDeletion.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <windows.h>
+
+namespace korvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::ScratchFolder;
+
+class TCountingSink final : public IDeletionSink {
+public:
+    std::function<void()> AfterFirstFile;
+    int Tried = 0;
+    int Deleted = 0;
+
+    void FileTried(bool deleted) override {
+        ++Tried;
+        Deleted += deleted ? 1 : 0;
+        if (Tried == 1 && AfterFirstFile) {
+            AfterFirstFile();
+        }
+    }
+};
+
+TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndFoldersStay) {
+    ScratchFolder scratch;
+    scratch.MakeFile("outside/keep", 10);
+    scratch.MakeFile("collected-sibling", 5);
+    scratch.MakeFile("collected/a", 5);
+    scratch.MakeFile("collected/x/y/z/deep", 5);
+    const auto readOnly = scratch.MakeFile("collected/x/locked", 5);
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    TCountingSink sink;
+    EXPECT_EQ(DeleteCollectedItem(scratch.Path() / "collected", std::nullopt, sink),
+              TItemOutcome::Done);
+
+    EXPECT_EQ(sink.Tried, 3);
+    EXPECT_EQ(sink.Deleted, 2);
+    EXPECT_TRUE(fs::exists(readOnly));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "collected/a"));
+    EXPECT_TRUE(fs::is_directory(scratch.Path() / "collected/x/y/z"));
+    EXPECT_TRUE(fs::exists(scratch.Path() / "collected-sibling"));
+    EXPECT_TRUE(fs::exists(scratch.Path() / "outside/keep"));
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(ItemDeletionWindowsTest, PathsBeyondTheOldLengthLimitAreDeleted) {
+    ScratchFolder scratch;
+    fs::path relative;
+    for (int level = 0; level < 12; ++level) {
+        relative /= std::string(30, static_cast<char>('a' + level));
+    }
+    const auto file = scratch.MakeFile(relative / "file", 5);
+    ASSERT_GT(file.native().size(), 300u);
+
+    TCountingSink sink;
+    EXPECT_EQ(
+        DeleteCollectedItem(scratch.Path() / "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", std::nullopt, sink),
+        TItemOutcome::Done);
+    EXPECT_EQ(sink.Deleted, 1);
+    TCountingSink fileSink;
+    const auto second = scratch.MakeFile(relative / "second", 5);
+    EXPECT_EQ(DeleteCollectedItem(second, std::nullopt, fileSink), TItemOutcome::Done);
+    EXPECT_EQ(fileSink.Deleted, 1);
+    EXPECT_FALSE(fs::exists(second));
+}
+
+TEST(ItemDeletionWindowsTest, AFolderReplacedAfterTheListingIsLeftAlone) {
+    ScratchFolder scratch;
+    const auto collected = scratch.Path() / "collected";
+    scratch.MakeFile("collected/1/f", 5);
+    scratch.MakeFile("collected/2/f", 5);
+    scratch.MakeFile("collected/3/f", 5);
+
+    TCountingSink sink;
+    int replaced = 0;
+    sink.AfterFirstFile = [&] {
+        for (const char* sub : {"1", "2", "3"}) {
+            if (fs::exists(collected / sub / "f")) {
+                std::error_code error;
+                fs::rename(collected / sub, scratch.Path() / (std::string("moved-") + sub), error);
+                if (!error) {
+                    scratch.MakeFile(fs::path("collected") / sub / "f", 5);
+                    ++replaced;
+                }
+            }
+        }
+    };
+    DeleteCollectedItem(collected, std::nullopt, sink);
+
+    ASSERT_GE(replaced, 1);
+    EXPECT_EQ(sink.Tried, 3);
+    EXPECT_EQ(sink.Deleted, 3 - replaced);
+    for (const char* sub : {"1", "2", "3"}) {
+        if (fs::exists(scratch.Path() / (std::string("moved-") + sub))) {
+            EXPECT_TRUE(fs::exists(scratch.Path() / (std::string("moved-") + sub) / "f"));
+            EXPECT_TRUE(fs::exists(collected / sub / "f"));
+        }
+    }
+}
+
+TEST(ItemDeletionWindowsTest, MissingAndChangedItemsAreNotTried) {
+    ScratchFolder scratch;
+    const auto folder = scratch.MakeFolder("collected");
+    const auto file = scratch.MakeFile("file", 5);
+    const auto folderIdentity = ReadItemIdentity(folder);
+    const auto fileIdentity = ReadItemIdentity(file);
+    ASSERT_TRUE(folderIdentity && fileIdentity);
+    EXPECT_NE(folderIdentity, fileIdentity);
+    EXPECT_EQ(ReadItemIdentity(scratch.Path() / "collected\\"), folderIdentity);
+
+    fs::rename(folder, scratch.Path() / "old");
+    scratch.MakeFile("collected/new", 5);
+    fs::rename(file, scratch.Path() / "old-file");
+    scratch.MakeFile("file", 5);
+
+    TCountingSink sink;
+    EXPECT_EQ(DeleteCollectedItem(folder, folderIdentity, sink), TItemOutcome::Changed);
+    EXPECT_EQ(DeleteCollectedItem(file, fileIdentity, sink), TItemOutcome::Changed);
+    EXPECT_EQ(DeleteCollectedItem(scratch.Path() / "gone", std::nullopt, sink),
+              TItemOutcome::Missing);
+    EXPECT_EQ(DeleteCollectedItem(scratch.Path() / "gone/below", std::nullopt, sink),
+              TItemOutcome::Missing);
+    EXPECT_EQ(DeleteCollectedItem(L"S:\\", std::nullopt, sink), TItemOutcome::Unreadable);
+    EXPECT_EQ(sink.Tried, 0);
+    EXPECT_TRUE(fs::exists(folder / "new"));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+} // namespace
+} // namespace korvane::platform
+
+#endif

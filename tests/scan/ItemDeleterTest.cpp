@@ -1,0 +1,128 @@
+#if !defined(_WIN32)
+
+#include "scan/ItemDeleter.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::ScratchFolder;
+
+// Makes one file impossible to delete for the test's user, and deletable again when it goes: the
+// immutable flag for root (which ignores permissions), a read-only folder for anyone else.
+class TUndeletable {
+public:
+    explicit TUndeletable(const fs::path& file) : FFile(file) {
+        if (::geteuid() == 0) {
+            FImmutable = SetImmutable(true);
+        } else {
+            fs::permissions(file.parent_path(), fs::perms::owner_write, fs::perm_options::remove);
+        }
+    }
+    ~TUndeletable() {
+        if (::geteuid() == 0) {
+            SetImmutable(false);
+        } else {
+            fs::permissions(FFile.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+        }
+    }
+    TUndeletable(const TUndeletable&) = delete;
+    TUndeletable& operator=(const TUndeletable&) = delete;
+
+    bool Works() const { return ::geteuid() != 0 || FImmutable; }
+
+private:
+    bool SetImmutable(bool on) {
+        const int fd = ::open(FFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    fs::path FFile;
+    bool FImmutable = false;
+};
+
+TCollectedItem Item(const fs::path& path, bool isFolder = false) {
+    return {path.native(), 0, isFolder, std::nullopt};
+}
+
+TEST(ItemDeleterTest, CountsEveryFileTriedOnceInBinOrder) {
+    struct TCase {
+        const char* Name;
+        std::vector<const char*> Items;
+        TDeleteCounters Expected;
+    };
+    const TCase cases[] = {
+        {"three files", {"f1", "f2", "f3"}, {3, 3, 0}},
+        {"folder then a file inside it", {"dir", "dir/sub/inner"}, {3, 3, 0}},
+        {"file inside first, then its folder", {"dir/sub/inner", "dir"}, {3, 3, 0}},
+        {"missing paths count nothing", {"gone", "dir/gone", "f1"}, {1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchFolder scratch;
+        for (const auto* file : {"f1", "f2", "f3", "dir/a", "dir/sub/inner", "dir/sub/b"}) {
+            scratch.MakeFile(file, 1);
+        }
+        std::vector<TCollectedItem> items;
+        for (const auto* item : c.Items) {
+            items.push_back(Item(scratch.Path() / item));
+        }
+        EXPECT_EQ(TItemDeleter(items).Run({}), c.Expected);
+    }
+}
+
+TEST(ItemDeleterTest, UndeletableFilesCountAsErrorsAndTheRunGoesOn) {
+    ScratchFolder scratch;
+    const auto kept = scratch.MakeFile("ro/kept", 1);
+    const auto a = scratch.MakeFile("a", 1);
+    const auto b = scratch.MakeFile("b", 1);
+    TUndeletable guard(kept);
+    if (!guard.Works()) {
+        GTEST_SKIP() << "the file system cannot make a file undeletable";
+    }
+
+    TItemDeleter deleter({Item(a), Item(kept), Item(b)});
+    std::promise<TDeleteCounters> finished;
+    deleter.Start({}, [&](const TDeleteCounters& counters) { finished.set_value(counters); });
+    const auto counters = finished.get_future().get();
+
+    EXPECT_EQ(counters, (TDeleteCounters{3, 2, 1}));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(a) || fs::exists(b));
+}
+
+TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsSkipped) {
+    ScratchFolder scratch;
+    const auto folder = scratch.MakeFile("dir/a", 1).parent_path();
+    auto item = Item(folder, true);
+    item.Identity = platform::ReadItemIdentity(folder);
+    fs::rename(folder, scratch.Path() / "elsewhere");
+    scratch.MakeFile("dir/b", 1);
+
+    EXPECT_EQ(TItemDeleter({item}).Run({}), TDeleteCounters{});
+    EXPECT_TRUE(fs::exists(folder / "b"));
+    EXPECT_TRUE(fs::exists(scratch.Path() / "elsewhere/a"));
+}
+
+} // namespace
+} // namespace korvane
+
+#endif

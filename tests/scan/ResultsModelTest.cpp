@@ -1,0 +1,243 @@
+#if !defined(_WIN32)
+
+#include "scan/ResultsModel.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::ScratchFolder;
+
+// A scanned folder "top" in a scratch folder: real subfolders named s0, s1, ... and a table that
+// holds their totals and the total of "top", which also counts `ownFiles` bytes of files in it.
+class TScannedFolder {
+public:
+    TScannedFolder(const std::vector<std::int64_t>& subfolders, std::int64_t ownFiles) {
+        Top = FScratch.MakeFolder("top").native();
+        std::int64_t total = ownFiles;
+        for (std::size_t i = 0; i < subfolders.size(); ++i) {
+            const auto key = Sub(i);
+            fs::create_directory(key);
+            Table[key] = subfolders[i];
+            total += subfolders[i];
+        }
+        Table[Top] = total;
+    }
+
+    std::string Sub(std::size_t i) const { return Top + "/s" + std::to_string(i); }
+
+    TResultsSource Source(std::int64_t limit = 0) {
+        return {Top,
+                [this](TNativeStringView key) -> std::optional<std::int64_t> {
+                    const auto it = Table.find(TNativeString(key));
+                    return it == Table.end() ? std::nullopt : std::optional(it->second);
+                },
+                limit,
+                "Data (/data)",
+                "/data",
+                1000,
+                400};
+    }
+
+    ScratchFolder& Scratch() { return FScratch; }
+
+    std::string Top;
+    std::map<TNativeString, std::int64_t> Table;
+
+private:
+    ScratchFolder FScratch;
+};
+
+std::vector<std::int64_t> Values(const std::vector<TPathSize>& level) {
+    std::vector<std::int64_t> values;
+    for (const auto& entry : level) {
+        values.push_back(entry.Key.empty() ? -entry.Value : entry.Value);
+    }
+    return values;
+}
+
+TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderAboveOneSixth) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::int64_t> Subfolders;
+        std::int64_t OwnFiles;
+        std::vector<std::size_t> Collected;
+        // Slice values in order; the remainder is written negative.
+        std::vector<std::int64_t> Level;
+    };
+    const TCase cases[] = {
+        {"four always, small ones and remainder dropped",
+         {100, 50, 30, 20, 5, 4},
+         0,
+         {},
+         {100, 50, 30, 20}},
+        {"fifth and sixth above a sixth, remainder of files",
+         {40, 40, 40, 40, 35, 34, 33},
+         100,
+         {},
+         {40, 40, 40, 40, 35, 34, -133}},
+        {"sixth not above a sixth of what was taken",
+         {40, 40, 40, 40, 30, 30},
+         0,
+         {},
+         {40, 40, 40, 40, 30}},
+        {"remainder of exactly one sixth gets no slice", {50}, 10, {}, {50}},
+        {"remainder just above one sixth", {49}, 11, {}, {49, -11}},
+        {"only files", {}, 70, {}, {-70}},
+        {"before collecting", {100, 50, 30, 20}, 40, {}, {100, 50, 30, 20}},
+        {"a collected subfolder goes to the remainder",
+         {100, 50, 30, 20},
+         40,
+         {2},
+         {100, 50, 20, -70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScannedFolder folder(c.Subfolders, c.OwnFiles);
+        TResultsModel model;
+        model.SetScan(folder.Source());
+        for (const auto index : c.Collected) {
+            model.Collect({folder.Sub(index), c.Subfolders[index]}, true);
+        }
+        EXPECT_EQ(Values(model.CurrentLevel()), c.Level);
+        EXPECT_FALSE(model.CurrentFolderUnreadable());
+    }
+}
+
+TEST(ResultsModelTest, FoldersMadeOrDeletedSinceTheScanFollowTheDisk) {
+    TScannedFolder folder({100, 50}, 0);
+    fs::remove(folder.Sub(1));
+    fs::create_directory(folder.Top + "/new");
+    TResultsModel model;
+    model.SetScan(folder.Source());
+    ASSERT_EQ(model.CurrentLevel().size(), 2u);
+    EXPECT_EQ(model.CurrentLevel()[0].Key, folder.Sub(0));
+    EXPECT_EQ(Values(model.CurrentLevel()), (std::vector<std::int64_t>{100, -50}));
+}
+
+TEST(ResultsModelTest, AFolderKeepsTheColourItFirstGot) {
+    TScannedFolder folder({100, 90, 80}, 0);
+    TResultsModel model;
+    model.SetScan(folder.Source());
+    EXPECT_EQ(model.LevelColors(),
+              (std::vector<std::uint32_t>{0xFF7799D6, 0xFFFFCF68, 0xFFFF7F47}));
+
+    model.Collect({folder.Sub(0), 100}, true);
+    model.Collect({folder.Sub(1), 90}, true);
+    EXPECT_EQ(model.CurrentLevel().front().Key, folder.Sub(2));
+    EXPECT_EQ(model.LevelColors().front(), 0xFFFF7F47u);
+    EXPECT_EQ(model.LevelColors().back(), TResultsModel::SmallerObjectsColor);
+}
+
+TEST(ResultsModelTest, SliceLabelsAreShortenedAbove24Characters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/x/" + std::string(24, 'a'), std::string(24, 'a')},
+        {"/x/" + std::string(25, 'a'), std::string(21, 'a') + "..."},
+        {"/x/" + std::string(25, 'a') + "/", std::string(21, 'a') + "..."},
+        {"/x/" + std::string(12, 'e') + std::string(13, 'e').replace(0, 1, "\xC3\xA9"),
+         std::string(12, 'e') + "\xC3\xA9" + std::string(8, 'e') + "..."},
+        {"/x/bad\xFFname", "bad\xEF\xBF\xBDname"},
+    };
+    for (const auto& [key, label] : cases) {
+        EXPECT_EQ(TResultsModel::SliceLabel(key), label) << key;
+    }
+    EXPECT_EQ(TResultsModel::ItemName("/x/" + std::string(25, 'a')), std::string(25, 'a'));
+}
+
+TEST(ResultsModelTest, FilesAboveTheLimitLargestFirstWithoutCollectedOnes) {
+    TScannedFolder folder({}, 0);
+    for (const auto& [name, size] : std::vector<std::pair<std::string, int>>{{"at-limit", 100},
+                                                                             {"f1", 101},
+                                                                             {"f2", 500},
+                                                                             {"f3", 300},
+                                                                             {"f4", 200},
+                                                                             {"f5", 400},
+                                                                             {"f6", 600},
+                                                                             {"taken", 700}}) {
+        folder.Scratch().MakeFile("top/" + name, size);
+    }
+    fs::create_symlink(folder.Top + "/f6", folder.Top + "/link");
+    TResultsModel model;
+    model.SetScan(folder.Source(100));
+    model.Collect({folder.Top + "/taken", 700}, false);
+
+    std::vector<std::string> names;
+    for (const auto& file : model.Files()) {
+        names.push_back(TResultsModel::ItemName(file.Key));
+        EXPECT_EQ(file.Key, folder.Top + "/" + names.back());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"f6", "f2", "f5", "f3", "f4", "f1"}));
+}
+
+TEST(ResultsModelTest, TheBinIsSortedAndComparesPathsWithoutTrailingDelimiter) {
+    TScannedFolder folder({10, 30, 20}, 0);
+    TResultsModel model;
+    model.SetScan(folder.Source());
+    model.Collect({folder.Sub(0), 10}, true);
+    model.Collect({folder.Sub(1) + "/", 30}, true);
+    model.Collect({folder.Sub(2), 20}, true);
+
+    EXPECT_EQ(model.GetCollectedSize(), 60);
+    EXPECT_EQ(model.Bin().front().Size, 30);
+    EXPECT_EQ(model.Bin().back().Size, 10);
+    EXPECT_TRUE(model.IsCollected(folder.Sub(1)));
+    EXPECT_TRUE(model.IsCollected(folder.Sub(0) + "/"));
+    EXPECT_FALSE(model.IsCollected(folder.Sub(0) + "/inner"));
+
+    model.Uncollect(folder.Sub(1));
+    EXPECT_EQ(model.GetCollectedSize(), 30);
+    EXPECT_EQ(Values(model.CurrentLevel()), (std::vector<std::int64_t>{30, -30}));
+}
+
+TEST(ResultsModelTest, NavigationGivesCrumbsAndFigures) {
+    TScannedFolder folder({100}, 0);
+    fs::create_directories(folder.Sub(0) + "/deep");
+    folder.Table[folder.Sub(0) + "/deep"] = 60;
+    TResultsModel model;
+    auto source = folder.Source();
+    model.SetScan(source);
+    EXPECT_TRUE(model.Crumbs().empty());
+    EXPECT_EQ(model.RootCaption(), "top");
+    EXPECT_EQ(model.FolderLabel(), "top");
+    EXPECT_EQ(model.UsedSpace(), 100);
+
+    model.OpenPath(folder.Sub(0) + "/deep/");
+    ASSERT_EQ(model.Crumbs().size(), 2u);
+    EXPECT_EQ(model.Crumbs()[0].Text, "s0");
+    EXPECT_EQ(model.Crumbs()[0].Target, folder.Top + "/s0/");
+    EXPECT_EQ(model.Crumbs()[1].Target, folder.Top + "/s0/deep/");
+    EXPECT_EQ(model.FolderLabel(), "deep");
+    EXPECT_EQ(model.UsedSpace(), 60);
+
+    model.OpenPath(model.Crumbs()[0].Target);
+    EXPECT_EQ(model.Crumbs().size(), 1u);
+
+    source.DrivePath = folder.Top;
+    model.SetScan(source);
+    EXPECT_EQ(model.RootCaption(), "Data (/data)");
+    EXPECT_EQ(model.FolderLabel(), "Data (/data)");
+    EXPECT_EQ(model.UsedSpace(), 600);
+}
+
+TEST(ResultsModelTest, AFolderGoneSinceTheScanShowsEmpty) {
+    TScannedFolder folder({100, 50}, 0);
+    TResultsModel model;
+    model.SetScan(folder.Source());
+    fs::remove_all(folder.Top);
+    model.OpenPath(folder.Top);
+    EXPECT_TRUE(model.CurrentLevel().empty());
+    EXPECT_TRUE(model.Files().empty());
+    EXPECT_TRUE(model.CurrentFolderUnreadable());
+}
+
+} // namespace
+} // namespace korvane
+
+#endif
