@@ -7,7 +7,6 @@
 #include "ui/gui/AppStyle.h"
 
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -144,11 +143,13 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     progresstext = new QLabel(progress);
     progresstext->setObjectName(QStringLiteral("progresstext"));
     progresstext->setFont(AppFont(QStringLiteral("Tahoma"), 11));
-    auto* progressLayout = new QGridLayout(progress);
+    // The text sits beside the bar, so that no fill colour hides it.
+    progressfg->setFixedHeight(10);
+    auto* progressLayout = new QHBoxLayout(progress);
     progressLayout->setContentsMargins(0, 0, 0, 0);
-    progressLayout->addWidget(progressfg, 0, 0);
-    progressLayout->addWidget(progresstext, 0, 0);
-    progresstext->setContentsMargins(6, 0, 6, 0);
+    progressLayout->setSpacing(8);
+    progressLayout->addWidget(progressfg, 1, Qt::AlignVCenter);
+    progressLayout->addWidget(progresstext);
 
     auto* captionRow = new QHBoxLayout;
     captionRow->setSpacing(kBadgePadding);
