@@ -33,7 +33,8 @@ std::string MakeMainCaption(std::string_view version, std::string_view osText) {
     std::string text(osText);
     if (BuildNumberOf(osText) > 21990) {
         ReplaceFirst(text, "Windows 10", "Windows 11");
-        ReplaceFirst(text, "10.", "11.");
+        // Only the version number "10.x" is renamed; a build number such as 22610.1 stays.
+        ReplaceFirst(text, "Version 10.", "Version 11.");
     }
     ReplaceFirst(text, "Version", "");
     ReplaceFirst(text, "OS Build", "Build");

@@ -15,7 +15,9 @@ tree=${KORVANE_BENCH_TREE:-/tmp/korvane-scan-bench}
 korvane=${KORVANE_BIN:-build/release/korvane}
 
 if [[ -z ${KORVANE_BIN:-} ]]; then
-    cmake --preset release >/dev/null
+    # GCC 12 at -O3 reports false overlaps (-Wrestrict) in string concatenation; a benchmark
+    # build must not stop on those.
+    cmake --preset release -DKORVANE_WERROR=OFF >/dev/null
     cmake --build --preset release --target korvane -- -j2 >/dev/null
 fi
 
@@ -65,7 +67,9 @@ for ((round = 1; round <= rounds; ++round)); do
     done
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "tree: $(find "$tree" -type f | wc -l) files, $(find "$tree" -type d | wc -l) folders"
+echo "tree (f: files, d: folders, l: links):" $(find "$tree" -printf '%y\n' | sort | uniq -c)
+echo "raw runs (mode tool wall user system peak-KiB):"
+cat "$results"
 
 # Medians per mode and tool: wall seconds, CPU seconds (user + system), peak RSS in KiB.
 python3 - "$results" <<'PY'

@@ -1,5 +1,8 @@
 #include "scan/ItemDeleter.h"
 
+#include "common/AppLog.h"
+#include "scan/DisplayText.h"
+
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -36,6 +39,16 @@ private:
     TDeleteCounters FCounters;
 };
 
+void LogRefusal(const TCollectedItem& item) {
+    try {
+        AppLog().WriteLog("Not deleted: " + DisplayText(item.Path) +
+                              " names another object than the one collected",
+                          TLogLevel::Warnings);
+    } catch (const std::exception&) {
+        // A log that cannot be written must not stop the deletion.
+    }
+}
+
 } // namespace
 
 TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items) : FItems(std::move(items)) {}
@@ -47,11 +60,9 @@ TItemDeleter::~TItemDeleter() {
 }
 
 void TItemDeleter::Start(TProgress onProgress, TProgress onFinished) {
-    FRunning.store(true, std::memory_order_release);
     FWorker =
         std::thread([this, onProgress = std::move(onProgress), onFinished = std::move(onFinished)] {
             const auto counters = Run(onProgress);
-            FRunning.store(false, std::memory_order_release);
             if (onFinished) {
                 onFinished(counters);
             }
@@ -62,7 +73,10 @@ TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
     TCountingSink sink(onProgress);
     try {
         for (const auto& item : FItems) {
-            platform::DeleteCollectedItem(item.Path, item.Identity, sink);
+            if (platform::DeleteCollectedItem(item.Path, item.Identity, sink) ==
+                platform::TItemOutcome::Changed) {
+                LogRefusal(item);
+            }
         }
     } catch (const std::exception&) {
         // Out of memory while listing a huge folder: the run ends with the counters as they stand.

@@ -2,7 +2,6 @@
 
 #include "scan/CollectedItem.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -20,7 +19,7 @@ struct TDeleteCounters {
 // Deletes the collected items permanently, in bin order, on a worker thread of its own, and hands
 // the running counters over at most twice a second and once at the end. A collected path that no
 // longer exists is skipped without counting, and so is a path that now names another object than
-// the one collected.
+// the one collected; that refusal is written to the log.
 class TItemDeleter {
 public:
     using TProgress = std::function<void(const TDeleteCounters&)>;
@@ -37,11 +36,8 @@ public:
     // Deletes on the calling thread and returns the final counters.
     TDeleteCounters Run(const TProgress& onProgress);
 
-    bool IsRunning() const { return FRunning.load(std::memory_order_acquire); }
-
 private:
     std::vector<TCollectedItem> FItems;
-    std::atomic<bool> FRunning{false};
     std::thread FWorker;
 };
 

@@ -24,6 +24,13 @@ std::size_t TextWidth(const std::string& utf8) {
     }));
 }
 
+// A name on one terminal line: control characters would break the listing apart.
+std::string Printable(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+    return text;
+}
+
 struct TLine {
     std::string Name;
     std::string Size;
@@ -38,7 +45,7 @@ void AppendLines(std::string& out, const std::vector<TLine>& lines) {
         sizeWidth = std::max(sizeWidth, line.Size.size());
     }
     for (const auto& line : lines) {
-        out += "  " + line.Color + "  " + line.Name;
+        out += "  " + line.Color + "  " + Printable(line.Name);
         out.append(nameWidth - TextWidth(line.Name) + 2 + sizeWidth - line.Size.size(), ' ');
         out += line.Size + "\n";
     }

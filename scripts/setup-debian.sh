@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build ccache pkg-config git
     libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-    fonts-dejavu-core dbus
+    fonts-dejavu-core dbus clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix wine64)

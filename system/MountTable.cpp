@@ -235,6 +235,15 @@ private:
     std::map<std::string, std::string> FByNumber;
 };
 
+// What makes one entry per file system: the device number, except for ZFS, whose datasets each
+// get a number of their own but share their pool's space.
+std::string FileSystemKey(const TMountEntry& mount) {
+    if (mount.FsType == "zfs") {
+        return "zfs:" + mount.Source.substr(0, mount.Source.find('/'));
+    }
+    return mount.Device;
+}
+
 bool IsOptical(const std::string& disk) {
     return disk.starts_with("sr");
 }
@@ -246,8 +255,12 @@ bool IsRamBacked(const std::string& disk) {
 bool ClassifyMount(const TMountEntry& mount, const TBlockDevices& devices, TMountedVolume& volume) {
     volume = TMountedVolume{};
     volume.MountPoint = mount.MountPoint;
-    volume.Device = mount.Device;
+    volume.Device = FileSystemKey(mount);
     volume.FsType = mount.FsType;
+    if (mount.FsType == "zfs") {
+        volume.Kind = TDriveKind::Fixed;
+        return true;
+    }
     if (IsNetworkType(mount.FsType)) {
         volume.Kind = TDriveKind::Network;
         return true;
@@ -317,7 +330,7 @@ std::vector<TMountedVolume> ClassifyMounts(const fs::path& root,
     const TBlockDevices devices(root);
     std::map<std::string, const TMountEntry*> byDevice;
     for (const auto& mount : mounts) {
-        auto& best = byDevice[mount.Device];
+        auto& best = byDevice[FileSystemKey(mount)];
         if (best == nullptr || BetterMount(mount, *best)) {
             best = &mount;
         }
@@ -381,7 +394,7 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
 }
 
 const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts, const fs::path& path) {
-    const auto text = path.lexically_normal().string();
+    const auto text = path.lexically_normal().generic_string();
     const TMountEntry* best = nullptr;
     // The later of two mounts on one point hides the earlier one, so ">=" keeps the last.
     for (const auto& mount : mounts) {
@@ -404,7 +417,7 @@ bool FindVolumeOfPath(const fs::path& root, const fs::path& path, TMountedVolume
         return false;
     }
     for (auto& candidate : ClassifyMounts(root, mounts)) {
-        if (candidate.Device == holder->Device) {
+        if (candidate.Device == FileSystemKey(*holder)) {
             volume = std::move(candidate);
             return true;
         }

@@ -36,7 +36,8 @@ const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts,
 // A file system the user can scan, with what the system tells about it without asking it.
 struct TMountedVolume {
     std::string MountPoint;
-    std::string Device; // "major:minor", the key that makes one entry per file system
+    // "major:minor" ("zfs:" and the pool for ZFS): the key that makes one entry per file system
+    std::string Device;
     std::string FsType;
     TDriveKind Kind = TDriveKind::Fixed;
     bool SSD = false;

@@ -223,8 +223,8 @@ int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
     const auto reading = ReadSysInfo();
-    const auto summary =
-        BuildSysInfoSummary(reading.Info, GetComputerName(), GetOSVersionText(), "expandable to");
+    const auto summary = BuildSysInfoSummary(reading.Info, GetComputerNameText(),
+                                             GetOSVersionText(), "expandable to");
     if (json) {
         std::string text = "{";
         Field(text, "source", reading.Source, true);

@@ -25,9 +25,9 @@ constexpr std::array kCommands{
     TCommand{"help", "help", RunHelpCommand},
     TCommand{"about", "about", RunAboutCommand},
     TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
-    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
     TCommand{"drives", "drives [--json]", RunDrivesCommand},
     TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
 int RunHelpCommand(TCommandArgs) {

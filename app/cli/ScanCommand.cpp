@@ -1,7 +1,9 @@
 #include "app/cli/ScanCommand.h"
 
 #include "app/cli/JsonText.h"
+#include "common/FormatSize.h"
 #include "platform/Console.h"
+#include "platform/Drives.h"
 #include "platform/PathForms.h"
 #include "scan/AppTypes.h"
 #include "scan/LevelReport.h"
@@ -105,10 +107,6 @@ std::string_view RefusalOf(const std::filesystem::path& path) {
     return {};
 }
 
-std::string SizeText(std::int64_t bytes) {
-    return std::to_string(bytes) + " B";
-}
-
 void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
     std::string text = "{\"root\": ";
     AppendJsonString(text, path);
@@ -137,14 +135,13 @@ void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
 void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view open,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
+    // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
+    TDriveInfo drive;
+    GetDriveInfo(rootKey, drive);
     TResultsModel model;
-    model.SetScan({rootKey,
-                   [&table](TNativeStringView key) { return table.Find(key); },
-                   scanner.FileSizeLimit(),
-                   {},
-                   {},
-                   0,
-                   0});
+    model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
+                   scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
+                   drive.FreeSpace});
     if (!open.empty()) {
         model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
     }
@@ -160,7 +157,7 @@ void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
     std::fprintf(err, "\r%lld folders, %lld files, %s counted   ",
                  static_cast<long long>(progress.Folders), static_cast<long long>(progress.Files),
-                 SizeText(progress.Bytes).c_str());
+                 FormatSize(progress.Bytes).c_str());
     std::fflush(err);
 }
 

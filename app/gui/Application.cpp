@@ -5,6 +5,7 @@
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
+#include "system/DriveStatus.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 namespace korvane {
 
 int RunApplication(int& argc, char** argv) {
+    // The disks' health answers are ready before the drives page asks for them.
+    WarmStatusCache();
     AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
     LogQuietly("Application startup", TLogLevel::All);
     LanguageController().SetLanguagesPath(GetProgramFolder() / "Languages");

@@ -59,11 +59,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
         QStringLiteral("#BordersRect { background: transparent; border: 1px solid #2C2C2C; }"));
     ltContent->installEventFilter(this);
 
-    FadeRect = new QWidget(this);
-    FadeRect->setObjectName(QStringLiteral("FadeRect"));
-    FadeRect->setAttribute(Qt::WA_StyledBackground);
-    FadeRect->setStyleSheet(QStringLiteral("#FadeRect { background-color: rgba(0, 0, 0, 166); }"));
-    FadeRect->hide();
+    EnsureFadeRect();
 
     ltLang = new QWidget(this);
     ltLang->setObjectName(QStringLiteral("ltLang"));
@@ -297,36 +293,52 @@ void TfmMain::Fade(bool enable) {
         }
     }
     FFadeRequests = std::max(FFadeRequests, 0);
+    auto* veil = EnsureFadeRect();
     if (FFadeTarget != nullptr && FFadeTarget != this) {
         FFadeTarget->removeEventFilter(this);
     }
     if (FFadeRequests > 0) {
         FFadeTarget = target;
-        FadeRect->setParent(target);
+        veil->setParent(target);
         if (target != this) {
             target->installEventFilter(this);
         } else {
             installEventFilter(this);
         }
         PlaceFadeRect();
-        FadeRect->show();
-        FadeRect->raise();
+        veil->show();
+        veil->raise();
     } else {
         FFadeTarget = nullptr;
-        FadeRect->hide();
-        FadeRect->setParent(this);
-        FadeRect->hide();
+        veil->hide();
+        veil->setParent(this);
+        veil->hide();
     }
 }
 
+QWidget* TfmMain::EnsureFadeRect() {
+    if (FadeRect.isNull()) {
+        FadeRect = new QWidget(this);
+        FadeRect->setObjectName(QStringLiteral("FadeRect"));
+        FadeRect->setAttribute(Qt::WA_StyledBackground);
+        FadeRect->setStyleSheet(
+            QStringLiteral("#FadeRect { background-color: rgba(0, 0, 0, 166); }"));
+        FadeRect->hide();
+    }
+    return FadeRect.data();
+}
+
 void TfmMain::PlaceFadeRect() {
-    if (FFadeTarget != nullptr) {
+    if (FFadeTarget != nullptr && FadeRect != nullptr) {
         FadeRect->setGeometry(FFadeTarget->rect());
     }
 }
 
 QWidget* TfmMain::FadeTarget() const {
-    return FadeRect->isVisibleTo(FadeRect->parentWidget()) ? FFadeTarget.data() : nullptr;
+    if (FadeRect.isNull() || !FadeRect->isVisibleTo(FadeRect->parentWidget())) {
+        return nullptr;
+    }
+    return FFadeTarget.data();
 }
 
 void TfmMain::ChangeLanguage(const QString& code) {

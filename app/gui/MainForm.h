@@ -64,6 +64,7 @@ private:
     void ShowCurrentStep();
     void PlaceLanguageBar();
     void PlaceFadeRect();
+    QWidget* EnsureFadeRect();
     QWidget* ActiveForm();
     void StartupTimerTimer();
     void btnAboutClick();
@@ -71,7 +72,9 @@ private:
 
     QWidget* ltContent = nullptr;
     QWidget* BordersRect = nullptr;
-    QWidget* FadeRect = nullptr;
+    // Lies on whichever form is dimmed; a form destroyed while dimmed takes it along, so it is
+    // made again when needed.
+    QPointer<QWidget> FadeRect;
     QTimer* StartupTimer = nullptr;
     QWidget* ltLang = nullptr;
     QPushButton* btnAbout = nullptr;

@@ -1,6 +1,7 @@
 #include "app/gui/PageFactory.h"
 
 #include "scan/gui/ResultsFrame.h"
+#include "system/gui/DrivesFrame.h"
 #include "ui/gui/PlaceholderFrame.h"
 #include "ui/gui/WelcomeFrame.h"
 
@@ -12,7 +13,7 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
         return new TfrWelcomeFrame(owner);
 
     case TCurrentStep::csDrives:
-        return new TfrPlaceholderFrame("Disks and Folders", owner, false);
+        return new TfrDrivesFrame(owner);
 
     case TCurrentStep::csResults:
         return new TfrResultsFrame(owner);

@@ -57,10 +57,8 @@ void RenderLanguage(TShot& shot) {
     shot.Save(about, "about-copied");
     about.hide();
 
-    TAppDialog error(mtError, "",
-                     "Unable to delete old log files. Please check program settings and then "
-                     "re-enable this feature.",
-                     {"OK"}, 1, "", TAppDialogCheckState::dcsHidden, true, &mainWindow);
+    TAppDialog error(mtError, "", "The system cannot find the path specified.", {"OK"}, 1, "",
+                     TAppDialogCheckState::dcsHidden, true, &mainWindow);
     error.show();
     shot.Save(error, "dialog-error");
     error.hide();

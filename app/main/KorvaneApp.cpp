@@ -2,6 +2,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/Screenshots.h"
 #include "platform/Display.h"
+#include "system/gui/DrivesScreenshots.h"
 
 #include <cstdio>
 #include <string_view>
@@ -16,6 +17,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         return korvane::RunScreenshots(argc, argv, args[1]);
+    }
+    if (!args.empty() && args[0] == "--drives-screenshots") {
+        if (args.size() != 2) {
+            std::fputs("Usage: korvane --drives-screenshots FOLDER\n", stderr);
+            return 2;
+        }
+        return korvane::RunDrivesScreenshots(argc, argv, args[1]);
     }
     if (!args.empty()) {
         return korvane::cli::RunHeadlessCommand(args);

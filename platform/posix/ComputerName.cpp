@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-std::string GetComputerName() {
+std::string GetComputerNameText() {
     std::array<char, 256> name{};
     if (gethostname(name.data(), name.size() - 1) != 0) {
         return {};

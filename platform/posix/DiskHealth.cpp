@@ -4,6 +4,7 @@
 #include "system/MountTable.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <systemd/sd-bus.h>
@@ -16,8 +17,9 @@ constexpr const char* kService = "org.freedesktop.UDisks2";
 // UDisks2 answers from memory; a service that takes longer is treated as absent.
 constexpr std::uint64_t kCallTimeoutUsec = 300'000;
 
-// Once the service failed to answer, later disks do not wait for it again.
-std::atomic<bool> serviceMissing{false};
+// A service that did not answer in time is not waited for again. A missing service or bus
+// answers at once and is asked again for the next disk.
+std::atomic<bool> serviceHung{false};
 
 struct TBusDeleter {
     void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
@@ -55,14 +57,16 @@ std::string DriveObjectOfDisk(sd_bus* bus, const std::string& disk) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     std::string drive;
-    if (sd_bus_get_property(bus, kService, block.c_str(), "org.freedesktop.UDisks2.Block", "Drive",
-                            &error, &reply, "o") >= 0) {
+    const int status =
+        sd_bus_get_property(bus, kService, block.c_str(), "org.freedesktop.UDisks2.Block", "Drive",
+                            &error, &reply, "o");
+    if (status >= 0) {
         const char* path = nullptr;
         if (sd_bus_message_read(reply, "o", &path) >= 0 && path != nullptr) {
             drive = path;
         }
-    } else {
-        serviceMissing = true;
+    } else if (status == -ETIMEDOUT) {
+        serviceHung = true;
     }
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
@@ -100,12 +104,11 @@ std::string GetVolumeDisk(const std::filesystem::path& drive) {
 }
 
 std::string QueryDiskDriveStatus(const std::string& disk) {
-    if (serviceMissing) {
+    if (serviceHung) {
         return {};
     }
     sd_bus* raw = nullptr;
     if (sd_bus_open_system(&raw) < 0) {
-        serviceMissing = true;
         return {};
     }
     TBus bus(raw);

@@ -3,7 +3,11 @@
 #include "system/DriveStatus.h"
 #include "system/MountTable.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <sys/statvfs.h>
+#include <thread>
 
 namespace korvane {
 
@@ -36,9 +40,39 @@ bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t&
     return true;
 }
 
+// A share whose server stopped answering blocks statvfs for as long as the kernel keeps trying,
+// often for minutes. Such a share is asked on a thread of its own and left out of the list when
+// it does not answer in time; the thread ends whenever the kernel gives up.
+constexpr auto kShareAnswerTime = std::chrono::seconds(2);
+
+bool ReadShareSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
+    struct TAnswer {
+        bool Read = false;
+        std::int64_t Total = 0;
+        std::int64_t Free = 0;
+    };
+    auto promise = std::make_shared<std::promise<TAnswer>>();
+    auto answer = promise->get_future();
+    std::thread([mountPoint, promise] {
+        TAnswer result;
+        result.Read = ReadSpace(mountPoint, result.Total, result.Free);
+        promise->set_value(result);
+    }).detach();
+    if (answer.wait_for(kShareAnswerTime) != std::future_status::ready) {
+        return false;
+    }
+    const auto result = answer.get();
+    total = result.Total;
+    free = result.Free;
+    return result.Read;
+}
+
 bool DescribeVolume(const TMountedVolume& volume, TDriveInfo& info) {
     TDriveInfo work;
-    if (!ReadSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace) || work.TotalSpace <= 0) {
+    const bool read = volume.Kind == TDriveKind::Network
+                          ? ReadShareSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace)
+                          : ReadSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace);
+    if (!read || work.TotalSpace <= 0) {
         return false;
     }
     work.Path = volume.MountPoint;

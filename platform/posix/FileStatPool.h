@@ -32,7 +32,8 @@ struct TFileStatBatch {
 // the walker takes batches itself when the queue grows, which also bounds the memory held.
 class TFileStatPool {
 public:
-    explicit TFileStatPool(std::int64_t fileSizeLimit);
+    // A batch started after stop is set, or running when it is, ends early with partial counts.
+    TFileStatPool(std::int64_t fileSizeLimit, const std::atomic<bool>& stop);
     // Stops the helper after the batch it is on; batches still queued are left unmeasured.
     ~TFileStatPool();
     TFileStatPool(const TFileStatPool&) = delete;
@@ -44,14 +45,14 @@ public:
     bool RunOne();
     std::size_t Queued();
 
-    // Counts the regular files of the batch whose size exceeds the limit, then marks it done.
-    static void Measure(TFileStatBatch& batch, std::int64_t fileSizeLimit);
-
 private:
+    // Counts the regular files of the batch whose size exceeds the limit, then marks it done.
+    void Measure(TFileStatBatch& batch) const;
     void HelperLoop();
     TFileStatBatch* TakeOldest();
 
     std::int64_t FFileSizeLimit;
+    const std::atomic<bool>& FStop;
     std::mutex FMutex;
     std::condition_variable FWake;
     std::deque<TFileStatBatch*> FQueue;

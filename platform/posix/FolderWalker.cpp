@@ -4,15 +4,18 @@
 #include "platform/posix/FileStatPool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +54,8 @@ struct TEvent {
 
 struct TFrame {
     int Fd;
+    // Taken when the descriptor is closed to stay under the cap, to recognise the folder when it
+    // is opened again.
     dev_t Device;
     ino_t Inode;
     // This folder's name in FNames, inside its parent's range of subfolder names.
@@ -67,7 +72,7 @@ public:
         : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink),
           FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {
         if (CanUseTwoProcessors()) {
-            FPool.emplace(fileSizeLimit);
+            FPool.emplace(fileSizeLimit, stop);
         }
     }
     ~TPosixWalk() {
@@ -85,6 +90,7 @@ public:
 private:
     bool StopRequested() const { return FStop.load(std::memory_order_relaxed); }
     void ListFolder(std::size_t index);
+    int OpenSubfolder(int parentFd, const char* name);
     int EnsureOpen(std::size_t index);
     void KeepUnderDescriptorCap();
     void PopFrame();
@@ -101,6 +107,7 @@ private:
     // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
     std::vector<char> FNames;
     dev_t FRootDevice = 0;
+    bool FUseOpenat2 = true;
     std::size_t FOpenCount = 0;
     // Every frame in [1, FCloseCursor) is closed; the root is never closed.
     std::size_t FCloseCursor = 1;
@@ -149,17 +156,13 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
         if (parentFd < 0) {
             continue;
         }
-        const int fd = ::openat(parentFd, name, kFolderOpenFlags);
+        const int fd = OpenSubfolder(parentFd, name);
         if (fd < 0) {
-            continue;
-        }
-        if (::fstat(fd, &status) != 0 || status.st_dev != FRootDevice) {
-            ::close(fd);
             continue;
         }
         Post(TEvent{TEvent::TKind::Entered, 0, 0, nullptr, std::string(name, nameLength)});
         const std::size_t end = FNames.size();
-        FFrames.push_back(TFrame{fd, status.st_dev, status.st_ino, nameOffset, end, end, end});
+        FFrames.push_back(TFrame{fd, 0, 0, nameOffset, end, end, end});
         ++FOpenCount;
         KeepUnderDescriptorCap();
         if (StopRequested()) {
@@ -235,6 +238,29 @@ void TPosixWalk::ListFolder(std::size_t index) {
     Post(TEvent{TEvent::TKind::Files, countedBytes, filesSeen, std::move(batch), {}});
 }
 
+int TPosixWalk::OpenSubfolder(int parentFd, const char* name) {
+    if (FUseOpenat2) {
+        // One call refuses links and every mount point, bind mounts of the same file system too
+        // (Linux 5.6 and later).
+        open_how how{};
+        how.flags = kFolderOpenFlags;
+        how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            return static_cast<int>(fd);
+        }
+        // An older kernel, or a sandbox that filters the call.
+        FUseOpenat2 = false;
+    }
+    const int fd = ::openat(parentFd, name, kFolderOpenFlags);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_dev != FRootDevice)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int TPosixWalk::EnsureOpen(std::size_t index) {
     if (FFrames[index].Fd >= 0) {
         return FFrames[index].Fd;
@@ -246,7 +272,7 @@ int TPosixWalk::EnsureOpen(std::size_t index) {
     for (std::size_t i = open + 1; i <= index; ++i) {
         TFrame& parent = FFrames[i - 1];
         TFrame& child = FFrames[i];
-        const int fd = ::openat(parent.Fd, FNames.data() + child.Name, kFolderOpenFlags);
+        const int fd = OpenSubfolder(parent.Fd, FNames.data() + child.Name);
         struct stat status {};
         const bool same = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == child.Device &&
                           status.st_ino == child.Inode;
@@ -281,8 +307,14 @@ void TPosixWalk::KeepUnderDescriptorCap() {
         if (FCloseCursor + 1 >= FFrames.size()) {
             return;
         }
-        ::close(FFrames[FCloseCursor].Fd);
-        FFrames[FCloseCursor].Fd = -1;
+        TFrame& frame = FFrames[FCloseCursor];
+        struct stat status {};
+        if (::fstat(frame.Fd, &status) == 0) {
+            frame.Device = status.st_dev;
+            frame.Inode = status.st_ino;
+        }
+        ::close(frame.Fd);
+        frame.Fd = -1;
         --FOpenCount;
         ++FCloseCursor;
     }

@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-std::string GetComputerName() {
+std::string GetComputerNameText() {
     std::array<wchar_t, 128> name{};
     DWORD size = static_cast<DWORD>(name.size());
     if (!GetComputerNameW(name.data(), &size)) {

@@ -1,6 +1,9 @@
 #include "platform/ShellActions.h"
 
+// windows.h first: the shell headers build on its declarations.
+// clang-format off
 #include <windows.h>
+// clang-format on
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string_view>

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -28,7 +27,7 @@ constexpr int kDeletingHeight = 246;
 constexpr int kCompletedHeight = 326;
 
 const char* const kDialogStyle = R"(
-#BordersRect { background-color: #292C32; border-radius: 6px; }
+#BordersRect { background-color: #292C32; border: 1px solid #3C4048; }
 #btnClose { color: #BBBBBB; background: transparent; border: none; font-size: 16px; }
 #btnClose:hover { color: #FFFFFF; }
 #btnDelete, #btnRescan { color: #FFFFFF; border-radius: 5px; padding: 6px 10px; font-size: 14px; }
@@ -61,7 +60,6 @@ QLabel* MakeLabel(const char* name, QWidget* parent) {
 TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t totalSize,
                                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FItems(std::move(items)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     setStyleSheet(QString::fromLatin1(kDialogStyle));
     setFixedWidth(kClientWidth);
@@ -69,13 +67,8 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     BordersRect = new QWidget(this);
     BordersRect->setObjectName(QStringLiteral("BordersRect"));
     BordersRect->setAttribute(Qt::WA_StyledBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(BordersRect);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 160));
-    BordersRect->setGraphicsEffect(shadow);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(BordersRect);
 
     btnClose = new QPushButton(QStringLiteral("X"), BordersRect);

@@ -44,6 +44,7 @@ constexpr QRgb kCalloutText = 0xFF222222;
 constexpr QRgb kFigureDot = 0xFF8A8A8A;
 
 const char* const kPageStyle = R"(
+#ResultsFrame { background-color: #292C32; }
 #crDisksAndFolders {
     color: #FFFFFF; border: 1px solid #16469A; border-radius: 4px; padding: 0 6px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A7BEA, stop:1 #1F5BC4);
@@ -141,6 +142,8 @@ void TCalloutLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
+    setObjectName(QStringLiteral("ResultsFrame"));
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPageStyle));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(10, 8, 10, 10);
@@ -505,7 +508,8 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         UpdateNavigation();
         return false;
     }
-    if (watched != ltBin && watched != FCollectedListBox->viewport()) {
+    if (FCollectedListBox == nullptr ||
+        (watched != ltBin && watched != FCollectedListBox->viewport())) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -41,9 +41,8 @@ protected:
                 EXPECT_EQ(sender, &FSettings);
                 ++FChangedCount;
             });
-#ifndef _WIN32
-        FSavedLang = std::getenv("LANG") != nullptr ? std::getenv("LANG") : "";
-#endif
+        const char* lang = std::getenv("LANG");
+        FSavedLang = lang != nullptr ? lang : "";
     }
 
     void TearDown() override {
@@ -95,7 +94,7 @@ TEST_F(AppSettingsTest, AnEmptyValueLeavesTheLanguageSetBefore) {
 }
 
 #ifndef _WIN32
-// Windows takes the user's locale from the system, not from LANG.
+// The user's locale comes from LANG and its kin on POSIX systems only.
 TEST_F(AppSettingsTest, AnAbsentKeyTakesTheUsersLocale) {
     ::setenv("LANG", "de_AT.UTF-8", 1);
     ::unsetenv("LC_ALL");
@@ -121,6 +120,7 @@ TEST_F(AppSettingsTest, NoFileWithAGermanLocaleSelectsGermanAndCreatesNothing) {
     EXPECT_EQ(fileName.filename(), "KorvaneApp.appsettings");
     EXPECT_EQ(fileName.parent_path().filename(), "KorvaneApp");
 }
+
 #endif
 
 TEST_F(AppSettingsTest, WritesExactlyTheDocumentedBytes) {
@@ -168,7 +168,6 @@ TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {
 }
 
 #ifndef _WIN32
-// Making a link needs a privilege on Windows, and Wine cannot make one at all.
 TEST_F(AppSettingsTest, ASettingsFileKeptAsALinkStaysALink) {
     const auto target = FFolder.Path() / "elsewhere.appsettings";
     WriteBytes(target, "[Preferences]\r\nLanguage=fr\r\n");

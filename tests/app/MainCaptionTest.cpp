@@ -17,6 +17,8 @@ TEST(MainCaption, TidiesTheWindowsDescriptionAndLeavesOtherSystemsAlone) {
          "Korvane 1.9.0.12 - Windows 10 ( 22H2, Build 19045.3803, 64-bit )"},
         {"Windows 10 (Version 10.0, Build 22000, 32-bit Edition)",
          "Korvane 1.9.0.12 - Windows 11 ( 11.0, Build 22000, 32-bit )"},
+        {"Windows 11 (24H2, Build 22610.1, 64-bit Edition)",
+         "Korvane 1.9.0.12 - Windows 11 (24H2, Build 22610.1, 64-bit )"},
         {"Windows 8.1 (Version 6.3, Build 9600, 64-bit Edition)",
          "Korvane 1.9.0.12 - Windows 8.1 ( 6.3, Build 9600, 64-bit )"},
         {"Debian GNU/Linux 12 (bookworm) (Linux 6.1.0-28-amd64, 64-bit)",

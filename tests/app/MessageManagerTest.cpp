@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -88,6 +90,29 @@ TEST(MessageManager, AHandlerRemovedDuringASendIsNotCalledAfterwards) {
     manager.Send<TNumberMessage>(nullptr, 1);
 
     EXPECT_EQ(laterCalls, 0);
+}
+
+TEST(MessageManager, SubscriptionsMayChangeOnOtherThreadsWhileMessagesGoOut) {
+    TMessageManager manager;
+    std::atomic<int> calls{0};
+    manager.Subscribe<TNumberMessage>([&](const void*, const TMessage&) { ++calls; });
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 2; ++worker) {
+        workers.emplace_back([&manager] {
+            for (int round = 0; round < 500; ++round) {
+                const int id =
+                    manager.Subscribe<TNumberMessage>([](const void*, const TMessage&) {});
+                manager.Unsubscribe<TNumberMessage>(id);
+            }
+        });
+    }
+    for (int round = 0; round < 500; ++round) {
+        manager.Send<TNumberMessage>(nullptr, round);
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(calls.load(), 500);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -186,6 +187,23 @@ private slots:
         QCOMPARE(requestsAfterInner, 1);
         QCOMPARE(outerResult, 8);
         QCOMPARE(main.FadeTarget(), nullptr);
+        QCOMPARE(main.FadeRequests(), 0);
+    }
+
+    void aDimmedFormThatGoesAwayLeavesAWorkingVeil() {
+        TfmMain main;
+        main.show();
+        auto* dialog = new QDialog(&main);
+        dialog->setModal(true);
+        dialog->show();
+        main.Fade(true);
+        QCOMPARE(main.FadeTarget(), dialog);
+        delete dialog;
+        main.Fade(false);
+        QCOMPARE(main.FadeTarget(), nullptr);
+        main.Fade(true);
+        QCOMPARE(main.FadeTarget(), &main);
+        main.Fade(false);
         QCOMPARE(main.FadeRequests(), 0);
     }
 

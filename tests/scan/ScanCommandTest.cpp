@@ -62,17 +62,31 @@ TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     EXPECT_TRUE(result.Out.ends_with("\n}}\n"));
 }
 
-TEST(ScanCommandTest, SummaryNamesTheTotalAndTheBiggestSubfolders) {
+TEST(ScanCommandTest, SummaryShowsTheLevelAsTheResultsPageDoes) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/alpha/f", 300);
-    scratch.MakeFile("root/beta/f", 200);
-    const auto result = RunScan({root.string()});
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_TRUE(result.Out.starts_with("500 B  " + root.string() +
-                                       "\n  300 B  alpha\n  200 B  "
-                                       "beta\n"))
-        << result.Out;
+    scratch.MakeFile("root/alpha/inner/g", 100);
+    scratch.MakeFile("root/beta\nline/f", 200);
+    scratch.MakeFile("root/big", 400);
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Report;
+    };
+    const TCase cases[] = {
+        {{root.string()},
+         "root  1 000 B\nSlices:\n  #7799D6  alpha               400 B\n"
+         "  #FFCF68  beta?line           200 B\n  #696969  Smaller objects...  400 B\n"
+         "Biggest files:\n  #808080  big  400 B\n"},
+        {{"--open", "alpha", root.string()},
+         "alpha  400 B\nSlices:\n  #7799D6  inner               100 B\n"
+         "  #696969  Smaller objects...  300 B\nBiggest files:\n  #808080  f  300 B\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunScan(c.Args);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_TRUE(result.Out.starts_with(c.Report)) << result.Out;
+    }
 }
 
 TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {

@@ -13,9 +13,12 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvane::testing {
 namespace {
@@ -106,13 +109,32 @@ TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
     ASSERT_TRUE(scanner.ScanDone());
     const auto& table = scanner.FolderList();
     const auto rootKey = path_forms::NativeFolderKey(root);
+    // Folders at or above level L hold the bottom file and every side branch from L down.
+    const auto expectedAt = [](std::size_t level) {
+        return std::int64_t{5} +
+               2 * static_cast<std::int64_t>(kDepth / 1000 - (level + 999) / 1000 + 1);
+    };
+    std::size_t below = 0;
+    table.ForEach([&](const TNativeString& key, std::int64_t bytes) {
+        if (key.size() <= rootKey.size()) {
+            return;
+        }
+        ++below;
+        if (key.ends_with("/x")) {
+            const auto level = (key.size() - rootKey.size() - 2) / 2;
+            ASSERT_EQ(level % 1000, 0U) << level;
+            ASSERT_EQ(bytes, 2) << level;
+        } else {
+            ASSERT_EQ(bytes, expectedAt((key.size() - rootKey.size()) / 2)) << key.size();
+        }
+    });
+    EXPECT_EQ(below, std::size_t{kDepth + kDepth / 1000});
     TNativeString key = rootKey;
     for (int level = 1; level <= kDepth; ++level) {
         key += "/d";
-        const std::int64_t sides = (kDepth - ((level + 999) / 1000) * 1000) / 1000 + 1;
-        ASSERT_EQ(table.Find(key), 5 + 2 * sides) << level;
-        if (level % 1000 == 0) {
-            ASSERT_EQ(table.Find(key + "/x"), 2) << level;
+        if (level == 1000 || level % 5000 == 0) {
+            EXPECT_EQ(table.Find(key), expectedAt(static_cast<std::size_t>(level))) << level;
+            EXPECT_EQ(table.Find(key + "/x"), 2) << level;
         }
     }
     EXPECT_GT(key.size(), std::size_t{PATH_MAX});
@@ -120,31 +142,94 @@ TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
     EXPECT_EQ(table.size(), ExpectedTable(root, {{"", 0}}).size() + kDepth + kDepth / 1000);
 }
 
-TEST(ScannerTest, StaysOnTheFileSystemOfTheRoot) {
+TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TMemoryFolder memory(root);
+    for (int i = 0; i < 400; ++i) {
+        const auto folder = "root/" + std::to_string(i % 7) + "/" + std::to_string(i % 31) + "/" +
+                            std::to_string(i);
+        for (int file = 0; file < i % 13; ++file) {
+            scratch.MakeFile(folder + "/f" + std::to_string(file),
+                             static_cast<std::uintmax_t>(file * 1000 + i));
+        }
+        scratch.MakeFolder(folder + "/empty");
+    }
+    const auto withAllProcessors = ScanToMap(root, 1000);
+
+    // The worker inherits the affinity of the thread that starts it.
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto withOneProcessor = ScanToMap(root, 1000);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+
+    EXPECT_GT(withAllProcessors.size(), 400U);
+    EXPECT_EQ(withOneProcessor, withAllProcessors);
+}
+
+TEST(ScannerTest, EntersNoMountPointEvenOfTheSameFileSystem) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/own", 1);
-    const auto mountPoint = scratch.MakeFolder("root/mounted");
-    if (::mount("korvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    scratch.MakeFile("root/A/f", 4);
+    const auto mounted = scratch.MakeFolder("root/mounted");
+    const auto bound = scratch.MakeFolder("root/bound");
+    if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0) {
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     scratch.MakeFile("root/mounted/inside", 50);
+    const bool bindMounted =
+        ::mount((root / "A").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
     const auto table = ScanToMap(root, 0);
-    ::umount2(mountPoint.c_str(), MNT_DETACH);
-    EXPECT_EQ(table, ExpectedTable(root, {{"", 1}}));
+    if (bindMounted) {
+        ::umount2(bound.c_str(), MNT_DETACH);
+    }
+    ::umount2(mounted.c_str(), MNT_DETACH);
+    EXPECT_EQ(table, ExpectedTable(root, {{"", 5}, {"A", 4}}));
 }
 
 TEST(ScannerTest, UnreadableFolderContributesNothing) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which reads every folder; a folder that vanishes "
-                        "during the walk is covered by FolderWalkerTest";
-    }
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/open/f", 3);
     scratch.MakeFile("root/closed/f", 4);
+    scratch.MakeFile("root/unlistable/f", 5);
     fs::permissions(root / "closed", fs::perms::none);
-    EXPECT_EQ(ScanToMap(root, 0), ExpectedTable(root, {{"", 3}, {"open", 3}}));
+    // Can be entered but not listed.
+    fs::permissions(root / "unlistable",
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    const auto expected = ExpectedTable(root, {{"", 3}, {"open", 3}});
+    if (::geteuid() != 0) {
+        EXPECT_EQ(ScanToMap(root, 0), expected);
+        return;
+    }
+    // Root reads every folder: the scan runs in a child process as the unprivileged "nobody".
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0) {
+            ::_exit(2);
+        }
+        TScanner scanner;
+        scanner.Scan(root, 0);
+        scanner.Wait();
+        ::_exit(scanner.ScanDone() && ToMap(scanner.FolderList()) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong table, 2: cannot become nobody";
 }
 
 TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) {

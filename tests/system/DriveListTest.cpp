@@ -41,9 +41,11 @@ TEST(DriveListTest, DriveInfoDescribesTheDriveHoldingAPath) {
     EXPECT_TRUE(std::any_of(drives.begin(), drives.end(),
                             [&](const auto& drive) { return drive.Path == info.Path; }));
 
+#ifndef _WIN32
     GetDriveInfo("/proc/self", info);
     EXPECT_EQ(info.TotalSpace, 0);
     EXPECT_TRUE(info.Caption.empty());
+#endif
 }
 
 TEST(DriveListTest, HealthTextsFollowTheDiskVerdict) {

@@ -64,15 +64,22 @@ TEST(MountTableTest, LaptopWithNvmeLvmAndUsbDisks) {
 }
 
 // A server with its root on RAID 1 over two ATA disks, btrfs subvolumes, NFS and SMB shares,
-// a container layer, an optical disc and a zram-backed file system.
+// a container layer, an optical disc, a zram-backed file system and ZFS pools with datasets.
 TEST(MountTableTest, ServerWithRaidBtrfsAndShares) {
     ExpectVolumes("server", {
                                 {"/", "Fixed HDD", "root", "ST2000DM008-2FR1", {"sda", "sdb"}},
                                 {"/data", "Fixed SSD", "data", "INTEL SSDSC2KB96", {"sdc"}},
+                                {"/home", "Fixed HDD", "", "", {}},
                                 {"/mnt/nfs", "Network share", "", "", {}},
                                 {"/mnt/share", "Network share", "", "", {}},
                                 {"/mnt/zram", "RAM disk", "", "", {"zram0"}},
+                                {"/tank", "Fixed HDD", "", "", {}},
                             });
+    TMountedVolume volume;
+    ASSERT_TRUE(FindVolumeOfPath(Machine("server"), "/tank/media/film.mkv", volume));
+    EXPECT_EQ(volume.MountPoint, "/tank");
+    ASSERT_TRUE(FindVolumeOfPath(Machine("server"), "/data/.snapshots/1", volume));
+    EXPECT_EQ(volume.MountPoint, "/data");
 }
 
 #ifndef _WIN32

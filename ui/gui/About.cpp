@@ -123,6 +123,12 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     imgMain->setFixedHeight(79);
     imgMain->setAlignment(Qt::AlignCenter);
     formLayout->addWidget(imgMain);
+    formLayout->addSpacing(24);
+    txtVersion = new TLinkText(this);
+    txtVersion->setFont(AppFont(QStringLiteral("Open Sans"), 14));
+    txtVersion->SetTextColor(QColor(colors::kDimText));
+    connect(txtVersion, &TLinkText::LinkClick, this, [] { OpenUrl(GetWebSiteUrl()); });
+    formLayout->addWidget(txtVersion, 0, Qt::AlignHCenter);
     formLayout->addStretch(1);
 
     lCopyToClipboard =
@@ -147,14 +153,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     ltOkBtn->addWidget(btnOK);
     ltOkBtn->addStretch(1);
     formLayout->addLayout(ltOkBtn);
-    formLayout->addSpacing(20);
-
-    txtVersion = new TLinkText(this);
-    txtVersion->setFont(AppFont(QStringLiteral("Open Sans"), 14));
-    txtVersion->SetTextColor(QColor(colors::kDimText));
-    connect(txtVersion, &TLinkText::LinkClick, this, [] { OpenUrl(GetWebSiteUrl()); });
-    formLayout->addWidget(txtVersion, 0, Qt::AlignHCenter);
-    formLayout->addSpacing(6);
+    formLayout->addSpacing(24);
 
     txtFooter = new QLabel(this);
     txtFooter->setFont(AppFont(QStringLiteral("Open Sans"), 14));

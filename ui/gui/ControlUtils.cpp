@@ -20,7 +20,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 12> kPictures{{
+constexpr std::array<std::pair<std::string_view, const char*>, 21> kPictures{{
     {"Warning", ":/images/dialog-warning.svg"},
     {"Error", ":/images/dialog-error.svg"},
     {"Info", ":/images/dialog-info.svg"},
@@ -33,6 +33,15 @@ constexpr std::array<std::pair<std::string_view, const char*>, 12> kPictures{{
     {"de", ":/images/flag-de.svg"},
     {"es", ":/images/flag-es.svg"},
     {"fr", ":/images/flag-fr.svg"},
+    {"DriveHdd", ":/images/drive-hdd.svg"},
+    {"DriveSsd", ":/images/drive-ssd.svg"},
+    {"DriveRemovable", ":/images/drive-removable.svg"},
+    {"DriveNetwork", ":/images/drive-network.svg"},
+    {"DriveRam", ":/images/drive-ram.svg"},
+    {"Folder", ":/images/folder.svg"},
+    {"Desktop", ":/images/desktop.svg"},
+    {"Laptop", ":/images/laptop.svg"},
+    {"Settings", ":/images/settings.svg"},
 }};
 
 } // namespace

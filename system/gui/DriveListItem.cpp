@@ -1,0 +1,312 @@
+#include "system/gui/DriveListItem.h"
+
+#include "common/FormatSize.h"
+#include "common/gui/TranslationSupport.h"
+#include "scan/Scanner.h"
+#include "system/gui/DriveIcons.h"
+#include "ui/gui/AppStyle.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kBadgePadding = 10;
+constexpr int kButtonPadding = 60;
+
+QString Argb(std::uint32_t color) {
+    return QColor::fromRgba(color).name(QColor::HexArgb);
+}
+
+QString GradientCss(const std::array<std::uint32_t, 5>& stops) {
+    QString css = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1");
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        css += QStringLiteral(", stop:%1 %2").arg(static_cast<double>(i) / 4).arg(Argb(stops[i]));
+    }
+    return css + QLatin1Char(')');
+}
+
+} // namespace
+
+TStatusBadge::TStatusBadge(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("smart"));
+    setFixedHeight(18);
+}
+
+void TStatusBadge::SetBadge(const QString& text, QColor fill, QColor stroke) {
+    FText = text;
+    FFill = fill;
+    FStroke = stroke;
+    setFixedWidth(QFontMetrics(font()).horizontalAdvance(text) + kBadgePadding);
+    update();
+}
+
+void TStatusBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FStroke, 1));
+    painter.setBrush(FFill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, FText);
+}
+
+TProgressBar::TProgressBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("progressfg"));
+}
+
+void TProgressBar::ShowUsedSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+    FScanning = false;
+    FTotal = totalSpace;
+    FFree = freeSpace;
+    const auto style = UsedBarStyle(totalSpace, freeSpace, width());
+    FFrom = QColor::fromRgba(style.From);
+    FTo = QColor::fromRgba(style.To);
+    update();
+}
+
+void TProgressBar::ShowScanProgress(int index) {
+    FScanning = true;
+    FIndex = index;
+    FFrom = QColor::fromRgba(kScanningFrom);
+    FTo = QColor::fromRgba(kScanningTo);
+    update();
+}
+
+std::pair<int, int> TProgressBar::FilledRange() const {
+    if (FScanning) {
+        const auto segment = ScanProgressSegment(FIndex, width());
+        return {static_cast<int>(std::lround(segment.Left)),
+                static_cast<int>(std::lround(width() - segment.Right))};
+    }
+    return {0, UsedBarStyle(FTotal, FFree, width()).FilledWidth};
+}
+
+void TProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF3A3F47));
+    painter.drawRoundedRect(rect(), 3, 3);
+    const auto [first, last] = FilledRange();
+    if (last <= first) {
+        return;
+    }
+    QLinearGradient gradient(first, 0, last, 0);
+    gradient.setColorAt(0, FFrom);
+    gradient.setColorAt(1, FTo);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRect(first, 0, last - first, height()), 3, 3);
+}
+
+TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString folderDetail,
+                               QWidget* parent)
+    : QWidget(parent), FInfo(std::move(info)), FCaption(std::move(caption)),
+      FFolderDetail(std::move(folderDetail)) {
+    setObjectName(QStringLiteral("DriveListboxItem"));
+    setFixedHeight(64);
+
+    icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setFixedSize(48, 48);
+    QPixmap picture;
+    if (FInfo.DriveInfo ? GetDriveIcon(*FInfo.DriveInfo, picture)
+                        : GetPathIcon(FInfo.Path, picture)) {
+        icon->setPixmap(picture);
+    }
+
+    text = new QLabel(FCaption, this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setFont(AppFont(QStringLiteral("Tahoma"), 15));
+    text->setStyleSheet(QStringLiteral("color: white;"));
+    smart = new TStatusBadge(this);
+    smart->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    detail = new QLabel(this);
+    detail->setObjectName(QStringLiteral("detail"));
+    detail->setFont(AppFont(QStringLiteral("Tahoma"), 12));
+    detail->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+
+    progress = new QWidget(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setFixedHeight(16);
+    progressfg = new TProgressBar(progress);
+    progresstext = new QLabel(progress);
+    progresstext->setObjectName(QStringLiteral("progresstext"));
+    progresstext->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    // The text sits beside the bar, so that no fill colour hides it.
+    progressfg->setFixedHeight(10);
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->setSpacing(8);
+    progressLayout->addWidget(progressfg, 1, Qt::AlignVCenter);
+    progressLayout->addWidget(progresstext);
+
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(kBadgePadding);
+    captionRow->addWidget(text);
+    captionRow->addWidget(smart);
+    captionRow->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addLayout(captionRow);
+    column->addWidget(detail);
+    column->addWidget(progress);
+
+    button = new QWidget(this);
+    button->setObjectName(QStringLiteral("button"));
+    scan = new QWidget(button);
+    scan->setObjectName(QStringLiteral("scan"));
+    scanbtn = new QPushButton(scan);
+    scanbtn->setObjectName(QStringLiteral("scanbtn"));
+    popbtn = new QPushButton(QStringLiteral("\u22EE"), scan);
+    popbtn->setObjectName(QStringLiteral("popbtn"));
+    popbtn->setFixedWidth(22);
+    auto* scanLayout = new QHBoxLayout(scan);
+    scanLayout->setContentsMargins(0, 0, 0, 0);
+    scanLayout->setSpacing(0);
+    scanLayout->addWidget(scanbtn, 1);
+    scanLayout->addWidget(popbtn);
+    cancel = new QWidget(button);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancelbtn = new QPushButton(cancel);
+    cancelbtn->setObjectName(QStringLiteral("cancelbtn"));
+    cancelbtn->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #DDDDDD; border: 1px solid #5A5F66; border-radius: 4px;"
+        " background: #41464E; } QPushButton:hover { background: #50565F; }"));
+    auto* cancelLayout = new QHBoxLayout(cancel);
+    cancelLayout->setContentsMargins(0, 0, 0, 0);
+    cancelLayout->addWidget(cancelbtn);
+    auto* buttonLayout = new QHBoxLayout(button);
+    buttonLayout->setContentsMargins(0, 12, 0, 12);
+    buttonLayout->addWidget(scan);
+    buttonLayout->addWidget(cancel);
+    for (auto* control : {scanbtn, popbtn, cancelbtn}) {
+        control->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+        control->setCursor(Qt::PointingHandCursor);
+        control->setFixedHeight(32);
+    }
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 12, 4);
+    row->setSpacing(12);
+    row->addWidget(icon);
+    row->addLayout(column, 1);
+    row->addWidget(button);
+
+    connect(scanbtn, &QPushButton::clicked, this, [this] { emit ScanOrViewClick(this); });
+    connect(cancelbtn, &QPushButton::clicked, this, [this] { emit CancelClick(this); });
+    connect(popbtn, &QPushButton::clicked, this,
+            [this] { emit PopupClick(this, popbtn->mapToGlobal(popbtn->rect().bottomLeft())); });
+    ApplyItemStyle();
+}
+
+void TDriveListItem::ScanStarted() {
+    FStarted = std::chrono::steady_clock::now();
+    FElapsed.reset();
+}
+
+void TDriveListItem::ScanFinished() {
+    FElapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - FStarted);
+}
+
+void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
+    const auto textColor = Argb(colors.Text);
+    scanbtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; border-top-left-radius: 4px;"
+                       " border-bottom-left-radius: 4px; background: %2; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
+    popbtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; border-left: 1px solid #33000000;"
+                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px;"
+                       " background: %2; } QPushButton:hover { background: %3; }"
+                       "QPushButton::menu-indicator { width: 0; }")
+            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
+    scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
+}
+
+void TDriveListItem::ApplyItemStyle() {
+    const bool driveItem = IsDriveItem();
+    QString detailText = FFolderDetail;
+    if (driveItem) {
+        detailText = Tr(FInfo.DriveInfo->Details);
+        if (!FInfo.DriveInfo->Model.empty()) {
+            detailText += QStringLiteral(" (") + QString::fromStdString(FInfo.DriveInfo->Model) +
+                          QLatin1Char(')');
+        }
+    }
+    if (FElapsed && FInfo.Status == TScanItemStatus::isScanDone) {
+        detailText +=
+            QStringLiteral("  \u00B7  ") +
+            Tr("Scanned in %s")
+                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*FElapsed)));
+    }
+    detail->setText(detailText);
+
+    const auto colors = driveItem ? StatusBadgeColors(FInfo.DriveInfo->Status) : std::nullopt;
+    smart->setVisible(colors.has_value());
+    if (colors) {
+        smart->SetBadge(Tr(FInfo.DriveInfo->Status), QColor::fromRgba(colors->Fill),
+                        QColor::fromRgba(colors->Stroke));
+        smart->setToolTip(Tr("The drive status reported by the operating system"));
+    }
+
+    const bool inProgress = FInfo.Status == TScanItemStatus::isScanInProgress;
+    scan->setVisible(!inProgress);
+    cancel->setVisible(inProgress);
+    progress->setVisible(inProgress || driveItem);
+
+    const QFontMetrics metrics(scanbtn->font());
+    int widest = 0;
+    for (const char* caption : {"Scan", "View", "Cancel"}) {
+        widest = std::max(widest, metrics.horizontalAdvance(Tr(caption)));
+    }
+    button->setFixedWidth(widest + kButtonPadding);
+
+    if (inProgress) {
+        cancelbtn->setText(Tr("Cancel"));
+        DrawScanProgress();
+        return;
+    }
+    const bool done = FInfo.Status == TScanItemStatus::isScanDone;
+    scanbtn->setText(Tr(done ? "View" : "Scan"));
+    ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
+    if (driveItem) {
+        const auto& drive = *FInfo.DriveInfo;
+        progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
+        const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
+        progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(style.Text)));
+        progresstext->setText(
+            QString::fromStdString(FormatSize(drive.TotalSpace - drive.FreeSpace)));
+    }
+}
+
+void TDriveListItem::DrawScanProgress() {
+    progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(kScanningText)));
+    QString caption = Tr("Scanning...");
+    if (FInfo.Scanner) {
+        const auto counted = FInfo.Scanner->Progress();
+        caption += QStringLiteral("  ") +
+                   Tr("%s files")
+                       .replace(QStringLiteral("%s"),
+                                QString::fromStdString(GroupedNumber(counted.Files))) +
+                   QStringLiteral(", ") + QString::fromStdString(FormatSize(counted.Bytes));
+    }
+    progresstext->setText(caption);
+    progressfg->ShowScanProgress(FInfo.ProgressIndex);
+}
+
+} // namespace korvane

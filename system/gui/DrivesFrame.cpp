@@ -1,0 +1,573 @@
+#include "system/gui/DrivesFrame.h"
+
+#include "app/AppMessages.h"
+#include "common/CommonUtils.h"
+#include "common/gui/TranslationSupport.h"
+#include "platform/ComputerName.h"
+#include "platform/Drives.h"
+#include "platform/ShellActions.h"
+#include "scan/Scanner.h"
+#include "system/DrivesPageRules.h"
+#include "system/SysInfoSummary.h"
+#include "system/gui/DriveListItem.h"
+#include "system/gui/FolderChooser.h"
+#include "ui/gui/AppStyle.h"
+#include "ui/gui/ControlUtils.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QOperatingSystemVersion>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kProgressInterval = 25;
+constexpr int kItemHeight = 64;
+
+QString FromNative(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Folder keys as the list compares them: without a trailing delimiter, letter case ignored.
+QString ListKey(QString path) {
+    while (path.size() > 1 &&
+           (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) {
+        path.chop(1);
+    }
+    return path;
+}
+
+QPushButton* BottomButton(const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+    button->setFixedHeight(32);
+    button->setCursor(Qt::PointingHandCursor);
+    SetKvxButtonStyle(button);
+    return button;
+}
+
+} // namespace
+
+TfrDrivesFrame::TfrDrivesFrame(QWidget* owner)
+    : TfrDrivesFrame(TOptions{GetDriveList(), true}, owner) {}
+
+TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
+    : QWidget(owner), FFolderChooser([this](const QString& title, QStringList& folders) {
+          return SelectFolders(this, title, QString(), folders, true);
+      }) {
+    setObjectName(QStringLiteral("frDrives"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#frDrives { background-color: #292C32; }"
+                       "QListWidget#DriveList { background: transparent; border: none; }"));
+    setMinimumSize(790, 520);
+
+    ltSystemInfo = new QWidget(this);
+    ltSystemInfo->setObjectName(QStringLiteral("ltSystemInfo"));
+    ltSystemInfo->setFixedHeight(96);
+    ltSysInfoContent = new QWidget(ltSystemInfo);
+    ltSysInfoContent->setObjectName(QStringLiteral("ltSysInfoContent"));
+    imgDesktop = new QLabel(ltSysInfoContent);
+    imgLaptop = new QLabel(ltSysInfoContent);
+    for (auto [picture, name] :
+         {std::pair{imgDesktop, "Desktop"}, std::pair{imgLaptop, "Laptop"}}) {
+        picture->setFixedSize(64, 64);
+        QPixmap bitmap(64, 64);
+        bitmap.fill(Qt::transparent);
+        LoadBitmapFromResource(bitmap, name, QSize(64, 64));
+        picture->setPixmap(bitmap);
+    }
+    ltInfo = new QWidget(ltSysInfoContent);
+    ltInfo->setObjectName(QStringLiteral("ltInfo"));
+    txtTitle = new QLabel(ltInfo);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle->setFont(AppFont(QStringLiteral("Tahoma"), 15));
+    txtTitle->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    txtSummary = new QLabel(ltInfo);
+    txtSummary->setObjectName(QStringLiteral("txtSummary"));
+    txtSummary->setFont(AppFont(QStringLiteral("Tahoma"), 12));
+    txtSummary->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+    auto* infoLayout = new QVBoxLayout(ltInfo);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->setSpacing(2);
+    infoLayout->addWidget(txtTitle);
+    infoLayout->addWidget(txtSummary);
+    auto* contentLayout = new QHBoxLayout(ltSysInfoContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(12);
+    contentLayout->addWidget(imgDesktop);
+    contentLayout->addWidget(imgLaptop);
+    contentLayout->addWidget(ltInfo, 1);
+    auto* systemLayout = new QHBoxLayout(ltSystemInfo);
+    systemLayout->setContentsMargins(20, 10, 20, 6);
+    systemLayout->addStretch(1);
+    systemLayout->addWidget(ltSysInfoContent);
+    systemLayout->addStretch(1);
+    ltSysInfoContent->hide();
+
+    DriveList = new QListWidget(this);
+    DriveList->setObjectName(QStringLiteral("DriveList"));
+    DriveList->setSelectionMode(QAbstractItemView::NoSelection);
+    DriveList->setFocusPolicy(Qt::NoFocus);
+    DriveList->setSpacing(2);
+    DriveList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    DriveList->viewport()->setAutoFillBackground(false);
+
+    auto* ltBottom = new QWidget(this);
+    ltBottom->setObjectName(QStringLiteral("ltBottom"));
+    btnScanFolder = BottomButton("btnScanFolder", ltBottom);
+    btnManageFolders = BottomButton("btnManageFolders", ltBottom);
+    btnStorageSense = BottomButton("btnStorageSense", ltBottom);
+    btnSuperFetch = BottomButton("btnSuperFetch", ltBottom);
+    btnSettings = new QPushButton(ltBottom);
+    btnSettings->setObjectName(QStringLiteral("btnSettings"));
+    btnSettings->setFlat(true);
+    btnSettings->setCursor(Qt::PointingHandCursor);
+    btnSettings->setFixedSize(36, 36);
+    btnSettings->setIconSize(QSize(28, 28));
+    btnSettings->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    QPixmap gear(28, 28);
+    gear.fill(Qt::transparent);
+    LoadBitmapFromResource(gear, "Settings", QSize(28, 28));
+    btnSettings->setIcon(QIcon(gear));
+    auto* gearOpacity = new QGraphicsOpacityEffect(btnSettings);
+    gearOpacity->setOpacity(0.7);
+    btnSettings->setGraphicsEffect(gearOpacity);
+    btnSettings->installEventFilter(this);
+    auto* bottomLayout = new QHBoxLayout(ltBottom);
+    bottomLayout->setContentsMargins(20, 6, 20, 10);
+    bottomLayout->setSpacing(10);
+    for (auto* control : {btnScanFolder, btnManageFolders, btnStorageSense, btnSuperFetch}) {
+        bottomLayout->addWidget(control);
+    }
+    bottomLayout->addStretch(1);
+    bottomLayout->addWidget(btnSettings);
+
+    // The side pages exist only where the system has the features behind them.
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    btnManageFolders->setVisible(windows);
+    btnStorageSense->setVisible(windows && QOperatingSystemVersion::current() >=
+                                               QOperatingSystemVersion::Windows10);
+    btnSuperFetch->setVisible(windows);
+
+    FSettingsCallout = new QWidget(this);
+    FSettingsCallout->setObjectName(QStringLiteral("SettingsCallout"));
+    FSettingsCallout->setAttribute(Qt::WA_StyledBackground);
+    FSettingsCallout->setStyleSheet(
+        QStringLiteral("#SettingsCallout { background: #33373F; border: 1px solid #5A5F66; "
+                       "border-radius: 6px; }"));
+    ltFileSize = new QWidget(FSettingsCallout);
+    ltFileSize->setObjectName(QStringLiteral("ltFileSize"));
+    tbFileSize = new QSlider(Qt::Horizontal, ltFileSize);
+    tbFileSize->setObjectName(QStringLiteral("tbFileSize"));
+    tbFileSize->setRange(0, kFileSizeLimitSteps - 1);
+    tbFileSize->setSingleStep(1);
+    tbFileSize->setPageStep(1);
+    tbFileSize->setTickPosition(QSlider::TicksBelow);
+    txtFileSize = new QLabel(ltFileSize);
+    txtFileSize->setObjectName(QStringLiteral("txtFileSize"));
+    txtFileSize->setTextFormat(Qt::RichText);
+    txtFileSize->setFont(AppFont(QStringLiteral("Tahoma"), 13));
+    auto* fileSizeLayout = new QVBoxLayout(ltFileSize);
+    fileSizeLayout->setContentsMargins(0, 0, 0, 0);
+    fileSizeLayout->addWidget(txtFileSize);
+    fileSizeLayout->addWidget(tbFileSize);
+    auto* calloutLayout = new QVBoxLayout(FSettingsCallout);
+    calloutLayout->setContentsMargins(12, 10, 12, 10);
+    calloutLayout->addWidget(ltFileSize);
+    FSettingsCallout->setFixedSize(300, 76);
+    FSettingsCallout->hide();
+
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(ltSystemInfo);
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(14, 0, 14, 0);
+    listRow->addWidget(DriveList);
+    pageLayout->addLayout(listRow, 1);
+    pageLayout->addWidget(ltBottom);
+
+    FDrivePopupMenu = new QMenu(this);
+    FDrivePopupMenu->setObjectName(QStringLiteral("DrivePopupMenu"));
+    miRescan = FDrivePopupMenu->addAction(QString());
+    miRemove = FDrivePopupMenu->addAction(QString());
+    FDrivePopupMenu->addSeparator();
+    miOpen = FDrivePopupMenu->addAction(QString());
+    miInfo = FDrivePopupMenu->addAction(QString());
+    connect(miRescan, &QAction::triggered, this, [this] {
+        if (FPopupItem != nullptr) {
+            StartItemScan(FPopupItem);
+        }
+    });
+    connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
+    connect(miOpen, &QAction::triggered, this, [this] {
+        if (FPopupItem != nullptr) {
+            ShowInExplorer(FPopupItem->Info().Path);
+        }
+    });
+    connect(miInfo, &QAction::triggered, this, [this] {
+        if (FPopupItem != nullptr) {
+            ShowProperties(FPopupItem->Info().Path);
+        }
+    });
+
+    connect(btnScanFolder, &QPushButton::clicked, this, &TfrDrivesFrame::btnScanFolderClick);
+    connect(btnSettings, &QPushButton::clicked, this, &TfrDrivesFrame::btnSettingsClick);
+    connect(tbFileSize, &QSlider::valueChanged, this, &TfrDrivesFrame::tbFileSizeChange);
+    const auto sendStep = [](TCurrentStep step) {
+        DefaultMessageManager().Send<TChangeStepMessage>(nullptr, step);
+    };
+    connect(btnManageFolders, &QPushButton::clicked, this,
+            [sendStep] { sendStep(TCurrentStep::csDefaultFolders); });
+    connect(btnStorageSense, &QPushButton::clicked, this,
+            [sendStep] { sendStep(TCurrentStep::csStorageSense); });
+    connect(btnSuperFetch, &QPushButton::clicked, this,
+            [sendStep] { sendStep(TCurrentStep::csSuperFetch); });
+
+    BuildDriveList(options.Drives);
+    tbFileSizeChange();
+
+    FSysInfoMessageId = DefaultMessageManager().Subscribe<TSysInfoMessage>(
+        [this](const void*, const TMessage& message) {
+            if (const auto* sysInfo = dynamic_cast<const TSysInfoMessage*>(&message);
+                sysInfo != nullptr && sysInfo->Value() != nullptr) {
+                SysInfoMessageHandler(*sysInfo->Value());
+            }
+        });
+    if (options.ReadSystemSummary) {
+        StartReadSysInfoTask();
+    }
+
+    ProgressTimer = new QTimer(this);
+    ProgressTimer->setInterval(kProgressInterval);
+    connect(ProgressTimer, &QTimer::timeout, this, &TfrDrivesFrame::ProgressTimerTimer);
+    ProgressTimer->start();
+    UpdateTranslation();
+}
+
+TfrDrivesFrame::~TfrDrivesFrame() {
+    DefaultMessageManager().Unsubscribe<TSysInfoMessage>(FSysInfoMessageId);
+}
+
+// The reader touches no control: it hands the record to the interface thread, where the message
+// is sent. A page gone by then has unsubscribed, and the message finds no listener.
+void TfrDrivesFrame::StartReadSysInfoTask() {
+    QPointer<QApplication> application(qobject_cast<QApplication*>(QApplication::instance()));
+    std::thread([application] {
+        auto reading = std::make_shared<const TSmBiosInfo>(ReadSysInfo().Info);
+        if (application.isNull()) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application.data(),
+            [reading] { DefaultMessageManager().Send<TSysInfoMessage>(nullptr, reading); },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
+    for (const auto& drive : drives) {
+        const auto path = FromNative(drive.Path);
+        if (IsListed(path)) {
+            continue;
+        }
+        TScanItemInfo info;
+        info.Path = drive.Path;
+        info.DriveInfo = std::make_shared<TDriveInfo>(drive);
+        AddItem(new TDriveListItem(std::move(info), QString::fromStdString(drive.Caption),
+                                   QString(), DriveList));
+        FFolders.append(ListKey(path));
+    }
+}
+
+void TfrDrivesFrame::AddItem(TDriveListItem* item) {
+    auto* row = new QListWidgetItem(DriveList);
+    row->setFlags(Qt::ItemIsEnabled);
+    row->setSizeHint(QSize(0, kItemHeight));
+    DriveList->setItemWidget(row, item);
+    connect(item, &TDriveListItem::ScanOrViewClick, this, &TfrDrivesFrame::ScanOrViewClick);
+    connect(item, &TDriveListItem::CancelClick, this, &TfrDrivesFrame::CancelItemScan);
+    connect(item, &TDriveListItem::PopupClick, this, &TfrDrivesFrame::PopupButtonClick);
+}
+
+bool TfrDrivesFrame::IsListed(const QString& path) const {
+    return FFolders.contains(ListKey(path), Qt::CaseInsensitive);
+}
+
+int TfrDrivesFrame::ItemCount() const {
+    return DriveList->count();
+}
+
+TDriveListItem* TfrDrivesFrame::Item(int row) const {
+    return qobject_cast<TDriveListItem*>(DriveList->itemWidget(DriveList->item(row)));
+}
+
+std::vector<TDriveListItem*> TfrDrivesFrame::Items() const {
+    std::vector<TDriveListItem*> items;
+    for (int row = 0; row < DriveList->count(); ++row) {
+        if (auto* item = Item(row)) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+bool TfrDrivesFrame::ShowsLaptop() const {
+    return !imgLaptop->isHidden();
+}
+
+void TfrDrivesFrame::btnScanFolderClick() {
+    QStringList folders;
+    if (!FFolderChooser || !FFolderChooser(Tr("Select one or more folders"), folders)) {
+        return;
+    }
+    for (const auto& folder : folders) {
+        if (folder.isEmpty() || IsListed(folder)) {
+            continue;
+        }
+        TScanItemInfo info;
+        info.Path = std::filesystem::path(folder.toStdString());
+        AddItem(new TDriveListItem(std::move(info), Tr("Folder"), folder, DriveList));
+        FFolders.append(ListKey(folder));
+    }
+}
+
+void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
+    const auto& info = item->Info();
+    if (info.Status == TScanItemStatus::isScanDone && info.Scanner) {
+        DefaultMessageManager().Send<TShowResultsMessage>(this, info);
+        return;
+    }
+    StartItemScan(item);
+}
+
+void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
+    auto& info = item->Info();
+    info.Status = TScanItemStatus::isScanInProgress;
+    info.ProgressIndex = 0;
+    info.ProgressDirection = 1;
+    // A new scanner for every scan: copies of the record handed out earlier keep the old one.
+    info.Scanner = std::make_shared<TScanner>();
+    item->ScanStarted();
+    info.Scanner->Scan(info.Path, GetFileSizeLimit());
+    item->ApplyItemStyle();
+    UpdateFileSizeEnabled();
+}
+
+// The item lets go of its scanner: a walk that ended just before the stop would otherwise be
+// reported as done at the next tick and offer "View" for a scan the user cancelled.
+void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
+    auto& info = item->Info();
+    if (info.Scanner) {
+        info.Scanner->Stop();
+        info.Scanner.reset();
+    }
+    info.Status = TScanItemStatus::isReadyForScan;
+    info.ProgressIndex = 0;
+    info.ProgressDirection = 1;
+    item->ApplyItemStyle();
+    UpdateFileSizeEnabled();
+}
+
+void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
+    for (auto* item : Items()) {
+        if (item->Info().Path == target.Path) {
+            StartItemScan(item);
+            return;
+        }
+    }
+}
+
+void TfrDrivesFrame::ProgressTimerTimer() {
+    for (auto* item : Items()) {
+        auto& info = item->Info();
+        if (info.Scanner && info.Status == TScanItemStatus::isScanInProgress &&
+            info.Scanner->Failed()) {
+            CancelItemScan(item);
+            continue;
+        }
+        if (info.Scanner && info.Scanner->ScanDone() &&
+            info.Status != TScanItemStatus::isScanDone) {
+            info.Status = TScanItemStatus::isScanDone;
+            info.ProgressIndex = 0;
+            info.ProgressDirection = 1;
+            item->ScanFinished();
+            item->ApplyItemStyle();
+            UpdateFileSizeEnabled();
+        }
+        if (info.Status == TScanItemStatus::isScanInProgress) {
+            AdvanceProgress(info.ProgressIndex, info.ProgressDirection);
+            item->DrawScanProgress();
+        }
+    }
+}
+
+void TfrDrivesFrame::UpdateFileSizeEnabled() {
+    const auto items = Items();
+    const bool scanning = std::any_of(items.begin(), items.end(), [](const TDriveListItem* item) {
+        return item->Info().Status == TScanItemStatus::isScanInProgress;
+    });
+    ltFileSize->setEnabled(!scanning);
+}
+
+std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
+    const int step = tbFileSize->value();
+    return step >= 0 && step < kFileSizeLimitSteps ? FileSizeLimitOfStep(step) : 0;
+}
+
+void TfrDrivesFrame::tbFileSizeChange() {
+    const int step = tbFileSize->value();
+    const auto color = QColor::fromRgba(FileSizeLimitColor(step)).name();
+    txtFileSize->setText(QStringLiteral("<span style=\"color:#DDDDDD\">%1</span> "
+                                        "<span style=\"color:%2\">%3</span>")
+                             .arg(Tr("Min file size limit:").toHtmlEscaped(), color,
+                                  Tr(FileSizeLimitLabelOfStep(step)).toHtmlEscaped()));
+}
+
+void TfrDrivesFrame::btnSettingsClick() {
+    FSettingsCallout->setVisible(!FSettingsCallout->isVisible());
+    if (FSettingsCallout->isVisible()) {
+        PlaceCallout();
+        FSettingsCallout->raise();
+    }
+    if (auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(btnSettings->graphicsEffect())) {
+        opacity->setOpacity(GearOpacity());
+    }
+}
+
+double TfrDrivesFrame::GearOpacity() const {
+    return FSettingsCallout->isVisible() ? 1.0 : 0.7;
+}
+
+// The gear brightens to full opacity in 0.2 s while the mouse is over it, from its resting value.
+bool TfrDrivesFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(btnSettings->graphicsEffect());
+    if (watched == btnSettings && opacity != nullptr &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        auto* animation = new QPropertyAnimation(opacity, "opacity", opacity);
+        animation->setDuration(200);
+        animation->setStartValue(GearOpacity());
+        animation->setEndValue(event->type() == QEvent::Enter ? 1.0 : GearOpacity());
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrDrivesFrame::PlaceCallout() {
+    const auto gear = btnSettings->mapTo(this, QPoint(btnSettings->width(), 0));
+    FSettingsCallout->move(gear.x() - FSettingsCallout->width(),
+                           gear.y() - FSettingsCallout->height() - 4);
+}
+
+void TfrDrivesFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FSettingsCallout->isVisible()) {
+        PlaceCallout();
+    }
+    for (auto* item : Items()) {
+        item->ApplyItemStyle();
+    }
+}
+
+void TfrDrivesFrame::PopupButtonClick(TDriveListItem* item, QPoint position) {
+    FPopupItem = item;
+    DrivePopupMenuPopup();
+    FDrivePopupMenu->popup(position);
+}
+
+void TfrDrivesFrame::DrivePopupMenuPopup() {
+    miRescan->setText(Tr("Rescan"));
+    miRemove->setText(Tr("Remove from list"));
+    miOpen->setText(Tr("Open ..."));
+    miInfo->setText(Tr("Get info ..."));
+    if (FPopupItem == nullptr) {
+        return;
+    }
+    miRescan->setEnabled(FPopupItem->Info().Status == TScanItemStatus::isScanDone);
+    miRemove->setEnabled(!FPopupItem->IsDriveItem());
+}
+
+// A running scan of the removed folder is stopped; its scanner lives on while a copy of the
+// record (the results page) still refers to it.
+void TfrDrivesFrame::miRemoveClick() {
+    auto* item = FPopupItem;
+    FPopupItem = nullptr;
+    if (item == nullptr || item->IsDriveItem()) {
+        return;
+    }
+    for (int row = 0; row < DriveList->count(); ++row) {
+        if (Item(row) != item) {
+            continue;
+        }
+        if (item->Info().Scanner && item->Info().Status == TScanItemStatus::isScanInProgress) {
+            item->Info().Scanner->Stop();
+        }
+        const auto key = ListKey(FromNative(item->Info().Path));
+        for (int i = 0; i < FFolders.size(); ++i) {
+            if (FFolders[i].compare(key, Qt::CaseInsensitive) == 0) {
+                FFolders.removeAt(i);
+                break;
+            }
+        }
+        auto* listItem = DriveList->item(row);
+        DriveList->removeItemWidget(listItem);
+        delete DriveList->takeItem(row);
+        break;
+    }
+    UpdateFileSizeEnabled();
+}
+
+void TfrDrivesFrame::SysInfoMessageHandler(const TSmBiosInfo& info) {
+    ltSysInfoContent->setVisible(info.Valid);
+    imgLaptop->setVisible(info.IsLaptop);
+    imgDesktop->setVisible(!info.IsLaptop);
+    const auto summary = BuildSysInfoSummary(info, GetComputerNameText(), GetOSVersionText(),
+                                             Tr("expandable to").toStdString());
+    txtTitle->setText(QString::fromStdString(summary.Title)
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    txtSummary->setText(QString::fromStdString(summary.SummaryText())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QFontMetrics metrics(txtSummary->font());
+    int widest = 0;
+    for (const auto* line : {&summary.OsLine, &summary.Processor, &summary.MemoryLine}) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(*line)));
+    }
+    ltSysInfoContent->setFixedWidth(imgDesktop->width() + widest + 12 + 4);
+}
+
+void TfrDrivesFrame::UpdateTranslation() {
+    btnScanFolder->setText(Tr("Scan Folder"));
+    btnManageFolders->setText(Tr("Manage Default Folders"));
+    btnStorageSense->setText(Tr("Storage Sense"));
+    btnSuperFetch->setText(Tr("SuperFetch"));
+    for (auto* control : {btnScanFolder, btnManageFolders, btnStorageSense, btnSuperFetch}) {
+        control->setFixedWidth(QFontMetrics(control->font()).horizontalAdvance(control->text()) +
+                               20);
+    }
+    for (auto* item : Items()) {
+        if (!item->IsDriveItem()) {
+            item->Caption()->setText(Tr("Folder"));
+        }
+        item->ApplyItemStyle();
+    }
+    tbFileSizeChange();
+}
+
+} // namespace korvane

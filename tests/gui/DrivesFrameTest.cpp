@@ -1,0 +1,311 @@
+#include "system/gui/DrivesFrame.h"
+
+#include "app/AppMessages.h"
+#include "scan/Scanner.h"
+#include "support/ScratchFolder.h"
+#include "system/SmBios.h"
+#include "system/gui/DriveListItem.h"
+
+#include <QAction>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace korvane {
+
+namespace {
+
+TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::int64_t free) {
+    TDriveInfo drive;
+    drive.Path = path;
+    drive.Caption = "(" + path + ")";
+    drive.Details = "Fixed SSD";
+    drive.Model = "Model X";
+    drive.Status = std::move(status);
+    drive.TotalSpace = total;
+    drive.FreeSpace = free;
+    drive.SSD = true;
+    return drive;
+}
+
+// A page with the given drives and folders the chooser hands over, without the background
+// reader of the system summary.
+std::unique_ptr<TfrDrivesFrame> MakePage(std::vector<TDriveInfo> drives, QStringList folders = {}) {
+    auto page = std::make_unique<TfrDrivesFrame>(TfrDrivesFrame::TOptions{std::move(drives), false},
+                                                 nullptr);
+    page->SetFolderChooser([folders](const QString&, QStringList& chosen) {
+        chosen = folders;
+        return !chosen.isEmpty();
+    });
+    page->resize(840, 520);
+    page->show();
+    if (!folders.isEmpty()) {
+        page->ScanFolderButton()->click();
+    }
+    return page;
+}
+
+QString Native(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Subscribes to TShowResultsMessage while it lives.
+class TShowResultsListener {
+public:
+    TShowResultsListener() {
+        FId = DefaultMessageManager().Subscribe<TShowResultsMessage>(
+            [this](const void*, const TMessage& message) {
+                if (const auto* show = dynamic_cast<const TShowResultsMessage*>(&message)) {
+                    Received = show->Value();
+                }
+            });
+    }
+    ~TShowResultsListener() { DefaultMessageManager().Unsubscribe<TShowResultsMessage>(FId); }
+    std::optional<TScanItemInfo> Received;
+
+private:
+    int FId = 0;
+};
+
+} // namespace
+
+class DrivesFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scanThenViewSendsTheResultsMessage();
+    void cancelReturnsTheItemToReady();
+    void twoScansKeepTheSizeControlDisabled();
+    void popupMenuEnablingRules();
+    void foldersAreListedOnceRegardlessOfCase();
+    void badgeColours();
+    void usedSpaceBarColours();
+    void systemSummaryArrivesByMessage();
+    void sizeLimitCallout();
+};
+
+void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("a/big.bin", 300000);
+    scratch.MakeFile("small.txt", 100);
+    auto page = MakePage({}, {Native(scratch.Path())});
+    QCOMPARE(page->ItemCount(), 1);
+    auto* item = page->Item(0);
+    QCOMPARE(item->Caption()->text(), QStringLiteral("Folder"));
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+    QCOMPARE(item->ScanButton()->property("gradientSet").toString(), QStringLiteral("grey"));
+
+    page->FileSizeTrackBar()->setValue(1);
+    item->ScanButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(item->CancelButton()->isVisibleTo(item));
+    QVERIFY(item->BarText()->text().startsWith(QStringLiteral("Scanning...")));
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
+    QCOMPARE(item->ScanButton()->property("gradientSet").toString(), QStringLiteral("blue"));
+    QVERIFY(item->Detail()->text().contains(QStringLiteral("Scanned in ")));
+    QCOMPARE(item->Info().Scanner->FileSizeLimit(), 65536);
+
+    TShowResultsListener listener;
+    item->ScanButton()->click();
+    QVERIFY(listener.Received.has_value());
+    QCOMPARE(listener.Received->Path, scratch.Path());
+    QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
+    QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
+
+    // A rescan asked for by path makes a new scanner; the copy handed out keeps the old one.
+    const auto first = listener.Received->Scanner;
+    page->ScanItem(*listener.Received);
+    QVERIFY(item->Info().Scanner != first);
+    QVERIFY(first->ScanDone());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+}
+
+void DrivesFrameTest::cancelReturnsTheItemToReady() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("f.bin", 10);
+    auto page = MakePage({}, {Native(scratch.Path())});
+    auto* item = page->Item(0);
+    item->ScanButton()->click();
+    item->CancelButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QVERIFY(item->Info().Scanner == nullptr);
+    QVERIFY(page->FileSizeControl()->isEnabled());
+    // Even a walk that ended before the stop does not come back as done.
+    QTest::qWait(100);
+    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+}
+
+void DrivesFrameTest::twoScansKeepTheSizeControlDisabled() {
+    testing::ScratchFolder one;
+    testing::ScratchFolder two;
+    one.MakeFile("x.bin", 10);
+    two.MakeFile("y.bin", 10);
+    auto page = MakePage({}, {Native(one.Path()), Native(two.Path())});
+    QCOMPARE(page->ItemCount(), 2);
+    QVERIFY(page->FileSizeControl()->isEnabled());
+    page->Item(0)->ScanButton()->click();
+    page->Item(1)->ScanButton()->click();
+    QVERIFY(page->Item(0)->Info().Scanner != page->Item(1)->Info().Scanner);
+    QVERIFY(!page->FileSizeControl()->isEnabled());
+    page->Item(0)->CancelButton()->click();
+    QVERIFY(!page->FileSizeControl()->isEnabled());
+    QTRY_COMPARE(page->Item(1)->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(page->FileSizeControl()->isEnabled());
+}
+
+void DrivesFrameTest::popupMenuEnablingRules() {
+    testing::ScratchFolder scratch;
+    auto page = MakePage({Drive("/", "OK", 1000, 500)}, {Native(scratch.Path())});
+    QCOMPARE(page->ItemCount(), 2);
+    auto* drive = page->Item(0);
+    auto* folder = page->Item(1);
+
+    drive->PopupButton()->click();
+    QVERIFY(!page->RescanAction()->isEnabled());
+    QVERIFY(!page->RemoveAction()->isEnabled());
+    page->DrivePopupMenu()->hide();
+
+    folder->PopupButton()->click();
+    QVERIFY(!page->RescanAction()->isEnabled());
+    QVERIFY(page->RemoveAction()->isEnabled());
+    page->DrivePopupMenu()->hide();
+
+    folder->ScanButton()->click();
+    QTRY_COMPARE(folder->Info().Status, TScanItemStatus::isScanDone);
+    folder->PopupButton()->click();
+    QVERIFY(page->RescanAction()->isEnabled());
+    page->RescanAction()->trigger();
+    QCOMPARE(folder->Info().Status, TScanItemStatus::isScanInProgress);
+    QTRY_COMPARE(folder->Info().Status, TScanItemStatus::isScanDone);
+
+    folder->PopupButton()->click();
+    page->RemoveAction()->trigger();
+    QCOMPARE(page->ItemCount(), 1);
+    // Once removed, the folder can be added again.
+    page->ScanFolderButton()->click();
+    QCOMPARE(page->ItemCount(), 2);
+}
+
+void DrivesFrameTest::foldersAreListedOnceRegardlessOfCase() {
+    testing::ScratchFolder scratch;
+    const auto path = Native(scratch.Path());
+    auto page = MakePage({Drive("/", "", 1000, 500)},
+                         {path, path.toUpper(), path + QStringLiteral("/"), QStringLiteral("/")});
+    QCOMPARE(page->ItemCount(), 2);
+    QCOMPARE(page->Item(1)->Detail()->text(), path);
+    page->ScanFolderButton()->click();
+    QCOMPARE(page->ItemCount(), 2);
+}
+
+void DrivesFrameTest::badgeColours() {
+    testing::ScratchFolder scratch;
+    auto page = MakePage({Drive("/a", "OK", 1000, 500), Drive("/b", "Error", 1000, 500),
+                          Drive("/c", "Degraded", 1000, 500), Drive("/d", "Pred Fail", 1000, 500),
+                          Drive("/e", "", 1000, 500)},
+                         {Native(scratch.Path())});
+    struct TExpected {
+        bool Visible;
+        QRgb Fill;
+        QRgb Stroke;
+    };
+    const TExpected expected[] = {{true, 0xFF008000, 0xFF90EE90},
+                                  {true, 0xFF8B0000, 0xFFFFB6C1},
+                                  {true, 0xFFB8860B, 0xFFFFD700},
+                                  {true, 0xFFB8860B, 0xFFFFD700},
+                                  {false, 0, 0},
+                                  {false, 0, 0}};
+    QCOMPARE(page->ItemCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        auto* badge = page->Item(row)->Badge();
+        QCOMPARE(badge->isVisibleTo(page.get()), expected[row].Visible);
+        if (expected[row].Visible) {
+            QCOMPARE(badge->Fill().rgba(), expected[row].Fill);
+            QCOMPARE(badge->Stroke().rgba(), expected[row].Stroke);
+            QCOMPARE(badge->toolTip(),
+                     QStringLiteral("The drive status reported by the operating system"));
+        }
+    }
+    QCOMPARE(page->Item(0)->Badge()->Text(), QStringLiteral("OK"));
+}
+
+void DrivesFrameTest::usedSpaceBarColours() {
+    auto page = MakePage(
+        {Drive("/a", "", 1000, 500), Drive("/b", "", 1000, 150), Drive("/c", "", 1000, 50)});
+    struct TExpected {
+        QRgb From;
+        QRgb To;
+        QString TextColor;
+    };
+    const TExpected expected[] = {{0xFF008000, 0xFF00FF00, QStringLiteral("#ff939393")},
+                                  {0xFFFF8C00, 0xFFFFD700, QStringLiteral("#ffff8c00")},
+                                  {0xFF8B0000, 0xFFFF0000, QStringLiteral("#ffff0000")}};
+    const double used[] = {0.5, 0.85, 0.95};
+    for (int row = 0; row < 3; ++row) {
+        auto* item = page->Item(row);
+        QCOMPARE(item->Bar()->From().rgba(), expected[row].From);
+        QCOMPARE(item->Bar()->To().rgba(), expected[row].To);
+        QVERIFY(item->BarText()->styleSheet().contains(expected[row].TextColor));
+        const auto [first, last] = item->Bar()->FilledRange();
+        QCOMPARE(first, 0);
+        QCOMPARE(last, static_cast<int>(std::nearbyint(used[row] * item->Bar()->width())));
+    }
+    QCOMPARE(page->Item(1)->BarText()->text(), QStringLiteral("850 B"));
+}
+
+void DrivesFrameTest::systemSummaryArrivesByMessage() {
+    auto page = MakePage({});
+    QVERIFY(!page->SysInfoContent()->isVisibleTo(page.get()));
+    auto info = std::make_shared<TSmBiosInfo>();
+    info->Valid = true;
+    info->IsLaptop = true;
+    info->SysInfos = {{"basemanufacturer", "Hewlett-Packard"}, {"baseproduct", "8470p"}};
+    info->Processors.CPUs = {{"Intel", "Core i5-3320M", 2600}};
+    info->Memory.TotalMem = 8192;
+    info->Memory.MaxMem = 16384;
+    DefaultMessageManager().Send<TSysInfoMessage>(nullptr,
+                                                  std::shared_ptr<const TSmBiosInfo>(info));
+    QVERIFY(page->SysInfoContent()->isVisibleTo(page.get()));
+    QVERIFY(page->ShowsLaptop());
+    QVERIFY(page->TitleText()->text().endsWith(QStringLiteral("\nHP 8470p")));
+    const auto lines = page->SummaryText()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1], QStringLiteral("Core i5-3320M"));
+    QCOMPARE(lines[2], QStringLiteral("8192 MB RAM expandable to 16384 MB"));
+
+    info = std::make_shared<TSmBiosInfo>();
+    DefaultMessageManager().Send<TSysInfoMessage>(nullptr,
+                                                  std::shared_ptr<const TSmBiosInfo>(info));
+    QVERIFY(!page->SysInfoContent()->isVisibleTo(page.get()));
+}
+
+void DrivesFrameTest::sizeLimitCallout() {
+    auto page = MakePage({});
+    QVERIFY(!page->SettingsCallout()->isVisible());
+    page->SettingsButton()->click();
+    QVERIFY(page->SettingsCallout()->isVisible());
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(page->SettingsButton()->graphicsEffect());
+    QVERIFY(opacity != nullptr);
+    QCOMPARE(opacity->opacity(), 1.0);
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("Min file size limit:")));
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("#aaaaaa\">OFF<")));
+    QCOMPARE(page->GetFileSizeLimit(), 0);
+    page->FileSizeTrackBar()->setValue(5);
+    QVERIFY(page->FileSizeText()->text().contains(QStringLiteral("#ff0000\">Huge (&gt;128Mb)<")));
+    QCOMPARE(page->GetFileSizeLimit(), 134217728);
+    page->SettingsButton()->click();
+    QVERIFY(!page->SettingsCallout()->isVisible());
+    QCOMPARE(opacity->opacity(), 0.7);
+}
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::DrivesFrameTest)
+#include "DrivesFrameTest.moc"

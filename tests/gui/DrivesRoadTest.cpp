@@ -1,0 +1,68 @@
+#include "app/AppMessages.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/PageFactory.h"
+#include "scan/Scanner.h"
+#include "scan/gui/ResultsFrame.h"
+#include "support/ScratchFolder.h"
+#include "system/gui/DriveListItem.h"
+#include "system/gui/DrivesFrame.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace korvane {
+
+// The road of one scan through the real main window: a folder is added and scanned on the drives
+// page, "View" opens the results page on it, and a rescan from there comes back to the drives
+// page and scans the same entry again with a new scanner.
+class DrivesRoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scanViewAndRescan();
+};
+
+void DrivesRoadTest::scanViewAndRescan() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("docs/report.pdf", 200000);
+    const auto folder = QString::fromStdString(scratch.Path().string());
+    TfmMain window(nullptr, [folder](TCurrentStep step, QWidget* owner) -> QWidget* {
+        if (step != TCurrentStep::csDrives) {
+            return CreateStepPage(step, owner);
+        }
+        auto* page = new TfrDrivesFrame(TfrDrivesFrame::TOptions{{}, false}, owner);
+        page->SetFolderChooser([folder](const QString&, QStringList& folders) {
+            folders = {folder};
+            return true;
+        });
+        return page;
+    });
+    window.show();
+    window.SetCurrentStep(TCurrentStep::csDrives);
+    auto* drives = qobject_cast<TfrDrivesFrame*>(window.GetStepFrame());
+    QVERIFY(drives != nullptr);
+    drives->ScanFolderButton()->click();
+    auto* item = drives->Item(0);
+    item->ScanButton()->click();
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
+
+    item->ScanButton()->click();
+    QCOMPARE(window.CurrentStep(), TCurrentStep::csResults);
+    auto* results = qobject_cast<TfrResultsFrame*>(window.GetStepFrame());
+    QVERIFY(results != nullptr);
+    QCOMPARE(results->ScanInfo().Path, scratch.Path());
+    const auto shown = results->ScanInfo().Scanner;
+    QCOMPARE(shown, item->Info().Scanner);
+
+    DefaultMessageManager().Send<TRescanMessage>(nullptr, results->ScanInfo());
+    QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(item->Info().Scanner != shown);
+    QVERIFY(shown->ScanDone());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+}
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::DrivesRoadTest)
+#include "DrivesRoadTest.moc"

@@ -1,0 +1,317 @@
+#include "scan/gui/ResultsFrame.h"
+
+#include "app/AppMessages.h"
+#include "common/LanguageController.h"
+#include "scan/Scanner.h"
+#include "scan/gui/DeleteDialog.h"
+#include "scan/gui/FolderListBox.h"
+#include "ui/gui/AppStyle.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeFile(const fs::path& path, std::uintmax_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, size);
+}
+
+// A finished scan of a small tree in a scratch folder of the test's own:
+// root/A (a1 200, a2 100), root/B 200, root/C 100, root/D 5 and the file root/big.bin 80.
+struct TScannedTree {
+    QTemporaryDir Scratch;
+    fs::path Root;
+    TScanItemInfo Item;
+
+    TScannedTree() {
+        Root = fs::path(Scratch.path().toStdString()) / "root";
+        MakeFile(Root / "A/a1", 200);
+        MakeFile(Root / "A/a2", 100);
+        MakeFile(Root / "B/b", 200);
+        MakeFile(Root / "C/c", 100);
+        MakeFile(Root / "D/d", 5);
+        MakeFile(Root / "big.bin", 80);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(Root, 0);
+        while (!scanner->ScanDone()) {
+            QThread::msleep(1);
+        }
+        Item.Path = Root;
+        Item.Status = TScanItemStatus::isScanDone;
+        Item.Scanner = scanner;
+    }
+};
+
+QStringList ListNames(TFolderListBox* list) {
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        names << list->item(row)->text();
+    }
+    return names;
+}
+
+TFolderListBoxItem* ItemNamed(TFolderListBox* list, const QString& name) {
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() == name) {
+            return list->ItemAt(row);
+        }
+    }
+    return nullptr;
+}
+
+void ClickItem(TFolderListBox* list, TFolderListBoxItem* item) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Drops an item of the results list on a drop target of the bin, as a drag from the list does.
+void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
+    std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(item));
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+} // namespace
+
+class ResultsFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ApplyAppStyle(*qApp);
+        LanguageController().SetLanguagesPath({});
+    }
+
+    void theRootLevelShowsSlicesFoldersAndFiles() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+
+        QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("root"));
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"A", "B", "C", "D", "big.bin"}));
+        const auto slices = frame.PieSeries()->slices();
+        QCOMPARE(slices.size(), 4);
+        QCOMPARE(slices[0]->label(), QStringLiteral("A"));
+        QCOMPARE(slices[0]->value(), 300.0);
+        QCOMPARE(slices[0]->color(), QColor::fromRgba(0xFF7799D6));
+        QCOMPARE(slices[3]->label(), QStringLiteral("D"));
+        QCOMPARE(frame.FolderList()->ItemAt(4)->FColor, TResultsModel::FileColor);
+        QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("root"));
+        QCOMPARE(frame.UsedText()->text(), QStringLiteral("685 B"));
+        QVERIFY(frame.Crumbs().empty());
+    }
+
+    void aDriveScanShowsTheDriveCaptionAndItsFigures() {
+        TScannedTree tree;
+        auto drive = std::make_shared<TDriveInfo>();
+        drive->Caption = "Data (/data)";
+        drive->Path = tree.Root;
+        drive->TotalSpace = 10240;
+        drive->FreeSpace = 4096;
+        tree.Item.DriveInfo = drive;
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("Data (/data)"));
+        QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("Data (/data)"));
+        QCOMPARE(frame.UsedText()->text(), QStringLiteral("6 KB"));
+        QCOMPARE(frame.FreeText()->text(), QStringLiteral("4 KB"));
+        QCOMPARE(frame.TotalText()->text(), QStringLiteral("10 KB"));
+    }
+
+    void clicksOpenFoldersAndCrumbsLeadBack() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+
+        ClickItem(frame.FolderList(), ItemNamed(frame.FolderList(), "big.bin"));
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+
+        ClickItem(frame.FolderList(), ItemNamed(frame.FolderList(), "A"));
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"a1", "a2"}));
+        QCOMPARE(frame.Crumbs().size(), std::size_t{1});
+        QCOMPARE(frame.Crumbs()[0]->text(), QStringLiteral("A"));
+        QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("A"));
+
+        QTest::mouseClick(frame.RootPathLabel(), Qt::LeftButton);
+        QVERIFY(frame.Crumbs().empty());
+        QCOMPARE(frame.PieSeries()->count(), 4);
+
+        frame.SpaceChartClickSeries(1);
+        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
+        QCOMPARE(frame.Crumbs().size(), std::size_t{1});
+    }
+
+    void crumbsThatOverflowShiftLeftUntilTheLastIsVisible() {
+        TScannedTree tree;
+        auto deep = tree.Root;
+        for (const char* name :
+             {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
+              "third-folder-with-a-long-name", "fourth-folder-with-a-long-name"}) {
+            deep /= name;
+        }
+        MakeFile(deep / "f", 10);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Root, 0);
+        while (!scanner->ScanDone()) {
+            QThread::msleep(1);
+        }
+        tree.Item.Scanner = scanner;
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+
+        frame.OpenPath((tree.Root / "first-folder-with-a-long-name").native());
+        const int firstLeft = frame.Crumbs().front()->x();
+        QCOMPARE(firstLeft, frame.RootPathLabel()->geometry().right() + 1 - 10);
+
+        frame.OpenPath(deep.native());
+        const auto crumbs = frame.Crumbs();
+        QCOMPARE(crumbs.size(), std::size_t{4});
+        const int navigationWidth = crumbs.back()->parentWidget()->width();
+        QCOMPARE(crumbs.back()->geometry().right() + 1, navigationWidth);
+        QVERIFY(crumbs.front()->x() < firstLeft);
+    }
+
+    void theRemainderSliceOpensNothing() {
+        TScannedTree tree;
+        MakeFile(tree.Root / "huge.bin", 2000);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Root, 0);
+        while (!scanner->ScanDone()) {
+            QThread::msleep(1);
+        }
+        tree.Item.Scanner = scanner;
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        const auto slices = frame.PieSeries()->slices();
+        QCOMPARE(slices.back()->label(), QStringLiteral("Smaller objects..."));
+        QCOMPARE(slices.back()->color(), QColor::fromRgba(TResultsModel::SmallerObjectsColor));
+        frame.SpaceChartClickSeries(static_cast<int>(slices.size()) - 1);
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+    }
+
+    void theBinCollectsGrowsAndGivesItemsBack() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(frame.DropArrow()->isVisible());
+        QVERIFY(!frame.DeleteButton()->isVisible());
+        QCOMPARE(frame.BinArea()->height(), 85);
+        QCOMPARE(frame.DropHereText()->text(),
+                 QStringLiteral("Drag and drop files here to collect them"));
+
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "C"));
+        QVERIFY(frame.DropArrowActive()->isVisible());
+        QVERIFY(!frame.DropArrow()->isVisible());
+        QVERIFY(frame.DeleteButton()->isVisible());
+        QCOMPARE(frame.BinArea()->height(), 26 + 90);
+        QCOMPARE(frame.DropHereText()->text(),
+                 QStringLiteral("<span style=\"color:#FFFFFF\">100 B</span> selected"));
+        QVERIFY(!ListNames(frame.FolderList()).contains("C"));
+
+        for (const char* name : {"A", "B", "D", "big.bin"}) {
+            DropOnBin(frame.CollectedListBox()->viewport(), *ItemNamed(frame.FolderList(), name));
+        }
+        QCOMPARE(frame.BinArea()->height(), 4 * 26 + 90);
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A", "B", "C", "big.bin", "D"}));
+        QVERIFY(frame.FolderList()->count() == 0);
+        QCOMPARE(frame.PieSeries()->slices().back()->value(), 685.0);
+
+        auto* binB = ItemNamed(frame.CollectedListBox(), "B");
+        QTest::mouseClick(frame.CollectedListBox()->viewport(), Qt::LeftButton, {},
+                          frame.CollectedListBox()->visualItemRect(binB).center());
+        QCOMPARE(frame.CollectedListBox()->count(), 5);
+        binB = ItemNamed(frame.CollectedListBox(), "B");
+        QTest::mouseClick(frame.CollectedListBox()->viewport(), Qt::LeftButton, {},
+                          frame.CollectedListBox()->CircleRect(binB).center());
+        QCOMPARE(frame.CollectedListBox()->count(), 4);
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B"}));
+    }
+
+    void closingTheDeleteDialogKeepsPageAndBin() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
+        bool faded = false;
+        QTimer::singleShot(0, &frame, [&] {
+            faded = frame.FadeRect()->isVisible();
+            auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->findChild<QPushButton*>("btnClose")->click();
+        });
+        frame.DeleteButton()->click();
+        QVERIFY(faded);
+        QVERIFY(!frame.FadeRect()->isVisible());
+        QCOMPARE(frame.CollectedListBox()->count(), 1);
+        QVERIFY(fs::exists(tree.Root / "A/a1"));
+    }
+
+    void deletingAndRescanAsksForANewScanOfTheSameItem() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "big.bin"));
+        fs::path rescanned;
+        const int id = DefaultMessageManager().Subscribe<TRescanMessage>(
+            [&](const void*, const TMessage& message) {
+                if (const auto* rescan = dynamic_cast<const TRescanMessage*>(&message)) {
+                    rescanned = rescan->Value().Path;
+                }
+            });
+        QTimer::singleShot(0, &frame, [] {
+            auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->findChild<QCheckBox*>("chkConfirm")->setChecked(true);
+            dialog->findChild<QPushButton*>("btnDelete")->click();
+            QTRY_COMPARE(dialog->FormMode(), TfmDeleteDialog::dmCompleted);
+            QCOMPARE(dialog->Counters(), (TDeleteCounters{3, 3, 0}));
+            dialog->findChild<QPushButton*>("btnRescan")->click();
+        });
+        frame.DeleteButton()->click();
+        DefaultMessageManager().Unsubscribe<TRescanMessage>(id);
+        QCOMPARE(rescanned, tree.Root);
+        QVERIFY(!fs::exists(tree.Root / "A/a1"));
+        QVERIFY(fs::is_directory(tree.Root / "A"));
+        QVERIFY(fs::exists(tree.Root / "B/b"));
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::ResultsFrameTest)
+#include "ResultsFrameTest.moc"
