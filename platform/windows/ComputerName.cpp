@@ -3,9 +3,6 @@
 #include <windows.h>
 #include <array>
 
-// windows.h maps the name onto GetComputerNameW.
-#undef GetComputerName
-
 namespace korvane {
 
 std::string GetComputerNameText() {

@@ -10,6 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
+// Wine cannot make links; the Windows walk tests read links made from the Linux side.
 TEST(ReparsePointTest, OnlyTheLinkItselfIsOne) {
     testing::ScratchFolder scratch;
     const auto folder = scratch.MakeFolder("folder");
@@ -32,6 +34,7 @@ TEST(ReparsePointTest, OnlyTheLinkItselfIsOne) {
         EXPECT_EQ(IsReparsePoint(scratch.Path() / c.Name), c.Reparse) << c.Name;
     }
 }
+#endif
 
 } // namespace
 } // namespace korvane::platform

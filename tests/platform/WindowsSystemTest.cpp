@@ -15,9 +15,6 @@
 #include <windows.h>
 #include <thread>
 
-// windows.h maps the name onto GetComputerNameW.
-#undef GetComputerName
-
 namespace korvane::platform {
 namespace {
 
@@ -32,8 +29,8 @@ TEST(WindowsSystemTest, TheUserAndTheMachineAsTheSystemReportsThem) {
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     ASSERT_TRUE(GetComputerNameW(name, &size));
-    EXPECT_FALSE(korvane::GetComputerName().empty());
-    EXPECT_EQ(korvane::GetComputerName().size(), size);
+    EXPECT_FALSE(korvane::GetComputerNameText().empty());
+    EXPECT_EQ(korvane::GetComputerNameText().size(), size);
 
     std::uint64_t other = 0;
     std::thread([&other] { other = CurrentThreadOsId(); }).join();
