@@ -15,9 +15,7 @@ tree=${KORVANE_BENCH_TREE:-/tmp/korvane-scan-bench}
 korvane=${KORVANE_BIN:-build/release/korvane}
 
 if [[ -z ${KORVANE_BIN:-} ]]; then
-    # GCC 12 at -O3 reports false overlaps (-Wrestrict) in string concatenation; a benchmark
-    # build must not stop on those.
-    cmake --preset release -DKORVANE_WERROR=OFF >/dev/null
+    cmake --preset release >/dev/null
     cmake --build --preset release --target korvane -- -j2 >/dev/null
 fi
 

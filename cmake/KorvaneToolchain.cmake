@@ -7,6 +7,10 @@ endif()
 
 set(korvane_warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                           -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough)
+# GCC 12 reports overlaps that cannot happen in inlined std::string appends at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND korvane_warning_flags -Wno-restrict)
+endif()
 if(KORVANE_WERROR)
     list(APPEND korvane_warning_flags -Werror)
 endif()
