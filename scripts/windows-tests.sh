@@ -62,6 +62,13 @@ ln -s ../../../target "$links/deletion/collected/sub/dirlink"
 ln -s ../target "$links/deletion/collectedlink"
 printf '%s' "$sandbox" >"$WINEPREFIX/korvane-sandbox"
 
+# The drive manager read the drives when the prefix was made: start Wine again so that it lists S:
+# and no longer Z:.
+"$wineserver" -k
+"$wineserver" -w
+"$wineserver" -p
+"$wine" wineboot </dev/null >/dev/null 2>&1
+
 # Windows 10 is the version the program is written for; TEMP on S: keeps test files there.
 run() { (cd "$sandbox/scratch" && "$wine" "$@" </dev/null >/dev/null 2>&1); }
 run winecfg -v win10
