@@ -363,6 +363,20 @@ std::string_view DriveKindText(TDriveKind kind, bool ssd) {
     return {};
 }
 
+std::string_view DriveIconName(TDriveKind kind, bool ssd) {
+    switch (kind) {
+    case TDriveKind::Removable:
+        return "drive-removable-media";
+    case TDriveKind::Network:
+        return "folder-remote";
+    case TDriveKind::RamDisk:
+        return "media-memory";
+    case TDriveKind::Fixed:
+        break;
+    }
+    return ssd ? "drive-harddisk-solidstate" : "drive-harddisk";
+}
+
 std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
     std::vector<TMountEntry> mounts;
     std::istringstream lines{std::string(text)};

@@ -15,6 +15,8 @@ enum class TDriveKind { Removable, Fixed, Network, RamDisk };
 
 // The untranslated kind text of the drives list.
 std::string_view DriveKindText(TDriveKind kind, bool ssd);
+// The icon-theme name of a drive of this kind.
+std::string_view DriveIconName(TDriveKind kind, bool ssd);
 
 // One line of mountinfo, escapes ("\040" for a blank) undone.
 struct TMountEntry {

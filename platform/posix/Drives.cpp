@@ -13,20 +13,6 @@ namespace korvane {
 
 namespace {
 
-std::string IconNameOf(const TMountedVolume& volume) {
-    switch (volume.Kind) {
-    case TDriveKind::Removable:
-        return "drive-removable-media";
-    case TDriveKind::Network:
-        return "folder-remote";
-    case TDriveKind::RamDisk:
-        return "media-memory";
-    case TDriveKind::Fixed:
-        break;
-    }
-    return volume.SSD ? "drive-harddisk-solidstate" : "drive-harddisk";
-}
-
 // Total and free bytes from the volume's own block counts: f_bfree, not the caller's share.
 bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
     struct statvfs facts {};
@@ -79,7 +65,7 @@ bool DescribeVolume(const TMountedVolume& volume, TDriveInfo& info) {
     work.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
     work.Details = std::string(DriveKindText(volume.Kind, work.SSD));
     work.Model = volume.Model;
-    work.IconName = IconNameOf(volume);
+    work.IconName = std::string(DriveIconName(volume.Kind, volume.SSD));
     work.Caption = "(" + volume.MountPoint + ")";
     if (!volume.Label.empty()) {
         work.Caption = volume.Label + " " + work.Caption;

@@ -60,20 +60,6 @@ std::string DriveModelOf(wchar_t letter) {
                   : std::string();
 }
 
-std::string IconNameOf(TDriveKind kind, bool ssd) {
-    switch (kind) {
-    case TDriveKind::Removable:
-        return "drive-removable-media";
-    case TDriveKind::Network:
-        return "folder-remote";
-    case TDriveKind::RamDisk:
-        return "media-memory";
-    case TDriveKind::Fixed:
-        break;
-    }
-    return ssd ? "drive-harddisk-solidstate" : "drive-harddisk";
-}
-
 } // namespace
 
 void GetDriveInfo(const std::filesystem::path& path, TDriveInfo& info) {
@@ -117,7 +103,7 @@ void GetDriveInfo(const std::filesystem::path& path, TDriveInfo& info) {
     work.Path = root;
     work.TotalSpace = space->Total;
     work.FreeSpace = space->Free;
-    work.IconName = IconNameOf(kind, work.SSD);
+    work.IconName = std::string(DriveIconName(kind, work.SSD));
     work.Caption = "(" + win::WideToUtf8(std::wstring{letter, L':'}) + ")";
     if (const auto label = win::VolumeLabel(letter)) {
         work.Caption = win::WideToUtf8(*label) + " " + work.Caption;
