@@ -66,7 +66,11 @@ std::chrono::year_month_day ReleaseDateFromDayText(std::string_view dayText,
 std::chrono::year_month_day GetReleaseDate() {
     const auto today = DateOf(platform::LocalNow());
     try {
-        return ReleaseDateFromDayText(std::to_string(build_info::kReleaseDay), today);
+        const auto dayText = platform::ReleaseDayText();
+        if (!dayText) {
+            throw EReleaseDateError("the program carries no release day");
+        }
+        return ReleaseDateFromDayText(*dayText, today);
     } catch (const std::exception& error) {
         try {
             AppLog().WriteLogException("Failed to get release date", error);

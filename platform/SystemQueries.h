@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Facts about the running process, its user and the operating system. Each call reads the system
@@ -23,6 +24,11 @@ std::filesystem::path ProgramFilePath();
 
 // The file version of the program ("1.9.0.12"); empty when the program carries none.
 std::string ProgramFileVersion();
+
+// The build's release day as decimal digits counting days from 1899-12-30 (Windows: the program's
+// raw-data resource "RTS"; POSIX: the day the build was configured with). Nothing when the program
+// carries none.
+std::optional<std::string> ReleaseDayText();
 
 // One line describing the operating system.
 std::string OSVersionText();

@@ -34,11 +34,16 @@ if [[ $# -gt 0 && "$1" == *.exe && -f "$1" ]]; then
     programs="$sandbox/scratch/programs"
     mkdir -p "$programs"
     copy="$programs/$(basename "$1")"
+    # ctest starts tests of one program side by side: one of them stages a fresh build while the
+    # others wait, so none replaces a copy another has just started.
+    exec {lock}>"$programs/.lock"
+    flock "$lock"
     if [[ ! -f "$copy" || "$1" -nt "$copy" ]]; then
         staged=$(mktemp "$programs/.staged.XXXXXX")
         cp -p "$1" "$staged"
         mv -f "$staged" "$copy"
     fi
+    exec {lock}>&-
     shift
     set -- "$copy" "$@"
 fi

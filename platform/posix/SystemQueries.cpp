@@ -67,6 +67,10 @@ std::string ProgramFileVersion() {
     return build_info::kVersion;
 }
 
+std::optional<std::string> ReleaseDayText() {
+    return std::to_string(build_info::kReleaseDay);
+}
+
 std::string OSVersionText() {
     std::ifstream file("/etc/os-release");
     if (!file) {

@@ -79,6 +79,10 @@ std::string ProgramFileVersion() {
     return program.empty() ? std::string() : win::FileVersionOf(program);
 }
 
+std::optional<std::string> ReleaseDayText() {
+    return win::ProgramRawData(L"RTS");
+}
+
 std::string OSVersionText() {
     OSVERSIONINFOEXW version{};
     if (!ReadVersion(version)) {

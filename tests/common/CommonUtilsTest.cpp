@@ -1,10 +1,13 @@
 #include "common/CommonUtils.h"
 
 #include "common/DateTime.h"
+#include "platform/LocalClock.h"
+#include "platform/SystemQueries.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <BuildInfo.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -49,6 +52,11 @@ TEST(CommonUtilsTest, BuildFactsAndProgramFolder) {
     EXPECT_EQ(GetProgramFileVersion(), "1.9.0.12");
     EXPECT_EQ(GetWebSiteUrl().rfind("http://", 0), 0u);
     EXPECT_LE(GetReleaseDate(), year_month_day{floor<days>(system_clock::now()) + days{1}});
+    // On Windows the day is read back from the program's "RTS" resource, which the build writes
+    // from the same number.
+    const auto dayText = platform::ReleaseDayText();
+    ASSERT_EQ(dayText, std::to_string(build_info::kReleaseDay));
+    EXPECT_EQ(GetReleaseDate(), ReleaseDateFromDayText(*dayText, DateOf(platform::LocalNow())));
     const auto folder = GetProgramFolder();
     EXPECT_TRUE(folder.filename().empty()) << folder;
 #ifdef _WIN32

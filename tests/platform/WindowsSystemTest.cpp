@@ -54,6 +54,7 @@ TEST(WindowsSystemTest, VersionAndReleaseDayComeFromTheProgramsResources) {
     EXPECT_EQ(ProgramFileVersion(), "1.9.0.12");
     EXPECT_EQ(GetProgramFileVersion(), "1.9.0.12");
     EXPECT_EQ(win::ProgramRawData(L"RTS"), "46057");
+    EXPECT_EQ(ReleaseDayText(), "46057");
     EXPECT_FALSE(win::ProgramRawData(L"NOSUCH").has_value());
     EXPECT_EQ(ProgramFilePath().filename(), "test_platform.exe");
     EXPECT_TRUE(std::filesystem::exists(ProgramFilePath()));
