@@ -14,11 +14,35 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <memory>
 
 namespace korvane {
 namespace {
 
 using testing::RunningUnderWine;
+
+// The firmware tests share the prefix's registry and ctest runs them in parallel processes: the
+// one that writes the firmware key and the one that expects it absent take turns through a
+// named mutex.
+class TFirmwareKeyTurn {
+public:
+    TFirmwareKeyTurn() : FMutex(CreateMutexW(nullptr, FALSE, L"Local\\KorvaneFirmwareKeyTest")) {
+        if (FMutex != nullptr) {
+            WaitForSingleObject(FMutex, INFINITE);
+        }
+    }
+    ~TFirmwareKeyTurn() {
+        if (FMutex != nullptr) {
+            ReleaseMutex(FMutex);
+            CloseHandle(FMutex);
+        }
+    }
+    TFirmwareKeyTurn(const TFirmwareKeyTurn&) = delete;
+    TFirmwareKeyTurn& operator=(const TFirmwareKeyTurn&) = delete;
+
+private:
+    HANDLE FMutex;
+};
 
 TEST(WindowsDrivesTest, EveryLetterWithSpaceIsListedInLetterOrder) {
     const DWORD mask = GetLogicalDrives();
@@ -150,6 +174,7 @@ TEST(WindowsDrivesTest, WineGivesNoFirmwareTableSoNoSourceIsValid) {
     if (!RunningUnderWine()) {
         GTEST_SKIP() << "pins down Wine's answers";
     }
+    const TFirmwareKeyTurn turn;
     EXPECT_FALSE(win::ReadSmBiosFromRegistryData().has_value());
     EXPECT_TRUE(win::ReadRawSmBiosWmi().empty());
     EXPECT_FALSE(win::IsLaptopChassisWmi());
@@ -179,9 +204,13 @@ protected:
         if (!RunningUnderWine()) {
             GTEST_SKIP() << "writes the firmware key, which only the throw-away prefix may";
         }
+        FTurn = std::make_unique<TFirmwareKeyTurn>();
     }
     void TearDown() override {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\mssmbios");
+        if (FTurn != nullptr) {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\mssmbios");
+            FTurn.reset();
+        }
     }
     static void SetBinary(const wchar_t* name, const std::vector<std::uint8_t>& bytes) {
         HKEY key = nullptr;
@@ -192,6 +221,8 @@ protected:
         RegSetValueExW(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
         RegCloseKey(key);
     }
+
+    std::unique_ptr<TFirmwareKeyTurn> FTurn;
 };
 
 TEST_F(WindowsFirmwareRegistryTest, AllocationWinsAndAnEmptyOneFallsBack) {
