@@ -75,4 +75,7 @@ run winecfg -v win10
 run reg add 'HKCU\Environment' /v TEMP /d 'S:\' /f
 run reg add 'HKCU\Environment' /v TMP /d 'S:\' /f
 
-ctest --preset windows -j2
+# Now and then a test program under Wine ends before its first line of output (seen about once in
+# ten runs, never twice in a row for one test); a second start tells that apart from a failing test,
+# which fails both times.
+ctest --preset windows -j2 --repeat until-pass:2
