@@ -1,5 +1,7 @@
 #include "platform/ItemDeletion.h"
 
+#include "platform/ListedFolder.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,20 +47,6 @@ std::optional<TItemIdentity> IdentityOfFd(int fd) {
     }
     return IdentityOf(st);
 }
-
-struct TListedFolder;
-
-// One entry of a listed folder, in the order the file system returned it: a file (anything that
-// is not a folder, links included) or a subfolder with its own listing.
-struct TListedEntry {
-    std::string Name;
-    std::unique_ptr<TListedFolder> Folder;
-};
-
-struct TListedFolder {
-    TItemIdentity Identity;
-    std::vector<TListedEntry> Entries;
-};
 
 bool IsFolderEntry(int folderFd, const dirent& entry) {
     if (entry.d_type != DT_UNKNOWN) {
@@ -114,19 +102,6 @@ void ListFolder(int fd, TListedFolder& folder) {
             continue;
         }
         ListFolder(child.Get(), *entry.Folder);
-    }
-}
-
-void CountAsFailed(const TListedFolder& folder, IDeletionSink& sink) {
-    for (const auto& entry : folder.Entries) {
-        if (entry.Name.empty()) {
-            continue;
-        }
-        if (entry.Folder) {
-            CountAsFailed(*entry.Folder, sink);
-        } else {
-            sink.FileTried(false);
-        }
     }
 }
 

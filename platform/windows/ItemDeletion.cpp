@@ -1,5 +1,6 @@
 #include "platform/ItemDeletion.h"
 
+#include "platform/ListedFolder.h"
 #include "platform/windows/WinPath.h"
 
 #include <windows.h>
@@ -116,20 +117,6 @@ bool DeleteOneObject(const std::wstring& path, const std::optional<TItemIdentity
                                       sizeof(disposition)) != FALSE;
 }
 
-struct TListedFolder;
-
-// One entry of a listed folder in the order the file system returned it: a file (anything that
-// is not a real folder, links included) or a subfolder with its own listing.
-struct TListedEntry {
-    std::wstring Name;
-    std::unique_ptr<TListedFolder> Folder;
-};
-
-struct TListedFolder {
-    TItemIdentity Identity;
-    std::vector<TListedEntry> Entries;
-};
-
 std::wstring Child(const std::wstring& folder, const std::wstring& name) {
     return folder.ends_with(L'\\') ? folder + name : folder + L'\\' + name;
 }
@@ -173,19 +160,6 @@ void ListFolder(const std::wstring& path, TListedFolder& folder) {
         }
         entry.Folder->Identity = facts.Identity;
         ListFolder(childPath, *entry.Folder);
-    }
-}
-
-void CountAsFailed(const TListedFolder& folder, IDeletionSink& sink) {
-    for (const auto& entry : folder.Entries) {
-        if (entry.Name.empty()) {
-            continue;
-        }
-        if (entry.Folder) {
-            CountAsFailed(*entry.Folder, sink);
-        } else {
-            sink.FileTried(false);
-        }
     }
 }
 
