@@ -3,6 +3,7 @@
 #include "platform/ItemDeletion.h"
 
 #include "support/ScratchFolder.h"
+#include "tests/platform/DeletionSinkRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::testing::ScratchFolder;
-
-// Counts like the deletion does and lets a test act on the tree after the first file, when the
-// collected folder has been listed completely.
-class TRecordingSink final : public IDeletionSink {
-public:
-    std::function<void()> AfterFirstFile;
-    int Tried = 0;
-    int Deleted = 0;
-
-    void FileTried(bool deleted) override {
-        ++Tried;
-        Deleted += deleted ? 1 : 0;
-        if (Tried == 1 && AfterFirstFile) {
-            AfterFirstFile();
-        }
-    }
-};
+using korvane::testing::TRecordingSink;
 
 // Every file below the folder, links included, by path relative to it.
 std::vector<std::string> FilesBelow(const fs::path& folder) {

@@ -2,6 +2,7 @@
 
 #include "platform/ItemDeletion.h"
 #include "support/ScratchFolder.h"
+#include "tests/platform/DeletionSinkRecorder.h"
 #include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::testing::ScratchFolder;
-
-class TCountingSink final : public IDeletionSink {
-public:
-    std::function<void()> AfterFirstFile;
-    int Tried = 0;
-    int Deleted = 0;
-
-    void FileTried(bool deleted) override {
-        ++Tried;
-        Deleted += deleted ? 1 : 0;
-        if (Tried == 1 && AfterFirstFile) {
-            AfterFirstFile();
-        }
-    }
-};
+using korvane::testing::TRecordingSink;
 
 TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndFoldersStay) {
     ScratchFolder scratch;
@@ -39,7 +26,7 @@ TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndFoldersSt
     const auto readOnly = scratch.MakeFile("collected/x/locked", 5);
     ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    TCountingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(DeleteCollectedItem(scratch.Path() / "collected", std::nullopt, sink),
               TItemOutcome::Done);
 
@@ -62,12 +49,12 @@ TEST(ItemDeletionWindowsTest, PathsBeyondTheOldLengthLimitAreDeleted) {
     const auto file = scratch.MakeFile(relative / "file", 5);
     ASSERT_GT(file.native().size(), 300u);
 
-    TCountingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(
         DeleteCollectedItem(scratch.Path() / "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", std::nullopt, sink),
         TItemOutcome::Done);
     EXPECT_EQ(sink.Deleted, 1);
-    TCountingSink fileSink;
+    TRecordingSink fileSink;
     const auto second = scratch.MakeFile(relative / "second", 5);
     EXPECT_EQ(DeleteCollectedItem(second, std::nullopt, fileSink), TItemOutcome::Done);
     EXPECT_EQ(fileSink.Deleted, 1);
@@ -81,7 +68,7 @@ TEST(ItemDeletionWindowsTest, AFolderReplacedAfterTheListingIsLeftAlone) {
     scratch.MakeFile("collected/2/f", 5);
     scratch.MakeFile("collected/3/f", 5);
 
-    TCountingSink sink;
+    TRecordingSink sink;
     int replaced = 0;
     sink.AfterFirstFile = [&] {
         for (const char* sub : {"1", "2", "3"}) {
@@ -123,7 +110,7 @@ TEST(ItemDeletionWindowsTest, MissingAndChangedItemsAreNotTried) {
     fs::rename(file, scratch.Path() / "old-file");
     scratch.MakeFile("file", 5);
 
-    TCountingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(DeleteCollectedItem(folder, folderIdentity, sink), TItemOutcome::Changed);
     EXPECT_EQ(DeleteCollectedItem(file, fileIdentity, sink), TItemOutcome::Changed);
     EXPECT_EQ(DeleteCollectedItem(scratch.Path() / "gone", std::nullopt, sink),
@@ -146,12 +133,12 @@ TEST(ItemDeletionWindowsTest, LinksNeverLeadTheDeletionOutOfTheCollectedItem) {
     if (!fs::exists(root / "deletion" / "collected")) {
         GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
     }
-    TCountingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(DeleteCollectedItem(root / "deletion" / "collected", std::nullopt, sink),
               TItemOutcome::Done);
     EXPECT_FALSE(fs::exists(root / "deletion" / "collected" / "own.bin"));
     EXPECT_TRUE(fs::exists(root / "deletion" / "collected" / "sub"));
-    TCountingSink linkSink;
+    TRecordingSink linkSink;
     DeleteCollectedItem(root / "deletion" / "collectedlink", std::nullopt, linkSink);
     if (korvane::testing::RunningUnderWine()) {
         // Both links are tried and refused; own.bin, when still there, is deleted.
