@@ -1,5 +1,6 @@
 #include "platform/PathForms.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvane::path_forms {
@@ -63,6 +64,36 @@ std::wstring WindowsParentKey(std::wstring_view key) {
     return std::wstring(key.substr(0, prefix + slash));
 }
 
+bool WindowsHasDotComponent(std::wstring_view path) {
+    path.remove_prefix(PrefixLength(path));
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = begin;
+        while (end < path.size() && !IsDelimiter(path[end])) {
+            ++end;
+        }
+        const auto part = path.substr(begin, end - begin);
+        if (part == L"." || part == L"..") {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+
+bool PosixHasDotComponent(std::string_view path) {
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        const auto end = std::min(path.find('/', begin), path.size());
+        const auto part = path.substr(begin, end - begin);
+        if (part == "." || part == "..") {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+
 std::string PosixFolderKey(std::string_view absolutePath) {
     while (absolutePath.size() > 1 && absolutePath.back() == '/') {
         absolutePath.remove_suffix(1);
@@ -82,6 +113,31 @@ std::string PosixParentKey(std::string_view key) {
 }
 
 #ifdef _WIN32
+bool IsNativeDelimiter(TNativeChar c) {
+    return IsDelimiter(c);
+}
+
+TNativeString NativeLongForm(TNativeStringView path) {
+    return WindowsLongForm(path);
+}
+
+TNativeString NativeShortForm(TNativeStringView path) {
+    return WindowsShortForm(path);
+}
+
+bool NativeHasDotComponent(TNativeStringView path) {
+    return WindowsHasDotComponent(path);
+}
+
+TSplitPath NativeSplitLast(TNativeStringView path) {
+    const auto key = WindowsFolderKey(path);
+    const auto parent = WindowsParentKey(key);
+    if (parent.empty()) {
+        return {key, {}};
+    }
+    return {NativeWithTrailingDelimiter(parent), key.substr(parent.size() + 1)};
+}
+
 TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
     return WindowsFolderKey(absolutePath.native());
 }
@@ -96,6 +152,34 @@ std::size_t NativeParentKeyLength(TNativeStringView key) {
     return slash == std::wstring_view::npos || slash == 0 ? 0 : prefix + slash;
 }
 #else
+bool IsNativeDelimiter(TNativeChar c) {
+    return c == '/';
+}
+
+TNativeString NativeLongForm(TNativeStringView path) {
+    return TNativeString(path);
+}
+
+TNativeString NativeShortForm(TNativeStringView path) {
+    return TNativeString(path);
+}
+
+bool NativeHasDotComponent(TNativeStringView path) {
+    return PosixHasDotComponent(path);
+}
+
+TSplitPath NativeSplitLast(TNativeStringView path) {
+    const auto key = PosixFolderKey(path);
+    if (key == "/" || key.empty()) {
+        return {key, {}};
+    }
+    const auto slash = key.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {{}, key};
+    }
+    return {slash == 0 ? std::string("/") : key.substr(0, slash), key.substr(slash + 1)};
+}
+
 TNativeString NativeFolderKey(const std::filesystem::path& absolutePath) {
     return PosixFolderKey(absolutePath.native());
 }
@@ -115,5 +199,30 @@ std::size_t NativeParentKeyLength(TNativeStringView key) {
     return slash == 0 ? 1 : slash;
 }
 #endif
+
+TNativeString NativeWithTrailingDelimiter(TNativeString path) {
+    if (path.empty() || !IsNativeDelimiter(path.back())) {
+        path += static_cast<TNativeChar>(std::filesystem::path::preferred_separator);
+    }
+    return path;
+}
+
+TNativeString NativeJoin(TNativeStringView folder, TNativeStringView name) {
+    auto joined = NativeWithTrailingDelimiter(TNativeString(folder));
+    joined += name;
+    return joined;
+}
+
+TNativeString NativeLastComponent(TNativeStringView path) {
+    auto trimmed = NativeShortForm(path);
+    while (trimmed.size() > 1 && IsNativeDelimiter(trimmed.back())) {
+        trimmed.pop_back();
+    }
+    const auto delimiter = std::find_if(trimmed.rbegin(), trimmed.rend(), IsNativeDelimiter);
+    if (delimiter == trimmed.rend() || delimiter.base() == trimmed.end()) {
+        return trimmed;
+    }
+    return TNativeString(delimiter.base(), trimmed.end());
+}
 
 } // namespace korvane::path_forms

@@ -28,11 +28,33 @@ std::string PosixFolderKey(std::string_view absolutePath);
 // The parent folder's key of a canonical key, or empty for "/".
 std::string PosixParentKey(std::string_view key);
 
+// True when a component is "." or ".."; a Windows path's prefix ("\\?\", "\\.\") is not one.
+bool WindowsHasDotComponent(std::wstring_view path);
+bool PosixHasDotComponent(std::string_view path);
+
 // The forms of the host system: the canonical key of an absolute path, and the key of a key's
 // parent folder, empty at the top (the drive or share root, or "/").
 TNativeString NativeFolderKey(const std::filesystem::path& absolutePath);
 TNativeString NativeParentKey(TNativeStringView key);
 // The parent's key is always a prefix of the key: its length, 0 at the top.
 std::size_t NativeParentKeyLength(TNativeStringView key);
+
+bool IsNativeDelimiter(TNativeChar c);
+TNativeString NativeLongForm(TNativeStringView path);
+TNativeString NativeShortForm(TNativeStringView path);
+TNativeString NativeWithTrailingDelimiter(TNativeString path);
+TNativeString NativeJoin(TNativeStringView folder, TNativeStringView name);
+// The last component of a path, trailing delimiters ignored; a root names itself.
+TNativeString NativeLastComponent(TNativeStringView path);
+bool NativeHasDotComponent(TNativeStringView path);
+
+// A path as the folder it is in (opened as given: a root keeps its delimiter; empty for the
+// current folder) and its last component, trailing delimiters ignored. The name is empty when
+// the path is a root: "/", a drive or a share.
+struct TSplitPath {
+    TNativeString Folder;
+    TNativeString Name;
+};
+TSplitPath NativeSplitLast(TNativeStringView path);
 
 } // namespace korvane::path_forms

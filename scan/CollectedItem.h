@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/NativeString.h"
-#include "platform/ItemDeletion.h"
+#include "platform/ItemIdentity.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,8 @@
 #include "scan/ItemDeleter.h"
 
 #include "common/AppLog.h"
+#include "platform/ItemDeletion.h"
+#include "platform/PathErrors.h"
 #include "scan/DisplayText.h"
 
 #include <chrono>
@@ -12,15 +14,46 @@ namespace korvane {
 namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval{500};
+// A tree of read-only files fails file by file; the log names the first ones and counts the rest.
+constexpr std::int64_t kMostLoggedFailures = 1000;
+
+void Log(const std::string& line) {
+    try {
+        AppLog().WriteLog(line, TLogLevel::Errors);
+    } catch (const std::exception&) {
+        // A log that cannot be written must not stop the deletion.
+    }
+}
 
 class TCountingSink final : public platform::IDeletionSink {
 public:
-    explicit TCountingSink(const TItemDeleter::TProgress& onProgress)
-        : FOnProgress(onProgress), FStarted(std::chrono::steady_clock::now()) {}
+    TCountingSink(const TItemDeleter::TProgress& onProgress, const TItemDeleter::TFailure& onFailure)
+        : FOnProgress(onProgress), FOnFailure(onFailure),
+          FStarted(std::chrono::steady_clock::now()) {}
 
-    void FileTried(bool deleted) override {
+    void FileDeleted() override {
         ++FCounters.Total;
-        ++(deleted ? FCounters.Success : FCounters.Errors);
+        ++FCounters.Success;
+        Tick();
+    }
+
+    void FileFailed(const std::filesystem::path& path, const std::error_code& reason) override {
+        const auto text = platform::ErrorText(reason);
+        if (FCounters.Errors < kMostLoggedFailures) {
+            Log("Not deleted: " + DisplayText(path.native()) + ": " + text);
+        }
+        if (FOnFailure) {
+            FOnFailure(path, text);
+        }
+        ++FCounters.Total;
+        ++FCounters.Errors;
+        Tick();
+    }
+
+    const TDeleteCounters& Counters() const { return FCounters; }
+
+private:
+    void Tick() {
         const auto elapsed = std::chrono::steady_clock::now() - FStarted;
         if (elapsed > FLastUpdate + kProgressInterval) {
             if (FOnProgress) {
@@ -30,28 +63,17 @@ public:
         }
     }
 
-    const TDeleteCounters& Counters() const { return FCounters; }
-
-private:
     const TItemDeleter::TProgress& FOnProgress;
+    const TItemDeleter::TFailure& FOnFailure;
     std::chrono::steady_clock::time_point FStarted;
     std::chrono::steady_clock::duration FLastUpdate{};
     TDeleteCounters FCounters;
 };
 
-void LogRefusal(const TCollectedItem& item) {
-    try {
-        AppLog().WriteLog("Not deleted: " + DisplayText(item.Path) +
-                              " names another object than the one collected",
-                          TLogLevel::Warnings);
-    } catch (const std::exception&) {
-        // A log that cannot be written must not stop the deletion.
-    }
-}
-
 } // namespace
 
-TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items) : FItems(std::move(items)) {}
+TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items, TMissingItems missing)
+    : FItems(std::move(items)), FMissing(missing) {}
 
 TItemDeleter::~TItemDeleter() {
     if (FWorker.joinable()) {
@@ -70,16 +92,25 @@ void TItemDeleter::Start(TProgress onProgress, TProgress onFinished) {
 }
 
 TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
-    TCountingSink sink(onProgress);
+    TCountingSink sink(onProgress, FOnFailure);
     try {
         for (const auto& item : FItems) {
-            if (platform::DeleteCollectedItem(item.Path, item.Identity, sink) ==
-                platform::TItemOutcome::Changed) {
-                LogRefusal(item);
+            const std::filesystem::path path(item.Path);
+            const auto result = platform::DeleteCollectedItem(path, item.Identity, sink);
+            if (result.Outcome == platform::TItemOutcome::Done ||
+                (result.Outcome == platform::TItemOutcome::Missing &&
+                 FMissing == TMissingItems::Skipped)) {
+                continue;
             }
+            sink.FileFailed(path, result.Reason);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Out of memory while listing a huge folder: the run ends with the counters as they stand.
+        Log(std::string("Deletion stopped: ") + error.what());
+    }
+    if (sink.Counters().Errors > kMostLoggedFailures) {
+        Log("Not deleted: " + std::to_string(sink.Counters().Errors - kMostLoggedFailures) +
+            " more");
     }
     return sink.Counters();
 }

@@ -3,31 +3,45 @@
 #include "scan/CollectedItem.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace korvane {
 
 struct TDeleteCounters {
-    std::int64_t Total = 0;   // files tried
+    std::int64_t Total = 0;   // files tried, with folders and items that could not be tried
     std::int64_t Success = 0; // files deleted
-    std::int64_t Errors = 0;  // files that could not be deleted
+    std::int64_t Errors = 0;  // files not deleted, folders not listed, items refused
     bool operator==(const TDeleteCounters&) const = default;
 };
 
 // Deletes the collected items permanently, in bin order, on a worker thread of its own, and hands
-// the running counters over at most twice a second and once at the end. A collected path that no
-// longer exists is skipped without counting, and so is a path that now names another object than
-// the one collected; that refusal is written to the log.
+// the running counters over at most twice a second and once at the end.
+//
+// Whatever is left of what was collected counts as an error and is named with its reason: each
+// file not deleted, each folder below an item that could not be listed, each item refused (one
+// that names another object than the one collected, leads through a link, is the root of a file
+// system, ...). The reasons go to the day's log and to the failure handler. A collected path that
+// no longer exists is passed over without counting, as the second of two items that overlap,
+// unless missing items are errors (a path the user typed).
 class TItemDeleter {
 public:
     using TProgress = std::function<void(const TDeleteCounters&)>;
+    using TFailure = std::function<void(const std::filesystem::path& path, const std::string& reason)>;
 
-    explicit TItemDeleter(std::vector<TCollectedItem> items);
+    enum class TMissingItems { Skipped, AreErrors };
+
+    explicit TItemDeleter(std::vector<TCollectedItem> items,
+                          TMissingItems missing = TMissingItems::Skipped);
     ~TItemDeleter();
     TItemDeleter(const TItemDeleter&) = delete;
     TItemDeleter& operator=(const TItemDeleter&) = delete;
+
+    // Called on the deleting thread for every failure, before it is counted; set before starting.
+    void SetFailureHandler(TFailure onFailure) { FOnFailure = std::move(onFailure); }
 
     // Starts the worker. `onProgress` runs on the worker while it deletes, `onFinished` once on the
     // worker as its last act, with the final counters; both must hand over to their own thread.
@@ -38,6 +52,8 @@ public:
 
 private:
     std::vector<TCollectedItem> FItems;
+    TMissingItems FMissing;
+    TFailure FOnFailure;
     std::thread FWorker;
 };
 

@@ -1,6 +1,7 @@
 #include "app/cli/DeleteCommand.h"
 
-#include "platform/ItemDeletion.h"
+#include "platform/ItemIdentity.h"
+#include "scan/DisplayText.h"
 #include "scan/ItemDeleter.h"
 
 #include <cstdio>
@@ -20,10 +21,14 @@ int RunDeleteCommand(TCommandArgs args) {
     std::vector<TCollectedItem> items;
     for (const auto arg : args.subspan(1)) {
         const std::filesystem::path path(arg);
-        items.push_back({path.native(), 0, std::filesystem::is_directory(path),
-                         platform::ReadItemIdentity(path)});
+        items.push_back({path.native(), 0, false, platform::ReadItemIdentity(path)});
     }
-    const auto counters = TItemDeleter(std::move(items)).Run({});
+    TItemDeleter deleter(std::move(items), TItemDeleter::TMissingItems::AreErrors);
+    deleter.SetFailureHandler([](const std::filesystem::path& path, const std::string& reason) {
+        std::fprintf(stderr, "korvane: not deleted: %s: %s\n", DisplayText(path.native()).c_str(),
+                     reason.c_str());
+    });
+    const auto counters = deleter.Run({});
     std::printf("Total files: %lld\nDeleted successfully: %lld\nErrors: %lld\n",
                 static_cast<long long>(counters.Total), static_cast<long long>(counters.Success),
                 static_cast<long long>(counters.Errors));

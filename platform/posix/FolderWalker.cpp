@@ -1,5 +1,7 @@
 #include "platform/FolderWalker.h"
 
+#include "platform/FolderReader.h"
+#include "platform/FolderStack.h"
 #include "platform/PathForms.h"
 #include "platform/posix/FileStatPool.h"
 
@@ -9,13 +11,11 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <memory>
 #include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,13 +24,6 @@ namespace korvane::platform {
 
 namespace {
 
-// Folders kept open at once. Deeper in, the oldest ancestors are closed and opened again by name
-// when the walk comes back to them, so no depth runs into the process's descriptor limit.
-constexpr std::size_t kMaxOpenFolders = 64;
-constexpr std::size_t kListingBufferSize = 64 * 1024;
-// O_NOFOLLOW refuses a link in the last component, so a name swapped for a link after it was
-// listed is not entered either.
-constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 // Batches of file sizes queued beyond this are measured by the walker itself.
 constexpr std::size_t kMaxQueuedBatches = 32;
 
@@ -53,11 +46,10 @@ struct TEvent {
 };
 
 struct TFrame {
-    int Fd;
-    // Taken when the descriptor is closed to stay under the cap, to recognise the folder when it
+    // Closed to stay under the bound on open folders; its identity recognises the folder when it
     // is opened again.
-    dev_t Device;
-    ino_t Inode;
+    TOpenFolder Folder;
+    TItemIdentity Identity;
     // This folder's name in FNames, inside its parent's range of subfolder names.
     std::size_t Name;
     // This folder's own range of subfolder names, and the next one to enter.
@@ -69,17 +61,9 @@ struct TFrame {
 class TPosixWalk {
 public:
     TPosixWalk(std::int64_t fileSizeLimit, const std::atomic<bool>& stop, IFolderWalkSink& sink)
-        : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink),
-          FBuffer(std::make_unique_for_overwrite<char[]>(kListingBufferSize)) {
+        : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink) {
         if (CanUseTwoProcessors()) {
             FPool.emplace(fileSizeLimit, stop);
-        }
-    }
-    ~TPosixWalk() {
-        for (const auto& frame : FFrames) {
-            if (frame.Fd >= 0) {
-                ::close(frame.Fd);
-            }
         }
     }
     TPosixWalk(const TPosixWalk&) = delete;
@@ -90,8 +74,7 @@ public:
 private:
     bool StopRequested() const { return FStop.load(std::memory_order_relaxed); }
     void ListFolder(std::size_t index);
-    int OpenSubfolder(int parentFd, const char* name);
-    int EnsureOpen(std::size_t index);
+    const TOpenFolder* EnsureOpen(std::size_t index);
     void KeepUnderDescriptorCap();
     void PopFrame();
     void Post(TEvent event);
@@ -102,12 +85,10 @@ private:
     std::int64_t FFileSizeLimit;
     const std::atomic<bool>& FStop;
     IFolderWalkSink& FSink;
-    std::unique_ptr<char[]> FBuffer;
+    TFolderReader FReader;
     std::vector<TFrame> FFrames;
     // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
     std::vector<char> FNames;
-    dev_t FRootDevice = 0;
-    bool FUseOpenat2 = true;
     std::size_t FOpenCount = 0;
     // Every frame in [1, FCloseCursor) is closed; the root is never closed.
     std::size_t FCloseCursor = 1;
@@ -117,19 +98,15 @@ private:
 };
 
 TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
-    // A trailing "/" would make open() resolve a link in the last component.
-    const auto rootPath = path_forms::PosixFolderKey(root.native());
-    const int rootFd = ::open(rootPath.c_str(), kFolderOpenFlags);
-    if (rootFd < 0) {
+    // A trailing "/" would make the last component followed if it were a link.
+    std::error_code error;
+    TOpenFolder rootFolder =
+        TOpenFolder::OpenPath(path_forms::PosixFolderKey(root.native()), error);
+    if (error) {
         return TWalkResult::RootNotEntered;
     }
-    struct stat status {};
-    if (::fstat(rootFd, &status) != 0) {
-        ::close(rootFd);
-        return TWalkResult::RootNotEntered;
-    }
-    FRootDevice = status.st_dev;
-    FFrames.push_back(TFrame{rootFd, status.st_dev, status.st_ino, 0, 0, 0, 0});
+    const auto identity = rootFolder.Identity();
+    FFrames.push_back(TFrame{std::move(rootFolder), identity, 0, 0, 0, 0});
     FOpenCount = 1;
     if (StopRequested()) {
         return TWalkResult::Stopped;
@@ -152,17 +129,18 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
         const std::size_t nameLength = std::strlen(name);
         frame.NextChild += nameLength + 1;
 
-        const int parentFd = EnsureOpen(top);
-        if (parentFd < 0) {
+        const TOpenFolder* parent = EnsureOpen(top);
+        if (parent == nullptr) {
             continue;
         }
-        const int fd = OpenSubfolder(parentFd, name);
-        if (fd < 0) {
+        TOpenFolder folder = parent->OpenSubfolder(TNativeStringView(name, nameLength), error);
+        if (error) {
             continue;
         }
         Post(TEvent{TEvent::TKind::Entered, 0, 0, nullptr, std::string(name, nameLength)});
         const std::size_t end = FNames.size();
-        FFrames.push_back(TFrame{fd, 0, 0, nameOffset, end, end, end});
+        const auto folderIdentity = folder.Identity();
+        FFrames.push_back(TFrame{std::move(folder), folderIdentity, nameOffset, end, end, end});
         ++FOpenCount;
         KeepUnderDescriptorCap();
         if (StopRequested()) {
@@ -180,52 +158,44 @@ TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
 }
 
 void TPosixWalk::ListFolder(std::size_t index) {
-    const int fd = FFrames[index].Fd;
+    const TOpenFolder& folder = FFrames[index].Folder;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
     std::unique_ptr<TFileStatBatch> batch;
     if (FPool) {
-        const int batchFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        const int batchFd = ::fcntl(folder.Descriptor(), F_DUPFD_CLOEXEC, 0);
         if (batchFd >= 0) {
             batch = std::make_unique<TFileStatBatch>(batchFd);
         }
     }
     // An error part way through keeps what was listed up to there.
-    for (;;) {
-        const ssize_t length = ::getdents64(fd, FBuffer.get(), kListingBufferSize);
-        if (length <= 0) {
-            break;
+    FReader.Start(folder);
+    TFolderEntry entry;
+    while (FReader.Next(entry)) {
+        if (entry.Kind == TEntryKind::Folder) {
+            FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
+            FNames.push_back('\0');
+            continue;
         }
-        for (ssize_t position = 0; position < length;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(FBuffer.get() + position);
-            position += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        if (entry.Kind != TEntryKind::File) {
+            continue;
+        }
+        if (batch && entry.Size < 0) {
+            batch->Names.insert(batch->Names.end(), entry.Name.begin(), entry.Name.end());
+            batch->Names.push_back('\0');
+            continue;
+        }
+        std::int64_t size = entry.Size;
+        if (size < 0) {
+            TEntryKind kind = TEntryKind::Other;
+            TItemIdentity identity;
+            if (folder.ReadStatus(entry.Name, kind, size, identity) || kind != TEntryKind::File) {
                 continue;
             }
-            if (entry->d_type == DT_REG && batch) {
-                batch->Names.insert(batch->Names.end(), name, name + std::strlen(name) + 1);
-                continue;
-            }
-            if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
-                struct stat status {};
-                if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                    continue;
-                }
-                if (S_ISREG(status.st_mode)) {
-                    ++filesSeen;
-                    if (status.st_size > FFileSizeLimit) {
-                        countedBytes += status.st_size;
-                    }
-                    continue;
-                }
-                if (!S_ISDIR(status.st_mode)) {
-                    continue;
-                }
-            } else if (entry->d_type != DT_DIR) {
-                continue;
-            }
-            FNames.insert(FNames.end(), name, name + std::strlen(name) + 1);
+        }
+        ++filesSeen;
+        if (size > FFileSizeLimit) {
+            countedBytes += size;
         }
     }
     TFrame& frame = FFrames[index];
@@ -238,83 +208,48 @@ void TPosixWalk::ListFolder(std::size_t index) {
     Post(TEvent{TEvent::TKind::Files, countedBytes, filesSeen, std::move(batch), {}});
 }
 
-int TPosixWalk::OpenSubfolder(int parentFd, const char* name) {
-    if (FUseOpenat2) {
-        // One call refuses links and every mount point, bind mounts of the same file system too
-        // (Linux 5.6 and later).
-        open_how how{};
-        how.flags = kFolderOpenFlags;
-        how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
-        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
-            return static_cast<int>(fd);
-        }
-        // An older kernel, or a sandbox that filters the call.
-        FUseOpenat2 = false;
-    }
-    const int fd = ::openat(parentFd, name, kFolderOpenFlags);
-    struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_dev != FRootDevice)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int TPosixWalk::EnsureOpen(std::size_t index) {
-    if (FFrames[index].Fd >= 0) {
-        return FFrames[index].Fd;
+const TOpenFolder* TPosixWalk::EnsureOpen(std::size_t index) {
+    if (FFrames[index].Folder.IsOpen()) {
+        return &FFrames[index].Folder;
     }
     std::size_t open = index;
-    while (FFrames[open].Fd < 0) {
+    while (!FFrames[open].Folder.IsOpen()) {
         --open;
     }
     for (std::size_t i = open + 1; i <= index; ++i) {
         TFrame& parent = FFrames[i - 1];
         TFrame& child = FFrames[i];
-        const int fd = OpenSubfolder(parent.Fd, FNames.data() + child.Name);
-        struct stat status {};
-        const bool same = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == child.Device &&
-                          status.st_ino == child.Inode;
+        std::error_code error;
+        TOpenFolder folder = parent.Folder.OpenSubfolder(
+            TNativeStringView(FNames.data() + child.Name), error);
         if (i - 1 > open) {
-            ::close(parent.Fd);
-            parent.Fd = -1;
+            parent.Folder = TOpenFolder();
             --FOpenCount;
         }
-        if (!same) {
+        if (error || folder.Identity() != child.Identity) {
             // The folder was moved or replaced since it was entered: what is left of it and of
             // the folders inside it on the stack is not listed.
-            if (fd >= 0) {
-                ::close(fd);
-            }
             for (std::size_t j = i; j <= index; ++j) {
                 FFrames[j].NextChild = FFrames[j].ChildrenEnd;
             }
-            return -1;
+            return nullptr;
         }
-        child.Fd = fd;
+        child.Folder = std::move(folder);
         ++FOpenCount;
     }
     FCloseCursor = std::min(FCloseCursor, index);
-    return FFrames[index].Fd;
+    return &FFrames[index].Folder;
 }
 
 void TPosixWalk::KeepUnderDescriptorCap() {
     while (FOpenCount > kMaxOpenFolders) {
-        while (FCloseCursor + 1 < FFrames.size() && FFrames[FCloseCursor].Fd < 0) {
+        while (FCloseCursor + 1 < FFrames.size() && !FFrames[FCloseCursor].Folder.IsOpen()) {
             ++FCloseCursor;
         }
         if (FCloseCursor + 1 >= FFrames.size()) {
             return;
         }
-        TFrame& frame = FFrames[FCloseCursor];
-        struct stat status {};
-        if (::fstat(frame.Fd, &status) == 0) {
-            frame.Device = status.st_dev;
-            frame.Inode = status.st_ino;
-        }
-        ::close(frame.Fd);
-        frame.Fd = -1;
+        FFrames[FCloseCursor].Folder = TOpenFolder();
         --FOpenCount;
         ++FCloseCursor;
     }
@@ -322,8 +257,7 @@ void TPosixWalk::KeepUnderDescriptorCap() {
 
 void TPosixWalk::PopFrame() {
     TFrame& frame = FFrames.back();
-    if (frame.Fd >= 0) {
-        ::close(frame.Fd);
+    if (frame.Folder.IsOpen()) {
         --FOpenCount;
     }
     FNames.resize(frame.ChildrenBegin);
