@@ -66,9 +66,13 @@ public:
     std::error_code RemoveFile(TNativeStringView name) const;
 
 #if defined(_WIN32)
-    const std::wstring& Path() const { return FPath; }
+    const std::wstring& Path() const {
+        return FPath;
+    }
 #else
-    int Descriptor() const { return FFd; }
+    int Descriptor() const {
+        return FFd;
+    }
 #endif
 
 private:

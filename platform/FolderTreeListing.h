@@ -14,7 +14,7 @@ namespace korvane::platform {
 // entry of every folder below it, in the order the file system gave them, flat so that no depth
 // needs recursion to build, walk or free it.
 struct TFolderTreeListing {
-    static constexpr std::size_t kFile = SIZE_MAX;     // removed as it is: a file, a link, ...
+    static constexpr std::size_t kFile = SIZE_MAX;        // removed as it is: a file, a link, ...
     static constexpr std::size_t kSkipped = SIZE_MAX - 1; // a folder that is not entered
 
     struct TFolder {

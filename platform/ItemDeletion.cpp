@@ -61,8 +61,8 @@ void DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDelet
         }
         if (entry.Folder == TFolderTreeListing::kFile) {
             const TOpenFolder* current = stack.Current();
-            const auto error =
-                current != nullptr ? current->RemoveFile(name) : make_error_code(TPathError::Changed);
+            const auto error = current != nullptr ? current->RemoveFile(name)
+                                                  : make_error_code(TPathError::Changed);
             if (error) {
                 sink.FileFailed(stack.PathOf(name), error);
             } else {
@@ -86,8 +86,7 @@ void DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDelet
 } // namespace
 
 TItemResult DeleteCollectedItem(const std::filesystem::path& item,
-                                const std::optional<TItemIdentity>& expected,
-                                IDeletionSink& sink) {
+                                const std::optional<TItemIdentity>& expected, IDeletionSink& sink) {
     using path_forms::NativeSplitLast;
     if (path_forms::NativeHasDotComponent(item.native())) {
         return {TItemOutcome::Unreadable, TPathError::DotComponent};

@@ -51,7 +51,6 @@ struct TItemResult {
 // Deletes the file under `item`, or every file below it when it is a folder. With `expected`
 // given, the object under `item` must still have that identity.
 TItemResult DeleteCollectedItem(const std::filesystem::path& item,
-                                const std::optional<TItemIdentity>& expected,
-                                IDeletionSink& sink);
+                                const std::optional<TItemIdentity>& expected, IDeletionSink& sink);
 
 } // namespace korvane::platform

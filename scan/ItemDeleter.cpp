@@ -27,7 +27,8 @@ void Log(const std::string& line) {
 
 class TCountingSink final : public platform::IDeletionSink {
 public:
-    TCountingSink(const TItemDeleter::TProgress& onProgress, const TItemDeleter::TFailure& onFailure)
+    TCountingSink(const TItemDeleter::TProgress& onProgress,
+                  const TItemDeleter::TFailure& onFailure)
         : FOnProgress(onProgress), FOnFailure(onFailure),
           FStarted(std::chrono::steady_clock::now()) {}
 

@@ -30,7 +30,8 @@ struct TDeleteCounters {
 class TItemDeleter {
 public:
     using TProgress = std::function<void(const TDeleteCounters&)>;
-    using TFailure = std::function<void(const std::filesystem::path& path, const std::string& reason)>;
+    using TFailure =
+        std::function<void(const std::filesystem::path& path, const std::string& reason)>;
 
     enum class TMissingItems { Skipped, AreErrors };
 

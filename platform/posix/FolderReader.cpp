@@ -169,9 +169,10 @@ TOpenFolder TOpenFolder::OpenPath(const std::filesystem::path& path, std::error_
     }
     const std::string& text = path.native();
     const char* name = text.empty() ? "." : text.c_str();
-    int fd = OpenResolved(AT_FDCWD, name, kFolderFlags, RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    int fd =
+        OpenResolved(AT_FDCWD, name, kFolderFlags, RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
     if (fd < 0 && errno != ENOSYS) {
-        error = errno == ELOOP ? std::error_code(TPathError::ThroughLink) : LastError();
+        error = OpenError(AT_FDCWD, name);
         return folder;
     }
     if (fd < 0) {
@@ -198,7 +199,8 @@ TOpenFolder TOpenFolder::OpenSubfolder(TNativeStringView name, std::error_code& 
     int fd = OpenResolved(FFd, ownName.c_str(), kFolderFlags,
                           RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
     if (fd < 0 && errno != ENOSYS) {
-        error = errno == EXDEV ? std::error_code(TPathError::MountPoint) : OpenError(FFd, ownName.c_str());
+        error = errno == EXDEV ? std::error_code(TPathError::MountPoint)
+                               : OpenError(FFd, ownName.c_str());
         return child;
     }
     const bool checkMount = fd < 0;
@@ -310,8 +312,8 @@ bool TFolderReader::Next(TFolderEntry& entry) {
             state.Length = length;
             state.Position = 0;
         }
-        const auto* record = reinterpret_cast<const struct dirent64*>(state.Buffer.get() +
-                                                                      state.Position);
+        const auto* record =
+            reinterpret_cast<const struct dirent64*>(state.Buffer.get() + state.Position);
         state.Position += record->d_reclen;
         const char* name = record->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {

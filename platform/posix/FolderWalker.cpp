@@ -220,8 +220,8 @@ const TOpenFolder* TPosixWalk::EnsureOpen(std::size_t index) {
         TFrame& parent = FFrames[i - 1];
         TFrame& child = FFrames[i];
         std::error_code error;
-        TOpenFolder folder = parent.Folder.OpenSubfolder(
-            TNativeStringView(FNames.data() + child.Name), error);
+        TOpenFolder folder =
+            parent.Folder.OpenSubfolder(TNativeStringView(FNames.data() + child.Name), error);
         if (i - 1 > open) {
             parent.Folder = TOpenFolder();
             --FOpenCount;

@@ -24,8 +24,7 @@ std::optional<std::uint64_t> MountIdFromHandle(int fd) {
     auto* handle = reinterpret_cast<file_handle*>(storage);
     handle->handle_bytes = 0;
     int mountId = -1;
-    if (::name_to_handle_at(fd, "", handle, &mountId, AT_EMPTY_PATH) != 0 &&
-        errno != EOVERFLOW) {
+    if (::name_to_handle_at(fd, "", handle, &mountId, AT_EMPTY_PATH) != 0 && errno != EOVERFLOW) {
         return std::nullopt;
     }
     if (mountId < 0) {

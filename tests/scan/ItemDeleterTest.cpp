@@ -109,7 +109,7 @@ TEST(ItemDeleterTest, UndeletableFilesCountAsErrorsAndTheRunGoesOn) {
     EXPECT_FALSE(fs::exists(a) || fs::exists(b));
 }
 
-TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsSkipped) {
+TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsLeftAndCountsAsOneError) {
     ScratchFolder scratch;
     const auto folder = scratch.MakeFile("dir/a", 1).parent_path();
     auto item = Item(folder, true);
@@ -117,7 +117,12 @@ TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsSkipped) {
     fs::rename(folder, scratch.Path() / "elsewhere");
     scratch.MakeFile("dir/b", 1);
 
-    EXPECT_EQ(TItemDeleter({item}).Run({}), TDeleteCounters{});
+    TItemDeleter deleter({item});
+    std::vector<std::string> reasons;
+    deleter.SetFailureHandler(
+        [&](const fs::path&, const std::string& reason) { reasons.push_back(reason); });
+    EXPECT_EQ(deleter.Run({}), (TDeleteCounters{1, 0, 1}));
+    EXPECT_EQ(reasons, std::vector<std::string>{"It has changed since it was listed"});
     EXPECT_TRUE(fs::exists(folder / "b"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "elsewhere/a"));
 }

@@ -5,6 +5,7 @@
 
 #include "ScanTestSupport.h"
 #include "scan/AppTypes.h"
+#include "support/IsolatedChild.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -176,25 +178,48 @@ TEST(ScannerTest, OneProcessorAndTwoGiveTheSameTable) {
     EXPECT_EQ(withOneProcessor, withAllProcessors);
 }
 
+std::string TableText(const TTableMap& table) {
+    std::string text;
+    for (const auto& [key, bytes] : table) {
+        text += key + " " + std::to_string(bytes) + "\n";
+    }
+    return text;
+}
+
+// Also where the system lacks openat2 (older kernels, sandboxes), and then each newer way of
+// telling a mount point.
 TEST(ScannerTest, EntersNoMountPointEvenOfTheSameFileSystem) {
-    ScratchFolder scratch;
-    const auto root = scratch.MakeFolder("root");
-    scratch.MakeFile("root/own", 1);
-    scratch.MakeFile("root/A/f", 4);
-    const auto mounted = scratch.MakeFolder("root/mounted");
-    const auto bound = scratch.MakeFolder("root/bound");
-    if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    for (int missing = 0; missing <= 3; ++missing) {
+        SCOPED_TRACE("system calls missing: " + std::to_string(missing));
+        ScratchFolder scratch;
+        const auto root = scratch.MakeFolder("root");
+        scratch.MakeFile("root/own", 1);
+        scratch.MakeFile("root/A/f", 4);
+        const auto mounted = scratch.MakeFolder("root/mounted");
+        const auto bound = scratch.MakeFolder("root/bound");
+        const auto boundParent = scratch.MakeFolder("root/A/up");
+
+        TChildLimits limits;
+        limits.OwnMounts = true;
+        limits.MissingCalls = MountCallsMissing(missing);
+        std::string whyNot;
+        const auto seen = RunIsolated(
+            limits,
+            [&]() -> std::string {
+                if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0 ||
+                    ::mount((root / "A").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                    ::mount(root.c_str(), boundParent.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                    return "mount failed";
+                }
+                std::ofstream(mounted / "inside") << std::string(50, 'x');
+                return TableText(ScanToMap(root, 0));
+            },
+            whyNot);
+        if (!seen) {
+            GTEST_SKIP() << whyNot;
+        }
+        EXPECT_EQ(*seen, TableText(ExpectedTable(root, {{"", 5}, {"A", 4}})));
     }
-    scratch.MakeFile("root/mounted/inside", 50);
-    const bool bindMounted =
-        ::mount((root / "A").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    const auto table = ScanToMap(root, 0);
-    if (bindMounted) {
-        ::umount2(bound.c_str(), MNT_DETACH);
-    }
-    ::umount2(mounted.c_str(), MNT_DETACH);
-    EXPECT_EQ(table, ExpectedTable(root, {{"", 5}, {"A", 4}}));
 }
 
 TEST(ScannerTest, UnreadableFolderContributesNothing) {
