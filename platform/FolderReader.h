@@ -32,6 +32,11 @@ struct TFolderEntry {
     std::int64_t Size = -1;
 };
 
+// Whether others may rename or remove a folder while it is open. Windows refuses them for a held
+// folder, so a path through held folders keeps naming what was opened; POSIX has no such lock,
+// and there the identity checks alone guard the way.
+enum class TFolderHold : std::uint8_t { Shared, Held };
+
 class TOpenFolder {
 public:
     TOpenFolder() = default;
@@ -43,9 +48,11 @@ public:
 
     // Opens the folder the absolute or relative path names. No component may be a link or "."
     // or ".."; mount points on the way are crossed, since that is how the path was given.
-    static TOpenFolder OpenPath(const std::filesystem::path& path, std::error_code& error);
+    static TOpenFolder OpenPath(const std::filesystem::path& path, std::error_code& error,
+                                TFolderHold hold = TFolderHold::Shared);
 
-    // Opens the subfolder `name`, refusing a link, another file system and any mount point.
+    // Opens the subfolder `name`, refusing a link, another file system and any mount point. It is
+    // held as this folder is.
     TOpenFolder OpenSubfolder(TNativeStringView name, std::error_code& error) const;
 
     // Opens the folder this one is in, whatever it is now; the caller checks its identity.
@@ -81,8 +88,9 @@ private:
 
     TItemIdentity FIdentity;
 #if defined(_WIN32)
-    void* FHandle = nullptr; // held without delete sharing: the folder cannot be renamed away
-    std::wstring FPath;      // long form, no trailing delimiter except at a drive root
+    void* FHandle = nullptr;
+    std::wstring FPath; // long form, no trailing delimiter except at a drive root
+    TFolderHold FHold = TFolderHold::Shared;
 #else
     int FFd = -1;
 #endif

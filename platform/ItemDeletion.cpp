@@ -96,7 +96,7 @@ TItemResult DeleteCollectedItem(const std::filesystem::path& item,
         return {TItemOutcome::Unreadable, TPathError::FileSystemRoot};
     }
     std::error_code error;
-    TOpenFolder parent = TOpenFolder::OpenPath(folderPath, error);
+    TOpenFolder parent = TOpenFolder::OpenPath(folderPath, error, TFolderHold::Held);
     if (error) {
         return {IsMissing(error) ? TItemOutcome::Missing : TItemOutcome::Unreadable, error};
     }

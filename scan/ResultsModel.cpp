@@ -1,7 +1,7 @@
 #include "scan/ResultsModel.h"
 
 #include "platform/FolderListing.h"
-#include "platform/ItemDeletion.h"
+#include "platform/ItemIdentity.h"
 #include "platform/PathForms.h"
 #include "scan/DisplayText.h"
 
@@ -22,74 +22,25 @@ constexpr std::size_t kMostTaken = 6;
 constexpr std::size_t kLongestLabel = 24;
 constexpr std::size_t kLabelKeep = 21;
 
-#if defined(_WIN32)
-constexpr TNativeChar kDelimiter = L'\\';
-
-bool IsDelimiter(TNativeChar c) {
-    return c == L'\\' || c == L'/';
-}
-
-TNativeString FolderKey(const TNativeString& path) {
-    return path_forms::WindowsFolderKey(path);
-}
-
-TNativeString LongForm(const TNativeString& path) {
-    return path_forms::WindowsLongForm(path);
-}
-
-TNativeString ShortForm(const TNativeString& path) {
-    return path_forms::WindowsShortForm(path);
-}
-#else
-constexpr TNativeChar kDelimiter = '/';
-
-bool IsDelimiter(TNativeChar c) {
-    return c == '/';
-}
+using path_forms::IsNativeDelimiter;
+using path_forms::NativeJoin;
+using path_forms::NativeLastComponent;
+using path_forms::NativeLongForm;
+using path_forms::NativeWithTrailingDelimiter;
 
 TNativeString FolderKey(const TNativeString& path) {
-    return path_forms::PosixFolderKey(path);
+    return path_forms::NativeFolderKey(path);
 }
-
-TNativeString LongForm(const TNativeString& path) {
-    return path;
-}
-
-TNativeString ShortForm(const TNativeString& path) {
-    return path;
-}
-#endif
 
 TNativeString WithoutTrailingDelimiters(TNativeString path) {
-    while (path.size() > 1 && IsDelimiter(path.back())) {
+    while (path.size() > 1 && IsNativeDelimiter(path.back())) {
         path.pop_back();
     }
     return path;
 }
 
-TNativeString WithTrailingDelimiter(TNativeString path) {
-    if (path.empty() || !IsDelimiter(path.back())) {
-        path += kDelimiter;
-    }
-    return path;
-}
-
-TNativeString Join(const TNativeString& folder, const TNativeString& name) {
-    return WithTrailingDelimiter(folder) + name;
-}
-
-// The last component of a path, trailing delimiters ignored; a root names itself.
-TNativeString LastComponent(const TNativeString& path) {
-    const auto trimmed = WithoutTrailingDelimiters(ShortForm(path));
-    const auto delimiter = std::find_if(trimmed.rbegin(), trimmed.rend(), IsDelimiter);
-    if (delimiter == trimmed.rend() || delimiter.base() == trimmed.end()) {
-        return trimmed;
-    }
-    return TNativeString(delimiter.base(), trimmed.end());
-}
-
 TNativeString ComparableForm(TNativeStringView path) {
-    return WithoutTrailingDelimiters(ShortForm(TNativeString(path)));
+    return WithoutTrailingDelimiters(path_forms::NativeShortForm(path));
 }
 
 bool LargerFirst(const TPathSize& a, const TPathSize& b) {
@@ -115,23 +66,22 @@ void TResultsModel::OpenPath(TNativeString path) {
 void TResultsModel::UpdateNavigation(const TNativeString& path) {
     FCurrentPath = path;
     FCrumbs.clear();
-    const auto root = LongForm(FSource.RootPath);
-    const auto opened = LongForm(path);
+    const auto root = NativeLongForm(FSource.RootPath);
+    const auto opened = NativeLongForm(path);
     if (opened.size() < root.size() || opened.compare(0, root.size(), root) != 0) {
         return;
     }
-    auto target = WithTrailingDelimiter(root);
+    auto target = NativeWithTrailingDelimiter(root);
     TNativeString part;
     const auto flush = [&] {
         if (!part.empty()) {
-            target += part;
-            target += kDelimiter;
+            target = NativeWithTrailingDelimiter(target + part);
             FCrumbs.push_back({DisplayText(part), target});
             part.clear();
         }
     };
     for (const auto c : TNativeStringView(opened).substr(root.size())) {
-        if (IsDelimiter(c)) {
+        if (IsNativeDelimiter(c)) {
             flush();
         } else {
             part += c;
@@ -143,7 +93,7 @@ void TResultsModel::UpdateNavigation(const TNativeString& path) {
 void TResultsModel::ExtractTopValues(const TNativeString& path) {
     FCurrentLevel.clear();
     const auto key = FolderKey(path);
-    const auto listing = platform::ListFolder(LongForm(path));
+    const auto listing = platform::ListFolder(NativeLongForm(path));
     FUnreadable = !listing.has_value();
     const auto total = FSource.FolderSize ? FSource.FolderSize(key) : std::nullopt;
     if (!total || !listing) {
@@ -152,7 +102,7 @@ void TResultsModel::ExtractTopValues(const TNativeString& path) {
 
     std::vector<TPathSize> candidates;
     for (const auto& name : listing->Subfolders) {
-        auto subfolderKey = Join(key, name);
+        auto subfolderKey = NativeJoin(key, name);
         if (IsCollected(subfolderKey)) {
             continue;
         }
@@ -192,11 +142,11 @@ void TResultsModel::AssignColors() {
 
 void TResultsModel::ShowFiles(const TNativeString& path) {
     FFiles.clear();
-    const auto listing = platform::ListFolder(LongForm(path));
+    const auto listing = platform::ListFolder(NativeLongForm(path));
     if (!listing) {
         return;
     }
-    const auto folder = WithTrailingDelimiter(LongForm(path));
+    const auto folder = NativeWithTrailingDelimiter(NativeLongForm(path));
     for (const auto& file : listing->Files) {
         if (file.Size <= FSource.FileSizeLimit) {
             continue;
@@ -213,14 +163,14 @@ std::string TResultsModel::RootCaption() const {
     if (FSource.DrivePath == FSource.RootPath) {
         return FSource.DriveCaption;
     }
-    return DisplayText(LastComponent(FSource.RootPath));
+    return DisplayText(NativeLastComponent(FSource.RootPath));
 }
 
 std::string TResultsModel::FolderLabel() const {
     if (FCurrentPath == FSource.RootPath && FSource.DrivePath == FSource.RootPath) {
         return FSource.DriveCaption;
     }
-    return DisplayText(LastComponent(FCurrentPath));
+    return DisplayText(NativeLastComponent(FCurrentPath));
 }
 
 std::optional<std::int64_t> TResultsModel::UsedSpace() const {
@@ -235,7 +185,7 @@ void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
         return;
     }
     TCollectedItem item{entry.Key, entry.Value, isFolder,
-                        platform::ReadItemIdentity(LongForm(entry.Key))};
+                        platform::ReadItemIdentity(NativeLongForm(entry.Key))};
     const auto place = std::upper_bound(
         FBin.begin(), FBin.end(), item,
         [](const TCollectedItem& a, const TCollectedItem& b) { return a.Size > b.Size; });
@@ -279,7 +229,7 @@ std::string TResultsModel::SliceLabel(const TNativeString& key) {
 }
 
 std::string TResultsModel::ItemName(const TNativeString& path) {
-    return DisplayText(LastComponent(path));
+    return DisplayText(NativeLastComponent(path));
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "platform/FileSystemRedirection.h"
 #include "platform/FolderWalker.h"
 #include "platform/PathForms.h"
+#include "platform/RealPath.h"
 
 #include <system_error>
 #include <vector>
@@ -129,8 +130,10 @@ void TScanner::Run(const std::filesystem::path& root) {
         platform::TRedirectionGuard redirectionOff;
         FFolderList.Clear();
         std::error_code error;
-        // Keys and the walk both use the same lexically clean absolute path.
-        const auto absolute = std::filesystem::absolute(root, error).lexically_normal();
+        // Keys and the walk both use the real path, so that every key names its folder without
+        // a link or a dot component on the way, as the deletion requires.
+        const auto absolute = platform::RealPath(root, error);
+        FRootPath = absolute;
         platform::TWalkResult result = platform::TWalkResult::RootNotEntered;
         TTableBuilder builder(*this);
         if (!error && !root.empty()) {

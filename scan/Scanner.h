@@ -43,6 +43,9 @@ public:
     // True when the worker ended on an unexpected error (out of memory); ScanDone() stays false.
     bool Failed() const { return FFailed.load(std::memory_order_acquire); }
     std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    // The real path the walk started from, which keys the table: the path given with links on
+    // the way and dot components resolved. Valid once ScanDone().
+    const std::filesystem::path& RootPath() const { return FRootPath; }
     const TFolderSizeTable& FolderList() const { return FFolderList; }
     // Folders entered, regular files seen and bytes counted so far; callable from any thread.
     TScanProgress Progress() const;
@@ -58,6 +61,7 @@ private:
     std::atomic<bool> FStopped{false};
     std::atomic<bool> FFailed{false};
     TFolderSizeTable FFolderList;
+    std::filesystem::path FRootPath;
     std::atomic<std::int64_t> FFolders{0};
     std::atomic<std::int64_t> FFiles{0};
     std::atomic<std::int64_t> FBytes{0};

@@ -12,10 +12,14 @@
 namespace korvane::cli {
 
 int RunDeleteCommand(TCommandArgs args) {
+    return RunDeleteCommand(args, stdout, stderr);
+}
+
+int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (args.empty() || args[0] != "--permanently" || args.size() < 2) {
         std::fputs("Usage: korvane delete --permanently PATH...\n"
                    "Deletes every file of each PATH for good; folders stay.\n",
-                   stderr);
+                   err);
         return 2;
     }
     std::vector<TCollectedItem> items;
@@ -24,14 +28,14 @@ int RunDeleteCommand(TCommandArgs args) {
         items.push_back({path.native(), 0, false, platform::ReadItemIdentity(path)});
     }
     TItemDeleter deleter(std::move(items), TItemDeleter::TMissingItems::AreErrors);
-    deleter.SetFailureHandler([](const std::filesystem::path& path, const std::string& reason) {
-        std::fprintf(stderr, "korvane: not deleted: %s: %s\n", DisplayText(path.native()).c_str(),
+    deleter.SetFailureHandler([err](const std::filesystem::path& path, const std::string& reason) {
+        std::fprintf(err, "korvane: not deleted: %s: %s\n", DisplayText(path.native()).c_str(),
                      reason.c_str());
     });
     const auto counters = deleter.Run({});
-    std::printf("Total files: %lld\nDeleted successfully: %lld\nErrors: %lld\n",
-                static_cast<long long>(counters.Total), static_cast<long long>(counters.Success),
-                static_cast<long long>(counters.Errors));
+    std::fprintf(out, "Total files: %lld\nDeleted successfully: %lld\nErrors: %lld\n",
+                 static_cast<long long>(counters.Total), static_cast<long long>(counters.Success),
+                 static_cast<long long>(counters.Errors));
     return counters.Errors == 0 ? 0 : 1;
 }
 

@@ -2,10 +2,15 @@
 
 #include "app/cli/HeadlessCommands.h"
 
+#include <cstdio>
+
 namespace korvane::cli {
 
 // `korvane delete --permanently PATH...`: deletes the files of each path as the delete dialog
-// does (folders stay, links are removed as links) and prints the counters.
+// does (folders stay, links are removed as links) and prints the counters. Each file or path
+// left is named with its reason on `err`; a path that does not exist is one of them. Exits 1
+// whenever anything given is left.
 int RunDeleteCommand(TCommandArgs args);
+int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

@@ -160,7 +160,8 @@ bool TOpenFolder::IsOpen() const {
     return FFd >= 0;
 }
 
-TOpenFolder TOpenFolder::OpenPath(const std::filesystem::path& path, std::error_code& error) {
+TOpenFolder TOpenFolder::OpenPath(const std::filesystem::path& path, std::error_code& error,
+                                  TFolderHold) {
     error.clear();
     TOpenFolder folder;
     if (HasDotComponent(path)) {

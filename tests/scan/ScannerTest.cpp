@@ -87,6 +87,34 @@ TEST(ScannerTest, RootThatCannotBeEnteredGivesAnEmptyFinishedTable) {
     }
 }
 
+// The keys name each folder by its real path, as the deletion will need them: links on the way
+// to the root and dot components are resolved the way the system resolves them.
+TEST(ScannerTest, KeysAreRealPathsWhateverWayTheRootWasNamed) {
+    ScratchFolder scratch;
+    scratch.MakeFile("real/root/A/f", 5);
+    scratch.MakeFolder("real/other/deep");
+    fs::create_directory_symlink(scratch.Path() / "real", scratch.Path() / "via");
+    fs::create_directory_symlink(scratch.Path() / "real/other/deep",
+                                 scratch.Path() / "real/root/jump");
+    const auto real = scratch.Path() / "real/root";
+    const fs::path roots[] = {scratch.Path() / "via/root", scratch.Path() / "via/root/",
+                              scratch.Path() / "real/root/A/..", scratch.Path() / "real/./root"};
+    for (const auto& root : roots) {
+        SCOPED_TRACE(root);
+        TScanner scanner;
+        scanner.Scan(root, 0);
+        scanner.Wait();
+        ASSERT_TRUE(scanner.ScanDone());
+        EXPECT_EQ(scanner.RootPath(), real);
+        EXPECT_EQ(ToMap(scanner.FolderList()), ExpectedTable(real, {{"", 5}, {"A", 5}}));
+    }
+    // "jump/.." is the parent of the link's target, not the folder the link is in.
+    TScanner scanner;
+    scanner.Scan(real / "jump/..", 0);
+    scanner.Wait();
+    EXPECT_EQ(scanner.RootPath(), scratch.Path() / "real/other");
+}
+
 TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
     constexpr int kDepth = 10000;
     ScratchFolder scratch;

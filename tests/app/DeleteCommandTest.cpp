@@ -1,0 +1,111 @@
+#if !defined(_WIN32)
+
+#include "app/cli/DeleteCommand.h"
+
+#include "support/ScratchFolder.h"
+#include "support/TreeSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::ScratchFolder;
+using korvane::testing::SnapshotTree;
+
+struct TRun {
+    int Code = 0;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+TRun Delete(const std::vector<std::string>& paths) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
+    std::vector<std::string_view> args{"--permanently"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    TRun run;
+    run.Code = RunDeleteCommand(args, out.get(), err.get());
+    run.Out = ReadAll(out.get());
+    run.Err = ReadAll(err.get());
+    return run;
+}
+
+// Each path that cannot be deleted gets its own line and reason; the valid paths around it are
+// deleted all the same, and the command says it left something.
+TEST(DeleteCommandTest, EveryPathLeftIsNamedWithItsReasonAndTheOthersGoOn) {
+    ScratchFolder scratch;
+    const auto first = scratch.MakeFile("first", 1);
+    const auto last = scratch.MakeFile("last", 1);
+    fs::create_directories(scratch.Path() / "target");
+    std::ofstream(scratch.Path() / "target/keep") << "keep";
+    fs::create_symlink("loop", scratch.Path() / "loop");
+    fs::create_directory_symlink(scratch.Path() / "target", scratch.Path() / "link");
+    const auto before = SnapshotTree(scratch.Path() / "target");
+    const std::string s = scratch.Path().native();
+
+    struct TCase {
+        std::string Path;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases{
+        {s + "/missing", "No such file or directory"},
+        {s + "/loop/x", "The path leads through a link"},
+        {s + "/" + std::string(5000, 'n'), "File name too long"},
+        {s + "/link/keep", "The path leads through a link"},
+        {s + "/link/..", "The path has a \".\" or \"..\" component"},
+        {"/", "It is the root of a file system"},
+        {"/.", "The path has a \".\" or \"..\" component"},
+    };
+    std::vector<std::string> paths{first};
+    std::string expectedErr;
+    for (const auto& c : cases) {
+        paths.push_back(c.Path);
+        expectedErr += "korvane: not deleted: " + c.Path + ": " + c.Reason + "\n";
+    }
+    paths.push_back(last);
+
+    const auto run = Delete(paths);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, expectedErr);
+    EXPECT_EQ(run.Out, "Total files: 9\nDeleted successfully: 2\nErrors: 7\n");
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(last));
+    EXPECT_EQ(SnapshotTree(scratch.Path() / "target"), before);
+}
+
+TEST(DeleteCommandTest, ALinkWithATrailingSlashGoesAsALinkAndAllIsWellExitsZero) {
+    ScratchFolder scratch;
+    std::ofstream(scratch.MakeFolder("target") / "keep") << "keep";
+    fs::create_directory_symlink(scratch.Path() / "target", scratch.Path() / "link");
+    scratch.MakeFile("folder/a", 1);
+
+    const auto run =
+        Delete({(scratch.Path() / "link").native() + "/", (scratch.Path() / "folder/").native()});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "Total files: 2\nDeleted successfully: 2\nErrors: 0\n");
+    EXPECT_TRUE(fs::exists(scratch.Path() / "target/keep"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.Path() / "link")));
+}
+
+} // namespace
+} // namespace korvane::cli
+
+#endif
