@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvane::cli {
@@ -91,10 +92,23 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
     return havePath;
 }
 
+// PATH without the delimiters and "." components at its end. The system follows a link named
+// last when a delimiter or "." comes after it, so the link test must see the name itself.
+std::filesystem::path WithoutTrailingDots(std::filesystem::path path) {
+    while (path.filename().empty() || path.filename() == ".") {
+        auto parent = path.parent_path();
+        if (parent.empty() || parent.native().size() >= path.native().size()) {
+            break;
+        }
+        path = std::move(parent);
+    }
+    return path;
+}
+
 // Why PATH cannot be scanned, or empty when it is a folder.
 std::string_view RefusalOf(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
+    const auto status = std::filesystem::symlink_status(WithoutTrailingDots(path), error);
     if (error || !std::filesystem::exists(status)) {
         return "does not exist";
     }

@@ -108,6 +108,20 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
     }
 }
 
+TEST(ScanCommandTest, RefusesALinkHoweverItsNameEnds) {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("folder/f", 100);
+    fs::create_directory_symlink(scratch.Path() / "folder", scratch.Path() / "link");
+    const auto link = (scratch.Path() / "link").string();
+    for (const auto& arg : {link, link + "/", link + "//", link + "/.", link + "/./"}) {
+        const auto result = RunScan({arg});
+        EXPECT_EQ(result.ExitCode, 2) << arg;
+        EXPECT_TRUE(result.Out.empty()) << arg;
+        EXPECT_EQ(result.Err,
+                  "korvane scan: " + arg + " is a symbolic link, and links are not followed\n");
+    }
+}
+
 } // namespace
 } // namespace korvane::cli
 
