@@ -105,25 +105,39 @@ std::filesystem::path WithoutTrailingDots(std::filesystem::path path) {
     return path;
 }
 
-// Why PATH cannot be scanned, or empty when it is a folder.
-std::string_view RefusalOf(const std::filesystem::path& path) {
+struct TScanRoot {
+    std::filesystem::path Folder;
+    // Why PATH cannot be scanned, PATH included; empty when Folder is set.
+    std::string Refusal;
+};
+
+// The folder the system reaches for PATH, as "cd PATH" would: "link/.." is the parent of the
+// link's target, not the folder that holds the link. The walk and the folder keys take it as an
+// absolute path without "." or "..", so both name the folder the scan really entered.
+TScanRoot ResolveRoot(std::string_view given) {
+    const auto named = WithoutTrailingDots(std::filesystem::path(given));
+    const std::string text(given);
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(WithoutTrailingDots(path), error);
+    const auto status = std::filesystem::symlink_status(named, error);
     if (error || !std::filesystem::exists(status)) {
-        return "does not exist";
+        return {{}, text + " does not exist"};
     }
     if (std::filesystem::is_symlink(status)) {
-        return "is a symbolic link, and links are not followed";
+        return {{}, text + " is a symbolic link, and links are not followed"};
     }
     if (!std::filesystem::is_directory(status)) {
-        return "is not a folder";
+        return {{}, text + " is not a folder"};
     }
-    return {};
+    auto folder = std::filesystem::canonical(named, error);
+    if (error) {
+        return {{}, text + " does not exist"};
+    }
+    return {std::move(folder), {}};
 }
 
-void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
+void WriteJson(std::FILE* out, const std::filesystem::path& root, const TScanner& scanner) {
     std::string text = "{\"root\": ";
-    AppendJsonString(text, path);
+    AppendJsonNative(text, root.native());
     text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
@@ -187,10 +201,9 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "%.*s\n", static_cast<int>(kUsage.size()), kUsage.data());
         return kExitUsage;
     }
-    const std::filesystem::path path(options.Path);
-    if (const auto refusal = RefusalOf(path); !refusal.empty()) {
-        std::fprintf(err, "korvane scan: %.*s %.*s\n", static_cast<int>(options.Path.size()),
-                     options.Path.data(), static_cast<int>(refusal.size()), refusal.data());
+    const auto root = ResolveRoot(options.Path);
+    if (!root.Refusal.empty()) {
+        std::fprintf(err, "korvane scan: %s\n", root.Refusal.c_str());
         return kExitUsage;
     }
 
@@ -199,7 +212,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
-    scanner.Scan(path, FileSizeLimitOfStep(options.Step));
+    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step));
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
@@ -225,11 +238,10 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         std::fputs("\r\033[K", err);
     }
     if (options.Json) {
-        WriteJson(out, options.Path, scanner);
+        WriteJson(out, root.Folder, scanner);
     } else {
-        const auto rootKey =
-            path_forms::NativeFolderKey(std::filesystem::absolute(path).lexically_normal());
-        WriteSummary(out, rootKey, options.Open, scanner, elapsed.count());
+        WriteSummary(out, path_forms::NativeFolderKey(root.Folder), options.Open, scanner,
+                     elapsed.count());
     }
     std::fflush(out);
     return 0;

@@ -42,6 +42,18 @@ TCommandResult RunScan(std::vector<std::string> args) {
     return {exitCode, ReadAll(out), ReadAll(err)};
 }
 
+// Runs a test in another working folder and goes back to the old one afterwards.
+class TWorkingFolder {
+public:
+    TWorkingFolder() : FSaved(fs::current_path()) {}
+    ~TWorkingFolder() { fs::current_path(FSaved); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    fs::path FSaved;
+};
+
 TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
@@ -119,6 +131,39 @@ TEST(ScanCommandTest, RefusesALinkHoweverItsNameEnds) {
         EXPECT_TRUE(result.Out.empty()) << arg;
         EXPECT_EQ(result.Err,
                   "korvane scan: " + arg + " is a symbolic link, and links are not followed\n");
+    }
+}
+
+TEST(ScanCommandTest, ScansTheFolderTheSystemReachesForThePath) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    scratch.MakeFile("real/own", 300);
+    scratch.MakeFile("real/target/inner", 100);
+    scratch.MakeFile("links/beside", 500);
+    fs::create_directory_symlink(base / "real/target", base / "links/link");
+    const TWorkingFolder restore;
+    struct TCase {
+        fs::path WorkingFolder;
+        std::string Path;
+        fs::path Root;
+        std::string Total;
+    };
+    const TCase cases[] = {
+        {base, (base / "links/link/..").string(), base / "real", "400"},
+        {base / "links", "link/..", base / "real", "400"},
+        {base / "links", "link/../target/", base / "real/target", "100"},
+        {base / "real/target", ".", base / "real/target", "100"},
+        {base / "real/target", "..", base / "real", "400"},
+        {base / "real/target", "../.././real/", base / "real", "400"},
+    };
+    for (const auto& c : cases) {
+        fs::current_path(c.WorkingFolder);
+        const auto result = RunScan({"--json", c.Path});
+        EXPECT_EQ(result.ExitCode, 0) << c.Path << ": " << result.Err;
+        EXPECT_TRUE(result.Out.starts_with("{\"root\": \"" + c.Root.string() + "\", "))
+            << c.Path << ": " << result.Out;
+        EXPECT_NE(result.Out.find("\n  \"" + c.Root.string() + "\": " + c.Total), std::string::npos)
+            << c.Path << ": " << result.Out;
     }
 }
 
