@@ -117,10 +117,16 @@ struct TScanRoot {
 TScanRoot ResolveRoot(std::string_view given) {
     const auto named = WithoutTrailingDots(std::filesystem::path(given));
     const std::string text(given);
+    const auto unreachable = [&text](const std::error_code& error) -> TScanRoot {
+        if (error == std::errc::no_such_file_or_directory) {
+            return {{}, text + " does not exist"};
+        }
+        return {{}, "cannot reach " + text + ": " + error.message()};
+    };
     std::error_code error;
     const auto status = std::filesystem::symlink_status(named, error);
-    if (error || !std::filesystem::exists(status)) {
-        return {{}, text + " does not exist"};
+    if (error) {
+        return unreachable(error);
     }
     if (std::filesystem::is_symlink(status)) {
         return {{}, text + " is a symbolic link, and links are not followed"};
@@ -130,7 +136,17 @@ TScanRoot ResolveRoot(std::string_view given) {
     }
     auto folder = std::filesystem::canonical(named, error);
     if (error) {
-        return {{}, text + " does not exist"};
+        return unreachable(error);
+    }
+    // The walk lists the root (read permission) and looks up what it lists (search permission,
+    // which a look-up of "." inside it needs too). Without either it counts nothing, and the
+    // scan would pass for one of an empty folder.
+    const std::filesystem::directory_iterator listing(folder, error);
+    if (!error) {
+        static_cast<void>(std::filesystem::symlink_status(folder / ".", error));
+    }
+    if (error) {
+        return {{}, "cannot read the folder " + text + ": " + error.message()};
     }
     return {std::move(folder), {}};
 }

@@ -9,7 +9,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane::cli {
@@ -40,6 +45,52 @@ TCommandResult RunScan(std::vector<std::string> args) {
     std::FILE* err = std::tmpfile();
     const int exitCode = RunScanCommand(views, out, err);
     return {exitCode, ReadAll(out), ReadAll(err)};
+}
+
+// Root lacks no permission, so a test of missing ones runs the scan as "nobody" in a child
+// process when it runs as root. Empty when that cannot be done.
+std::optional<TCommandResult> RunScanWithoutPrivileges(std::vector<std::string> args) {
+    if (::geteuid() != 0) {
+        return RunScan(std::move(args));
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        return std::nullopt;
+    }
+    constexpr int kCannotDrop = 125;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(kCannotDrop);
+        }
+        const int exitCode = RunScanCommand(views, out, err);
+        std::fflush(out);
+        std::fflush(err);
+        ::_exit(exitCode);
+    }
+    int status = 0;
+    const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) != kCannotDrop;
+    TCommandResult result{ran ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    return ran ? std::optional(std::move(result)) : std::nullopt;
+}
+
+// True when any user may pass through every folder above path.
+bool OpenToEveryone(const fs::path& path) {
+    for (auto folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            return false;
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return true;
 }
 
 // Runs a test in another working folder and goes back to the old one afterwards.
@@ -164,6 +215,55 @@ TEST(ScanCommandTest, ScansTheFolderTheSystemReachesForThePath) {
             << c.Path << ": " << result.Out;
         EXPECT_NE(result.Out.find("\n  \"" + c.Root.string() + "\": " + c.Total), std::string::npos)
             << c.Path << ": " << result.Out;
+    }
+}
+
+TEST(ScanCommandTest, GivesTheSystemsReasonWhenTheFolderCannotBeReachedOrRead) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    if (!OpenToEveryone(base)) {
+        GTEST_SKIP() << "other users cannot reach " << base;
+    }
+    const auto mode = [&base](const char* folder, fs::perms perms) {
+        fs::create_directories(base / folder / "sub");
+        fs::permissions(base / folder, perms);
+        return (base / folder).string();
+    };
+    constexpr auto kReadSearch = fs::perms::owner_all | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+    fs::permissions(base, kReadSearch);
+    const auto file = scratch.MakeFile("file", 1).string();
+    std::string tooLong = base.string();
+    while (tooLong.size() <= 4096) {
+        tooLong += "/x";
+    }
+    struct TCase {
+        std::string Path;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {mode("closed", fs::perms::none) + "/sub",
+         "cannot reach " + base.string() + "/closed/sub: Permission denied"},
+        {mode("private", fs::perms::owner_read | fs::perms::owner_write) + "/sub",
+         "cannot reach " + base.string() + "/private/sub: Permission denied"},
+        {mode("locked", fs::perms::none),
+         "cannot read the folder " + base.string() + "/locked: Permission denied"},
+        {mode("unlistable", fs::perms::owner_exec | fs::perms::others_exec),
+         "cannot read the folder " + base.string() + "/unlistable: Permission denied"},
+        {mode("unsearchable", fs::perms::owner_read | fs::perms::others_read),
+         "cannot read the folder " + base.string() + "/unsearchable: Permission denied"},
+        {file + "/sub", "cannot reach " + file + "/sub: Not a directory"},
+        {tooLong, "cannot reach " + tooLong + ": File name too long"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunScanWithoutPrivileges({c.Path});
+        if (!result) {
+            GTEST_SKIP() << "cannot run the scan as a user without privileges";
+        }
+        EXPECT_EQ(result->ExitCode, 2) << c.Path;
+        EXPECT_TRUE(result->Out.empty()) << result->Out;
+        EXPECT_EQ(result->Err, "korvane scan: " + c.Reason + "\n");
     }
 }
 
