@@ -2,10 +2,12 @@
 
 #include "app/cli/HeadlessCommands.h"
 
+#include <cstdio>
+
 namespace korvane::cli {
 
 // Prints the program's version and release date, the system description, the user's rights and
-// the folders the program uses.
-int RunAboutCommand(TCommandArgs args);
+// the folders the program uses. Exit code 0, or 1 when the output could not be written.
+int RunAboutCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

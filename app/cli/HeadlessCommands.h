@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -12,5 +13,6 @@ bool IsHeadlessCommand(std::string_view name);
 
 // Runs the command named by args[0] with the rest of args; returns the process exit code.
 int RunHeadlessCommand(TCommandArgs args);
+int RunHeadlessCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

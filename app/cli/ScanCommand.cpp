@@ -1,5 +1,6 @@
 #include "app/cli/ScanCommand.h"
 
+#include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "common/FormatSize.h"
 #include "platform/Console.h"
@@ -151,7 +152,7 @@ TScanRoot ResolveRoot(std::string_view given) {
     return {std::move(folder), {}};
 }
 
-void WriteJson(std::FILE* out, const std::filesystem::path& root, const TScanner& scanner) {
+void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TScanner& scanner) {
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root.native());
     text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
@@ -166,17 +167,17 @@ void WriteJson(std::FILE* out, const std::filesystem::path& root, const TScanner
         const auto end = std::to_chars(number, number + sizeof number, bytes).ptr;
         text.append(number, end);
         if (text.size() >= kJsonFlushSize) {
-            std::fwrite(text.data(), 1, text.size(), out);
+            out.Write(text);
             text.clear();
         }
     });
     text += first ? "}}\n" : "\n}}\n";
-    std::fwrite(text.data(), 1, text.size(), out);
+    out.Write(text);
 }
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
 // shows it, then the scan's figures.
-void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view open,
+void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, std::string_view open,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
     // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
@@ -189,13 +190,15 @@ void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view
     if (!open.empty()) {
         model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
     }
-    const auto report = LevelReport(model);
-    std::fwrite(report.data(), 1, report.size(), out);
+    out.Write(LevelReport(model));
     const auto progress = scanner.Progress();
-    std::fprintf(out, "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
-                 static_cast<long long>(progress.Files),
-                 static_cast<long long>(progress.Folders + 1),
-                 static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
+                  static_cast<long long>(progress.Files),
+                  static_cast<long long>(progress.Folders + 1),
+                  static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    out.Write(figures);
 }
 
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
@@ -206,10 +209,6 @@ void ShowProgress(std::FILE* err, const TScanProgress& progress) {
 }
 
 } // namespace
-
-int RunScanCommand(TCommandArgs args) {
-    return RunScanCommand(args, stdout, stderr);
-}
 
 int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     TScanOptions options;
@@ -253,14 +252,14 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
+    TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(out, root.Folder, scanner);
+        WriteJson(output, root.Folder, scanner);
     } else {
-        WriteSummary(out, path_forms::NativeFolderKey(root.Folder), options.Open, scanner,
+        WriteSummary(output, path_forms::NativeFolderKey(root.Folder), options.Open, scanner,
                      elapsed.count());
     }
-    std::fflush(out);
-    return 0;
+    return output.Finish(err, 0);
 }
 
 } // namespace korvane::cli
