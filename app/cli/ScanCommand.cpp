@@ -3,6 +3,7 @@
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "common/FormatSize.h"
+#include "common/TextEncoding.h"
 #include "platform/Console.h"
 #include "platform/Drives.h"
 #include "platform/PathForms.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,7 +63,7 @@ struct TScanOptions {
     int Step = 0;
     bool Json = false;
     std::string_view Path;
-    std::string_view Open;
+    std::optional<std::string_view> Open;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -152,6 +154,34 @@ TScanRoot ResolveRoot(std::string_view given) {
     return {std::move(folder), {}};
 }
 
+// The folder --open names, relative to the root. Without "." and ".." it cannot lead out of the
+// tree; an absolute path must lie inside the root. Empty when open names anything else.
+std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& root,
+                                                 std::string_view open) {
+    const std::filesystem::path given(open);
+    auto part = given.begin();
+    if (given.is_absolute()) {
+        for (const auto& rootPart : root) {
+            if (part == given.end() || *part != rootPart) {
+                return std::nullopt;
+            }
+            ++part;
+        }
+    } else if (open.empty() || given.has_root_path()) {
+        return std::nullopt;
+    }
+    std::filesystem::path relative;
+    for (; part != given.end(); ++part) {
+        if (*part == "." || *part == "..") {
+            return std::nullopt;
+        }
+        if (!part->empty()) {
+            relative /= *part;
+        }
+    }
+    return relative;
+}
+
 void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TScanner& scanner) {
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root.native());
@@ -177,7 +207,7 @@ void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TSc
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
 // shows it, then the scan's figures.
-void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, std::string_view open,
+void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
     // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
@@ -187,8 +217,8 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, std::string
     model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
                    scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
                    drive.FreeSpace});
-    if (!open.empty()) {
-        model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
+    if (openKey != rootKey) {
+        model.OpenPath(openKey);
     }
     out.Write(LevelReport(model));
     const auto progress = scanner.Progress();
@@ -221,6 +251,19 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "korvane scan: %s\n", root.Refusal.c_str());
         return kExitUsage;
     }
+    std::filesystem::path opened;
+    if (options.Open) {
+        auto below = OpenedBelow(root.Folder, *options.Open);
+        if (!below) {
+            std::fprintf(err,
+                         "korvane scan: --open %.*s names no folder below %s (give one relative "
+                         "to it, or an absolute path inside it, without \".\" or \"..\")\n",
+                         static_cast<int>(options.Open->size()), options.Open->data(),
+                         PathToUtf8(root.Folder).c_str());
+            return kExitUsage;
+        }
+        opened = std::move(*below);
+    }
 
     const TInterruptHandler interruptHandler;
     const bool showProgress = platform::IsTerminal(err);
@@ -252,12 +295,22 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
+    const auto rootKey = path_forms::NativeFolderKey(root.Folder);
+    const auto openKey = path_forms::NativeFolderKey(root.Folder / opened);
+    // The table holds every folder the walk entered and counted something in. Any other name
+    // would show a level the totals leave out: a mount point, a link, or a folder never reached.
+    if (options.Open && !scanner.FolderList().Find(openKey)) {
+        std::fprintf(err,
+                     "korvane scan: --open %.*s names no folder the scan counted files in (it is "
+                     "missing, a link, another file system, or holds no counted file)\n",
+                     static_cast<int>(options.Open->size()), options.Open->data());
+        return kExitUsage;
+    }
     TCommandOutput output(out);
     if (options.Json) {
         WriteJson(output, root.Folder, scanner);
     } else {
-        WriteSummary(output, path_forms::NativeFolderKey(root.Folder), options.Open, scanner,
-                     elapsed.count());
+        WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
     }
     return output.Finish(err, 0);
 }

@@ -3,6 +3,7 @@
 
 #include "app/cli/ScanCommand.h"
 
+#include "scan/ScanTestSupport.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -264,6 +266,77 @@ TEST(ScanCommandTest, GivesTheSystemsReasonWhenTheFolderCannotBeReachedOrRead) {
         EXPECT_EQ(result->ExitCode, 2) << c.Path;
         EXPECT_TRUE(result->Out.empty()) << result->Out;
         EXPECT_EQ(result->Err, "korvane scan: " + c.Reason + "\n");
+    }
+}
+
+TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    const auto root = base / "root";
+    scratch.MakeFile("root/alpha/f", 300);
+    scratch.MakeFile("root/alpha/inner/g", 100);
+    scratch.MakeFile("root/beta/f", 200);
+    scratch.MakeFolder("root/empty");
+    scratch.MakeFile("root-twin/alpha/f", 500);
+    fs::create_directory_symlink(root / "alpha", root / "linked");
+    scratch.MakeFolder("root/mounted");
+    const testing::TMemoryFolder memory(root / "mounted");
+    scratch.MakeFile("root/mounted/f", 700);
+    struct stat rootStatus {};
+    struct stat mountedStatus {};
+    const bool mounted = ::stat(root.c_str(), &rootStatus) == 0 &&
+                         ::stat((root / "mounted").c_str(), &mountedStatus) == 0 &&
+                         rootStatus.st_dev != mountedStatus.st_dev;
+
+    struct TShown {
+        std::string Open;
+        std::string Level;
+    };
+    const TShown shown[] = {
+        {"alpha", "alpha  400 B\n"},
+        {"alpha/", "alpha  400 B\n"},
+        {"alpha//inner", "inner  100 B\n"},
+        {(root / "alpha/inner").string(), "inner  100 B\n"},
+        {root.string() + "/", "root  600 B\n"},
+    };
+    for (const auto& c : shown) {
+        const auto result = RunScan({"--open", c.Open, root.string()});
+        EXPECT_EQ(result.ExitCode, 0) << c.Open << ": " << result.Err;
+        EXPECT_TRUE(result.Out.starts_with(c.Level)) << c.Open << ": " << result.Out;
+    }
+
+    std::vector<std::string> refused = {
+        "",
+        "..",
+        "../..",
+        "../root-twin/alpha",
+        "alpha/..",
+        "./alpha",
+        "alpha/./inner",
+        "/etc",
+        base.string(),
+        (base / "root-twin/alpha").string(),
+        "/",
+        "missing",
+        "empty",
+        "linked",
+        "linked/inner",
+    };
+    if (mounted) {
+        refused.push_back("mounted");
+    }
+    for (const auto& open : refused) {
+        for (const auto* format : {"", "--json"}) {
+            std::vector<std::string> args = {"--open", open, root.string()};
+            if (*format != '\0') {
+                args.insert(args.begin(), format);
+            }
+            const auto result = RunScan(args);
+            EXPECT_EQ(result.ExitCode, 2) << open;
+            EXPECT_TRUE(result.Out.empty()) << open << ": " << result.Out;
+            EXPECT_TRUE(result.Err.starts_with("korvane scan: --open " + open + " ")) << result.Err;
+            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        }
     }
 }
 
