@@ -13,6 +13,7 @@ namespace korvane::cli {
 namespace {
 
 constexpr std::size_t kLabelWidth = 16;
+constexpr int kExitUsage = 2;
 
 void WriteLine(TCommandOutput& out, std::string label, const std::string& value) {
     label.resize(std::max(label.size(), kLabelWidth), ' ');
@@ -21,7 +22,11 @@ void WriteLine(TCommandOutput& out, std::string label, const std::string& value)
 
 } // namespace
 
-int RunAboutCommand(TCommandArgs, std::FILE* out, std::FILE* err) {
+int RunAboutCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
+    if (!args.empty()) {
+        PrintUsage(err, kAboutUsage);
+        return kExitUsage;
+    }
     TCommandOutput output(out);
     WriteLine(output, "Version:", GetProgramFileVersion());
     WriteLine(output, "Release date:", FormatDate(GetReleaseDate()));

@@ -1,5 +1,6 @@
 #include "app/cli/CommandOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -38,6 +39,18 @@ int TCommandOutput::Finish(std::FILE* err, int exitCode) {
     std::fprintf(err, "korvane: cannot write the output: %s\n",
                  std::generic_category().message(FError).c_str());
     return kExitFailed;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+    return line;
+}
+
+void PrintUsage(std::FILE* err, std::string_view usage) {
+    std::fprintf(err, "usage: korvane %s\n", std::string(usage).c_str());
 }
 
 } // namespace korvane::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace korvane::cli {
@@ -21,5 +22,12 @@ private:
     std::FILE* FStream;
     int FError = 0;
 };
+
+// Text from the command line as it may appear in a one-line message: control characters, a line
+// break among them, show as "?".
+std::string OneLine(std::string_view text);
+
+// "usage: korvane " and the command's usage, on err.
+void PrintUsage(std::FILE* err, std::string_view usage);
 
 } // namespace korvane::cli

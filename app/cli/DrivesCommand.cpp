@@ -190,7 +190,7 @@ std::string SmBiosJson(const TSmBiosInfo& info) {
 int RunDrivesCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     bool json = false;
     if (!ParseJsonFlag(args, json)) {
-        std::fputs("usage: korvane drives [--json]\n", err);
+        PrintUsage(err, kDrivesUsage);
         return kExitUsage;
     }
     const auto drives = GetDriveList();
@@ -213,7 +213,7 @@ int RunDrivesCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
 int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     bool json = false;
     if (!ParseJsonFlag(args, json)) {
-        std::fputs("usage: korvane sysinfo [--json]\n", err);
+        PrintUsage(err, kSysInfoUsage);
         return kExitUsage;
     }
     const auto reading = ReadSysInfo();

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace korvane::cli {
 
 namespace {
+
+constexpr int kExitUsage = 2;
 
 struct TCommand {
     std::string_view Name;
@@ -28,27 +31,35 @@ int RunDelete(TCommandArgs args, std::FILE*, std::FILE*) {
 }
 
 constexpr std::array kCommands{
-    TCommand{"help", "help", RunHelpCommand},
-    TCommand{"about", "about", RunAboutCommand},
-    TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
-    TCommand{"drives", "drives [--json]", RunDrivesCommand},
-    TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
+    TCommand{"scan", kScanUsage, RunScanCommand},
     TCommand{"delete", "delete --permanently PATH...", RunDelete},
+    TCommand{"drives", kDrivesUsage, RunDrivesCommand},
+    TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},
+    TCommand{"about", kAboutUsage, RunAboutCommand},
+    TCommand{"help", "help", RunHelpCommand},
 };
+
+std::string HelpText() {
+    std::string text = "Usage: korvane [COMMAND [ARGS...]]\n"
+                       "Without a command Korvane opens its window. Commands:\n";
+    for (const auto& command : kCommands) {
+        text += "  korvane ";
+        text += command.Usage;
+        text += '\n';
+    }
+    return text;
+}
 
 int RunHelpCommand(TCommandArgs, std::FILE* out, std::FILE* err) {
     TCommandOutput output(out);
-    output.Write("Usage: korvane [COMMAND [ARGS...]]\n"
-                 "Without a command Korvane opens its window. Commands:\n");
-    for (const auto& command : kCommands) {
-        output.Write("  korvane ");
-        output.Write(command.Usage);
-        output.Write("\n");
-    }
+    output.Write(HelpText());
     return output.Finish(err, 0);
 }
 
 const TCommand* FindCommand(std::string_view name) {
+    if (name == "--help" || name == "-h") {
+        name = "help";
+    }
     const auto it = std::find_if(kCommands.begin(), kCommands.end(),
                                  [name](const TCommand& command) { return command.Name == name; });
     return it == kCommands.end() ? nullptr : &*it;
@@ -57,7 +68,7 @@ const TCommand* FindCommand(std::string_view name) {
 } // namespace
 
 bool IsHeadlessCommand(std::string_view name) {
-    return FindCommand(name) != nullptr || name == "--help" || name == "-h";
+    return FindCommand(name) != nullptr;
 }
 
 int RunHeadlessCommand(TCommandArgs args) {
@@ -70,7 +81,9 @@ int RunHeadlessCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     const auto* command = FindCommand(args[0]);
     if (command == nullptr) {
-        return RunHelpCommand(args, out, err);
+        std::fprintf(err, "korvane: unknown command '%s'\n%s", OneLine(args[0]).c_str(),
+                     HelpText().c_str());
+        return kExitUsage;
     }
     return command->Run(args.subspan(1), out, err);
 }

@@ -28,8 +28,6 @@ namespace korvane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH";
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kJsonFlushSize = 1 << 20;
@@ -119,7 +117,7 @@ struct TScanRoot {
 // absolute path without "." or "..", so both name the folder the scan really entered.
 TScanRoot ResolveRoot(std::string_view given) {
     const auto named = WithoutTrailingDots(std::filesystem::path(given));
-    const std::string text(given);
+    const auto text = OneLine(given);
     const auto unreachable = [&text](const std::error_code& error) -> TScanRoot {
         if (error == std::errc::no_such_file_or_directory) {
             return {{}, text + " does not exist"};
@@ -243,7 +241,7 @@ void ShowProgress(std::FILE* err, const TScanProgress& progress) {
 int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     TScanOptions options;
     if (!ParseArgs(args, options)) {
-        std::fprintf(err, "%.*s\n", static_cast<int>(kUsage.size()), kUsage.data());
+        PrintUsage(err, kScanUsage);
         return kExitUsage;
     }
     const auto root = ResolveRoot(options.Path);
@@ -256,10 +254,9 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         auto below = OpenedBelow(root.Folder, *options.Open);
         if (!below) {
             std::fprintf(err,
-                         "korvane scan: --open %.*s names no folder below %s (give one relative "
+                         "korvane scan: --open %s names no folder below %s (give one relative "
                          "to it, or an absolute path inside it, without \".\" or \"..\")\n",
-                         static_cast<int>(options.Open->size()), options.Open->data(),
-                         PathToUtf8(root.Folder).c_str());
+                         OneLine(*options.Open).c_str(), OneLine(PathToUtf8(root.Folder)).c_str());
             return kExitUsage;
         }
         opened = std::move(*below);
@@ -301,9 +298,9 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     // would show a level the totals leave out: a mount point, a link, or a folder never reached.
     if (options.Open && !scanner.FolderList().Find(openKey)) {
         std::fprintf(err,
-                     "korvane scan: --open %.*s names no folder the scan counted files in (it is "
+                     "korvane scan: --open %s names no folder the scan counted files in (it is "
                      "missing, a link, another file system, or holds no counted file)\n",
-                     static_cast<int>(options.Open->size()), options.Open->data());
+                     OneLine(*options.Open).c_str());
         return kExitUsage;
     }
     TCommandOutput output(out);

@@ -1,13 +1,14 @@
-// A full disk is simulated with /dev/full.
-#ifndef _WIN32
-
 #include "app/cli/HeadlessCommands.h"
 
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,102 @@ TRun RunCommandLine(const std::vector<std::string>& args) {
     return run;
 }
 
+// The command lines of the help, "korvane" and its arguments, one a line.
+std::vector<std::string> HelpCommands(const std::string& help) {
+    std::vector<std::string> commands;
+    constexpr std::string_view kIndent = "  korvane ";
+    for (std::size_t at = 0; at < help.size();) {
+        const auto end = help.find('\n', at);
+        const auto line = help.substr(at, end - at);
+        if (line.starts_with(kIndent)) {
+            commands.push_back(line.substr(2));
+        }
+        at = end == std::string::npos ? help.size() : end + 1;
+    }
+    return commands;
+}
+
+TEST(HeadlessCommandsTest, HelpGoesToTheStandardOutput) {
+    const auto help = RunCommandLine({"help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Err.empty()) << help.Err;
+    EXPECT_TRUE(help.Out.starts_with("Usage: korvane [COMMAND [ARGS...]]\n")) << help.Out;
+    const auto commands = HelpCommands(help.Out);
+    EXPECT_NE(std::find(commands.begin(), commands.end(),
+                        "korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH"),
+              commands.end())
+        << help.Out;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {}}) {
+        const auto run = RunCommandLine(args);
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_EQ(run.Out, help.Out);
+        EXPECT_TRUE(run.Err.empty()) << run.Err;
+    }
+}
+
+TEST(HeadlessCommandsTest, UnknownCommandIsRefusedWithTheUsageOnTheErrorOutput) {
+    const auto help = RunCommandLine({"help"}).Out;
+    struct TCase {
+        std::string Command;
+        std::string Shown;
+    };
+    const TCase cases[] = {
+        {"bogus", "bogus"}, {"--bogus", "--bogus"},   {"Scan", "Scan"}, {"-H", "-H"},
+        {"", ""},           {"bo\ngus\r", "bo?gus?"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunCommandLine({c.Command, "/"});
+        EXPECT_EQ(run.Code, 2) << c.Shown;
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        EXPECT_EQ(run.Err, "korvane: unknown command '" + c.Shown + "'\n" + help);
+    }
+}
+
+TEST(HeadlessCommandsTest, CommandsRefuseArgumentsTheyDoNotTake) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"about", "extra"}, {"about", "--json"}, {"drives", "extra"}, {"sysinfo", "--jsn"},
+        {"scan"},           {"scan", "--open"},
+    };
+    for (const auto& args : cases) {
+        const auto run = RunCommandLine(args);
+        EXPECT_EQ(run.Code, 2) << args.back();
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        EXPECT_TRUE(run.Err.starts_with("usage: korvane " + args.front())) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+}
+
+// The README's block of headless commands lists the help's command lines, in the same order;
+// what follows a "#" there is a comment.
+TEST(HeadlessCommandsTest, ReadmeListsTheCommandsOfTheHelp) {
+    const char* source = std::getenv("KORVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream readme(std::filesystem::path(source) / "README.md");
+    ASSERT_TRUE(readme);
+    std::vector<std::string> listed;
+    bool inSection = false;
+    bool inBlock = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## ")) {
+            inSection = line == "## Headless commands";
+        } else if (inSection && line.starts_with("```")) {
+            if (inBlock) {
+                break;
+            }
+            inBlock = true;
+        } else if (inBlock) {
+            line = line.substr(0, line.find('#'));
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) {
+                listed.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(listed, HelpCommands(RunCommandLine({"help"}).Out));
+}
+
+// A full disk is simulated with /dev/full.
+#ifndef _WIN32
 TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
     testing::ScratchFolder scratch;
     scratch.MakeFile("small/file", 100);
@@ -72,8 +169,7 @@ TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
             << args.back();
     }
 }
+#endif
 
 } // namespace
 } // namespace korvane::cli
-
-#endif

@@ -160,10 +160,15 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
     const auto folder = scratch.MakeFolder("folder");
     fs::create_directory_symlink(folder, scratch.Path() / "link");
     const std::vector<std::vector<std::string>> cases = {
-        {(scratch.Path() / "missing").string()},   {file.string()},
-        {(scratch.Path() / "link").string()},      {"--min-size-step", "6", folder.string()},
-        {"--min-size-step", "x", folder.string()}, {"--json"},
-        {folder.string(), folder.string()},        {"--unknown", folder.string()},
+        {(scratch.Path() / "missing").string()},
+        {(scratch.Path() / "two\nlines").string()},
+        {file.string()},
+        {(scratch.Path() / "link").string()},
+        {"--min-size-step", "6", folder.string()},
+        {"--min-size-step", "x", folder.string()},
+        {"--json"},
+        {folder.string(), folder.string()},
+        {"--unknown", folder.string()},
     };
     for (const auto& args : cases) {
         const auto result = RunScan(args);
