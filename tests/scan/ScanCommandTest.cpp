@@ -76,10 +76,13 @@ std::optional<TCommandResult> RunScanWithoutPrivileges(std::vector<std::string> 
         ::_exit(exitCode);
     }
     int status = 0;
-    const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                     WEXITSTATUS(status) != kCannotDrop;
-    TCommandResult result{ran ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-    return ran ? std::optional(std::move(result)) : std::nullopt;
+    const bool ended = child > 0 && ::waitpid(child, &status, 0) == child;
+    TCommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                          ReadAll(out), ReadAll(err)};
+    if (!ended || result.ExitCode == kCannotDrop) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 // True when any user may pass through every folder above path.
