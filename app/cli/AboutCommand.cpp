@@ -1,32 +1,42 @@
 #include "app/cli/AboutCommand.h"
 
+#include "app/cli/CommandOutput.h"
 #include "common/CommonUtils.h"
 #include "common/DateTime.h"
 #include "common/TextEncoding.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 namespace korvane::cli {
 
 namespace {
 
-void PrintLine(const char* label, const std::string& value) {
-    std::printf("%-16s %s\n", label, value.c_str());
+constexpr std::size_t kLabelWidth = 16;
+constexpr int kExitUsage = 2;
+
+void WriteLine(TCommandOutput& out, std::string label, const std::string& value) {
+    label.resize(std::max(label.size(), kLabelWidth), ' ');
+    out.Write(label + ' ' + value + '\n');
 }
 
 } // namespace
 
-int RunAboutCommand(TCommandArgs) {
-    PrintLine("Version:", GetProgramFileVersion());
-    PrintLine("Release date:", FormatDate(GetReleaseDate()));
-    PrintLine("Web site:", GetWebSiteUrl());
-    PrintLine("System:", GetOSVersionText());
-    PrintLine("Administrator:", IsUserAdmin() ? "yes" : "no");
-    PrintLine("Program folder:", PathToUtf8(GetProgramFolder()));
-    PrintLine("Settings folder:", PathToUtf8(GetUserAppDataFolder("KorvaneApp")));
-    PrintLine("Log folder:", PathToUtf8(GetLogsFolder("Korvane")));
-    return 0;
+int RunAboutCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
+    if (!args.empty()) {
+        PrintUsage(err, kAboutUsage);
+        return kExitUsage;
+    }
+    TCommandOutput output(out);
+    WriteLine(output, "Version:", GetProgramFileVersion());
+    WriteLine(output, "Release date:", FormatDate(GetReleaseDate()));
+    WriteLine(output, "Web site:", GetWebSiteUrl());
+    WriteLine(output, "System:", GetOSVersionText());
+    WriteLine(output, "Administrator:", IsUserAdmin() ? "yes" : "no");
+    WriteLine(output, "Program folder:", PathToUtf8(GetProgramFolder()));
+    WriteLine(output, "Settings folder:", PathToUtf8(GetUserAppDataFolder("KorvaneApp")));
+    WriteLine(output, "Log folder:", PathToUtf8(GetLogsFolder("Korvane")));
+    return output.Finish(err, 0);
 }
 
 } // namespace korvane::cli

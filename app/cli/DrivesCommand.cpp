@@ -1,5 +1,6 @@
 #include "app/cli/DrivesCommand.h"
 
+#include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "common/CommonUtils.h"
 #include "common/FormatSize.h"
@@ -186,45 +187,39 @@ std::string SmBiosJson(const TSmBiosInfo& info) {
 
 } // namespace
 
-int RunDrivesCommand(TCommandArgs args) {
-    return RunDrivesCommand(args, stdout, stderr);
-}
-
 int RunDrivesCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     bool json = false;
     if (!ParseJsonFlag(args, json)) {
-        std::fputs("usage: korvane drives [--json]\n", err);
+        PrintUsage(err, kDrivesUsage);
         return kExitUsage;
     }
     const auto drives = GetDriveList();
+    TCommandOutput output(out);
     if (json) {
         std::string text = "[";
         for (std::size_t i = 0; i < drives.size(); ++i) {
             text += (i != 0 ? ",\n" : "\n") + DriveJson(drives[i]);
         }
         text += "\n]\n";
-        std::fputs(text.c_str(), out);
-        return 0;
+        output.Write(text);
+        return output.Finish(err, 0);
     }
     for (const auto& drive : drives) {
-        std::fprintf(out, "%s\n", DriveLine(drive).c_str());
+        output.Write(DriveLine(drive) + "\n");
     }
-    return 0;
-}
-
-int RunSysInfoCommand(TCommandArgs args) {
-    return RunSysInfoCommand(args, stdout, stderr);
+    return output.Finish(err, 0);
 }
 
 int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     bool json = false;
     if (!ParseJsonFlag(args, json)) {
-        std::fputs("usage: korvane sysinfo [--json]\n", err);
+        PrintUsage(err, kSysInfoUsage);
         return kExitUsage;
     }
     const auto reading = ReadSysInfo();
     const auto summary = BuildSysInfoSummary(reading.Info, GetComputerNameText(),
                                              GetOSVersionText(), "expandable to");
+    TCommandOutput output(out);
     if (json) {
         std::string text = "{";
         Field(text, "source", reading.Source, true);
@@ -234,15 +229,15 @@ int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         Field(text, "memory", summary.MemoryLine);
         Key(text, "smbios");
         text += SmBiosJson(reading.Info) + "}\n";
-        std::fputs(text.c_str(), out);
-        return 0;
+        output.Write(text);
+        return output.Finish(err, 0);
     }
     auto text = summary.Title + "\r\n" + summary.SummaryText() + "\n";
     for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
         text.erase(at, 1);
     }
-    std::fputs(text.c_str(), out);
-    return 0;
+    output.Write(text);
+    return output.Finish(err, 0);
 }
 
 } // namespace korvane::cli

@@ -1,6 +1,7 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include "app/cli/AboutCommand.h"
+#include "app/cli/CommandOutput.h"
 #include "app/cli/DeleteCommand.h"
 #include "app/cli/DrivesCommand.h"
 #include "app/cli/ScanCommand.h"
@@ -8,39 +9,57 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace korvane::cli {
 
 namespace {
 
+constexpr int kExitUsage = 2;
+
 struct TCommand {
     std::string_view Name;
     std::string_view Usage;
-    int (*Run)(TCommandArgs args);
+    int (*Run)(TCommandArgs args, std::FILE* out, std::FILE* err);
 };
 
-int RunHelpCommand(TCommandArgs args);
+int RunHelpCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
+
+// Deletion prints to the program's own streams.
+int RunDelete(TCommandArgs args, std::FILE*, std::FILE*) {
+    return RunDeleteCommand(args);
+}
 
 constexpr std::array kCommands{
+    TCommand{"scan", kScanUsage, RunScanCommand},
+    TCommand{"delete", "delete --permanently PATH...", RunDelete},
+    TCommand{"drives", kDrivesUsage, RunDrivesCommand},
+    TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},
+    TCommand{"about", kAboutUsage, RunAboutCommand},
     TCommand{"help", "help", RunHelpCommand},
-    TCommand{"about", "about", RunAboutCommand},
-    TCommand{"scan", "scan [--min-size-step 0-5] [--json] PATH", RunScanCommand},
-    TCommand{"drives", "drives [--json]", RunDrivesCommand},
-    TCommand{"sysinfo", "sysinfo [--json]", RunSysInfoCommand},
-    TCommand{"delete", "delete --permanently PATH...", RunDeleteCommand},
 };
 
-int RunHelpCommand(TCommandArgs) {
-    std::puts("Usage: korvane [COMMAND [ARGS...]]\n"
-              "Without a command Korvane opens its window. Commands:");
+std::string HelpText() {
+    std::string text = "Usage: korvane [COMMAND [ARGS...]]\n"
+                       "Without a command Korvane opens its window. Commands:\n";
     for (const auto& command : kCommands) {
-        std::printf("  korvane %.*s\n", static_cast<int>(command.Usage.size()),
-                    command.Usage.data());
+        text += "  korvane ";
+        text += command.Usage;
+        text += '\n';
     }
-    return 0;
+    return text;
+}
+
+int RunHelpCommand(TCommandArgs, std::FILE* out, std::FILE* err) {
+    TCommandOutput output(out);
+    output.Write(HelpText());
+    return output.Finish(err, 0);
 }
 
 const TCommand* FindCommand(std::string_view name) {
+    if (name == "--help" || name == "-h") {
+        name = "help";
+    }
     const auto it = std::find_if(kCommands.begin(), kCommands.end(),
                                  [name](const TCommand& command) { return command.Name == name; });
     return it == kCommands.end() ? nullptr : &*it;
@@ -49,18 +68,24 @@ const TCommand* FindCommand(std::string_view name) {
 } // namespace
 
 bool IsHeadlessCommand(std::string_view name) {
-    return FindCommand(name) != nullptr || name == "--help" || name == "-h";
+    return FindCommand(name) != nullptr;
 }
 
 int RunHeadlessCommand(TCommandArgs args) {
+    return RunHeadlessCommand(args, stdout, stderr);
+}
+
+int RunHeadlessCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (args.empty()) {
-        return RunHelpCommand(args);
+        return RunHelpCommand(args, out, err);
     }
     const auto* command = FindCommand(args[0]);
     if (command == nullptr) {
-        return RunHelpCommand(args);
+        std::fprintf(err, "korvane: unknown command '%s'\n%s", OneLine(args[0]).c_str(),
+                     HelpText().c_str());
+        return kExitUsage;
     }
-    return command->Run(args.subspan(1));
+    return command->Run(args.subspan(1), out, err);
 }
 
 } // namespace korvane::cli

@@ -1,7 +1,9 @@
 #include "app/cli/ScanCommand.h"
 
+#include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "common/FormatSize.h"
+#include "common/TextEncoding.h"
 #include "platform/Console.h"
 #include "platform/Drives.h"
 #include "platform/PathForms.h"
@@ -16,16 +18,16 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH";
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kJsonFlushSize = 1 << 20;
@@ -59,7 +61,7 @@ struct TScanOptions {
     int Step = 0;
     bool Json = false;
     std::string_view Path;
-    std::string_view Open;
+    std::optional<std::string_view> Open;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -91,25 +93,96 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
     return havePath;
 }
 
-// Why PATH cannot be scanned, or empty when it is a folder.
-std::string_view RefusalOf(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        return "does not exist";
+// PATH without the delimiters and "." components at its end. The system follows a link named
+// last when a delimiter or "." comes after it, so the link test must see the name itself.
+std::filesystem::path WithoutTrailingDots(std::filesystem::path path) {
+    while (path.filename().empty() || path.filename() == ".") {
+        auto parent = path.parent_path();
+        if (parent.empty() || parent.native().size() >= path.native().size()) {
+            break;
+        }
+        path = std::move(parent);
     }
-    if (std::filesystem::is_symlink(status)) {
-        return "is a symbolic link, and links are not followed";
-    }
-    if (!std::filesystem::is_directory(status)) {
-        return "is not a folder";
-    }
-    return {};
+    return path;
 }
 
-void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
+struct TScanRoot {
+    std::filesystem::path Folder;
+    // Why PATH cannot be scanned, PATH included; empty when Folder is set.
+    std::string Refusal;
+};
+
+// The folder the system reaches for PATH, as "cd PATH" would: "link/.." is the parent of the
+// link's target, not the folder that holds the link. The walk and the folder keys take it as an
+// absolute path without "." or "..", so both name the folder the scan really entered.
+TScanRoot ResolveRoot(std::string_view given) {
+    const auto named = WithoutTrailingDots(std::filesystem::path(given));
+    const auto text = OneLine(given);
+    const auto unreachable = [&text](const std::error_code& error) -> TScanRoot {
+        if (error == std::errc::no_such_file_or_directory) {
+            return {{}, text + " does not exist"};
+        }
+        return {{}, "cannot reach " + text + ": " + error.message()};
+    };
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(named, error);
+    if (error) {
+        return unreachable(error);
+    }
+    if (std::filesystem::is_symlink(status)) {
+        return {{}, text + " is a symbolic link, and links are not followed"};
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return {{}, text + " is not a folder"};
+    }
+    auto folder = std::filesystem::canonical(named, error);
+    if (error) {
+        return unreachable(error);
+    }
+    // The walk lists the root (read permission) and looks up what it lists (search permission,
+    // which a look-up of "." inside it needs too). Without either it counts nothing, and the
+    // scan would pass for one of an empty folder.
+    const std::filesystem::directory_iterator listing(folder, error);
+    if (!error) {
+        static_cast<void>(std::filesystem::symlink_status(folder / ".", error));
+    }
+    if (error) {
+        return {{}, "cannot read the folder " + text + ": " + error.message()};
+    }
+    return {std::move(folder), {}};
+}
+
+// The folder --open names, relative to the root. Without "." and ".." it cannot lead out of the
+// tree; an absolute path must lie inside the root. Empty when open names anything else.
+std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& root,
+                                                 std::string_view open) {
+    const std::filesystem::path given(open);
+    auto part = given.begin();
+    if (given.is_absolute()) {
+        for (const auto& rootPart : root) {
+            if (part == given.end() || *part != rootPart) {
+                return std::nullopt;
+            }
+            ++part;
+        }
+    } else if (open.empty() || given.has_root_path()) {
+        return std::nullopt;
+    }
+    std::filesystem::path relative;
+    for (; part != given.end(); ++part) {
+        if (*part == "." || *part == "..") {
+            return std::nullopt;
+        }
+        if (!part->empty()) {
+            relative /= *part;
+        }
+    }
+    return relative;
+}
+
+void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TScanner& scanner) {
     std::string text = "{\"root\": ";
-    AppendJsonString(text, path);
+    AppendJsonNative(text, root.native());
     text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
@@ -122,17 +195,17 @@ void WriteJson(std::FILE* out, std::string_view path, const TScanner& scanner) {
         const auto end = std::to_chars(number, number + sizeof number, bytes).ptr;
         text.append(number, end);
         if (text.size() >= kJsonFlushSize) {
-            std::fwrite(text.data(), 1, text.size(), out);
+            out.Write(text);
             text.clear();
         }
     });
     text += first ? "}}\n" : "\n}}\n";
-    std::fwrite(text.data(), 1, text.size(), out);
+    out.Write(text);
 }
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
 // shows it, then the scan's figures.
-void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view open,
+void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
     // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
@@ -142,16 +215,18 @@ void WriteSummary(std::FILE* out, const TNativeString& rootKey, std::string_view
     model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
                    scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
                    drive.FreeSpace});
-    if (!open.empty()) {
-        model.OpenPath((std::filesystem::path(rootKey) / open).lexically_normal().native());
+    if (openKey != rootKey) {
+        model.OpenPath(openKey);
     }
-    const auto report = LevelReport(model);
-    std::fwrite(report.data(), 1, report.size(), out);
+    out.Write(LevelReport(model));
     const auto progress = scanner.Progress();
-    std::fprintf(out, "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
-                 static_cast<long long>(progress.Files),
-                 static_cast<long long>(progress.Folders + 1),
-                 static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
+                  static_cast<long long>(progress.Files),
+                  static_cast<long long>(progress.Folders + 1),
+                  static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    out.Write(figures);
 }
 
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
@@ -163,21 +238,28 @@ void ShowProgress(std::FILE* err, const TScanProgress& progress) {
 
 } // namespace
 
-int RunScanCommand(TCommandArgs args) {
-    return RunScanCommand(args, stdout, stderr);
-}
-
 int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     TScanOptions options;
     if (!ParseArgs(args, options)) {
-        std::fprintf(err, "%.*s\n", static_cast<int>(kUsage.size()), kUsage.data());
+        PrintUsage(err, kScanUsage);
         return kExitUsage;
     }
-    const std::filesystem::path path(options.Path);
-    if (const auto refusal = RefusalOf(path); !refusal.empty()) {
-        std::fprintf(err, "korvane scan: %.*s %.*s\n", static_cast<int>(options.Path.size()),
-                     options.Path.data(), static_cast<int>(refusal.size()), refusal.data());
+    const auto root = ResolveRoot(options.Path);
+    if (!root.Refusal.empty()) {
+        std::fprintf(err, "korvane scan: %s\n", root.Refusal.c_str());
         return kExitUsage;
+    }
+    std::filesystem::path opened;
+    if (options.Open) {
+        auto below = OpenedBelow(root.Folder, *options.Open);
+        if (!below) {
+            std::fprintf(err,
+                         "korvane scan: --open %s names no folder below %s (give one relative "
+                         "to it, or an absolute path inside it, without \".\" or \"..\")\n",
+                         OneLine(*options.Open).c_str(), OneLine(PathToUtf8(root.Folder)).c_str());
+            return kExitUsage;
+        }
+        opened = std::move(*below);
     }
 
     const TInterruptHandler interruptHandler;
@@ -185,7 +267,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
-    scanner.Scan(path, FileSizeLimitOfStep(options.Step));
+    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step));
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
@@ -210,15 +292,24 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
-    if (options.Json) {
-        WriteJson(out, options.Path, scanner);
-    } else {
-        const auto rootKey =
-            path_forms::NativeFolderKey(std::filesystem::absolute(path).lexically_normal());
-        WriteSummary(out, rootKey, options.Open, scanner, elapsed.count());
+    const auto rootKey = path_forms::NativeFolderKey(root.Folder);
+    const auto openKey = path_forms::NativeFolderKey(root.Folder / opened);
+    // The table holds every folder the walk entered and counted something in. Any other name
+    // would show a level the totals leave out: a mount point, a link, or a folder never reached.
+    if (options.Open && !scanner.FolderList().Find(openKey)) {
+        std::fprintf(err,
+                     "korvane scan: --open %s names no folder the scan counted files in (it is "
+                     "missing, a link, another file system, or holds no counted file)\n",
+                     OneLine(*options.Open).c_str());
+        return kExitUsage;
     }
-    std::fflush(out);
-    return 0;
+    TCommandOutput output(out);
+    if (options.Json) {
+        WriteJson(output, root.Folder, scanner);
+    } else {
+        WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
+    }
+    return output.Finish(err, 0);
 }
 
 } // namespace korvane::cli

@@ -3,13 +3,20 @@
 
 #include "app/cli/ScanCommand.h"
 
+#include "scan/ScanTestSupport.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane::cli {
@@ -41,6 +48,67 @@ TCommandResult RunScan(std::vector<std::string> args) {
     const int exitCode = RunScanCommand(views, out, err);
     return {exitCode, ReadAll(out), ReadAll(err)};
 }
+
+// Root lacks no permission, so a test of missing ones runs the scan as "nobody" in a child
+// process when it runs as root. Empty when that cannot be done.
+std::optional<TCommandResult> RunScanWithoutPrivileges(std::vector<std::string> args) {
+    if (::geteuid() != 0) {
+        return RunScan(std::move(args));
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        return std::nullopt;
+    }
+    constexpr int kCannotDrop = 125;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(kCannotDrop);
+        }
+        const int exitCode = RunScanCommand(views, out, err);
+        std::fflush(out);
+        std::fflush(err);
+        ::_exit(exitCode);
+    }
+    int status = 0;
+    const bool ended = child > 0 && ::waitpid(child, &status, 0) == child;
+    TCommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                          ReadAll(out), ReadAll(err)};
+    if (!ended || result.ExitCode == kCannotDrop) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// True when any user may pass through every folder above path.
+bool OpenToEveryone(const fs::path& path) {
+    for (auto folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            return false;
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Runs a test in another working folder and goes back to the old one afterwards.
+class TWorkingFolder {
+public:
+    TWorkingFolder() : FSaved(fs::current_path()) {}
+    ~TWorkingFolder() { fs::current_path(FSaved); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    fs::path FSaved;
+};
 
 TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     testing::ScratchFolder scratch;
@@ -95,16 +163,188 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
     const auto folder = scratch.MakeFolder("folder");
     fs::create_directory_symlink(folder, scratch.Path() / "link");
     const std::vector<std::vector<std::string>> cases = {
-        {(scratch.Path() / "missing").string()},   {file.string()},
-        {(scratch.Path() / "link").string()},      {"--min-size-step", "6", folder.string()},
-        {"--min-size-step", "x", folder.string()}, {"--json"},
-        {folder.string(), folder.string()},        {"--unknown", folder.string()},
+        {(scratch.Path() / "missing").string()},
+        {(scratch.Path() / "two\nlines").string()},
+        {file.string()},
+        {(scratch.Path() / "link").string()},
+        {"--min-size-step", "6", folder.string()},
+        {"--min-size-step", "x", folder.string()},
+        {"--json"},
+        {folder.string(), folder.string()},
+        {"--unknown", folder.string()},
     };
     for (const auto& args : cases) {
         const auto result = RunScan(args);
         EXPECT_EQ(result.ExitCode, 2) << args.front();
         EXPECT_TRUE(result.Out.empty());
         EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    }
+}
+
+TEST(ScanCommandTest, RefusesALinkHoweverItsNameEnds) {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("folder/f", 100);
+    fs::create_directory_symlink(scratch.Path() / "folder", scratch.Path() / "link");
+    const auto link = (scratch.Path() / "link").string();
+    for (const auto& arg : {link, link + "/", link + "//", link + "/.", link + "/./"}) {
+        const auto result = RunScan({arg});
+        EXPECT_EQ(result.ExitCode, 2) << arg;
+        EXPECT_TRUE(result.Out.empty()) << arg;
+        EXPECT_EQ(result.Err,
+                  "korvane scan: " + arg + " is a symbolic link, and links are not followed\n");
+    }
+}
+
+TEST(ScanCommandTest, ScansTheFolderTheSystemReachesForThePath) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    scratch.MakeFile("real/own", 300);
+    scratch.MakeFile("real/target/inner", 100);
+    scratch.MakeFile("links/beside", 500);
+    fs::create_directory_symlink(base / "real/target", base / "links/link");
+    const TWorkingFolder restore;
+    struct TCase {
+        fs::path WorkingFolder;
+        std::string Path;
+        fs::path Root;
+        std::string Total;
+    };
+    const TCase cases[] = {
+        {base, (base / "links/link/..").string(), base / "real", "400"},
+        {base / "links", "link/..", base / "real", "400"},
+        {base / "links", "link/../target/", base / "real/target", "100"},
+        {base / "real/target", ".", base / "real/target", "100"},
+        {base / "real/target", "..", base / "real", "400"},
+        {base / "real/target", "../.././real/", base / "real", "400"},
+    };
+    for (const auto& c : cases) {
+        fs::current_path(c.WorkingFolder);
+        const auto result = RunScan({"--json", c.Path});
+        EXPECT_EQ(result.ExitCode, 0) << c.Path << ": " << result.Err;
+        EXPECT_TRUE(result.Out.starts_with("{\"root\": \"" + c.Root.string() + "\", "))
+            << c.Path << ": " << result.Out;
+        EXPECT_NE(result.Out.find("\n  \"" + c.Root.string() + "\": " + c.Total), std::string::npos)
+            << c.Path << ": " << result.Out;
+    }
+}
+
+TEST(ScanCommandTest, GivesTheSystemsReasonWhenTheFolderCannotBeReachedOrRead) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    if (!OpenToEveryone(base)) {
+        GTEST_SKIP() << "other users cannot reach " << base;
+    }
+    const auto mode = [&base](const char* folder, fs::perms perms) {
+        fs::create_directories(base / folder / "sub");
+        fs::permissions(base / folder, perms);
+        return (base / folder).string();
+    };
+    constexpr auto kReadSearch = fs::perms::owner_all | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+    fs::permissions(base, kReadSearch);
+    const auto file = scratch.MakeFile("file", 1).string();
+    std::string tooLong = base.string();
+    while (tooLong.size() <= 4096) {
+        tooLong += "/x";
+    }
+    struct TCase {
+        std::string Path;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {mode("closed", fs::perms::none) + "/sub",
+         "cannot reach " + base.string() + "/closed/sub: Permission denied"},
+        {mode("private", fs::perms::owner_read | fs::perms::owner_write) + "/sub",
+         "cannot reach " + base.string() + "/private/sub: Permission denied"},
+        {mode("locked", fs::perms::none),
+         "cannot read the folder " + base.string() + "/locked: Permission denied"},
+        {mode("unlistable", fs::perms::owner_exec | fs::perms::others_exec),
+         "cannot read the folder " + base.string() + "/unlistable: Permission denied"},
+        {mode("unsearchable", fs::perms::owner_read | fs::perms::others_read),
+         "cannot read the folder " + base.string() + "/unsearchable: Permission denied"},
+        {file + "/sub", "cannot reach " + file + "/sub: Not a directory"},
+        {tooLong, "cannot reach " + tooLong + ": File name too long"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunScanWithoutPrivileges({c.Path});
+        if (!result) {
+            GTEST_SKIP() << "cannot run the scan as a user without privileges";
+        }
+        EXPECT_EQ(result->ExitCode, 2) << c.Path;
+        EXPECT_TRUE(result->Out.empty()) << result->Out;
+        EXPECT_EQ(result->Err, "korvane scan: " + c.Reason + "\n");
+    }
+}
+
+TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
+    testing::ScratchFolder scratch;
+    const auto base = fs::canonical(scratch.Path());
+    const auto root = base / "root";
+    scratch.MakeFile("root/alpha/f", 300);
+    scratch.MakeFile("root/alpha/inner/g", 100);
+    scratch.MakeFile("root/beta/f", 200);
+    scratch.MakeFolder("root/empty");
+    scratch.MakeFile("root-twin/alpha/f", 500);
+    fs::create_directory_symlink(root / "alpha", root / "linked");
+    scratch.MakeFolder("root/mounted");
+    const testing::TMemoryFolder memory(root / "mounted");
+    scratch.MakeFile("root/mounted/f", 700);
+    struct stat rootStatus {};
+    struct stat mountedStatus {};
+    const bool mounted = ::stat(root.c_str(), &rootStatus) == 0 &&
+                         ::stat((root / "mounted").c_str(), &mountedStatus) == 0 &&
+                         rootStatus.st_dev != mountedStatus.st_dev;
+
+    struct TShown {
+        std::string Open;
+        std::string Level;
+    };
+    const TShown shown[] = {
+        {"alpha", "alpha  400 B\n"},
+        {"alpha/", "alpha  400 B\n"},
+        {"alpha//inner", "inner  100 B\n"},
+        {(root / "alpha/inner").string(), "inner  100 B\n"},
+        {root.string() + "/", "root  600 B\n"},
+    };
+    for (const auto& c : shown) {
+        const auto result = RunScan({"--open", c.Open, root.string()});
+        EXPECT_EQ(result.ExitCode, 0) << c.Open << ": " << result.Err;
+        EXPECT_TRUE(result.Out.starts_with(c.Level)) << c.Open << ": " << result.Out;
+    }
+
+    std::vector<std::string> refused = {
+        "",
+        "..",
+        "../..",
+        "../root-twin/alpha",
+        "alpha/..",
+        "./alpha",
+        "alpha/./inner",
+        "/etc",
+        base.string(),
+        (base / "root-twin/alpha").string(),
+        "/",
+        "missing",
+        "empty",
+        "linked",
+        "linked/inner",
+    };
+    if (mounted) {
+        refused.push_back("mounted");
+    }
+    for (const auto& open : refused) {
+        for (const auto* format : {"", "--json"}) {
+            std::vector<std::string> args = {"--open", open, root.string()};
+            if (*format != '\0') {
+                args.insert(args.begin(), format);
+            }
+            const auto result = RunScan(args);
+            EXPECT_EQ(result.ExitCode, 2) << open;
+            EXPECT_TRUE(result.Out.empty()) << open << ": " << result.Out;
+            EXPECT_TRUE(result.Err.starts_with("korvane scan: --open " + open + " ")) << result.Err;
+            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        }
     }
 }
 
