@@ -1,5 +1,6 @@
 #include "app/cli/DeleteCommand.h"
 
+#include "app/cli/CommandOutput.h"
 #include "platform/ItemIdentity.h"
 #include "scan/DisplayText.h"
 #include "scan/ItemDeleter.h"
@@ -11,15 +12,9 @@
 
 namespace korvane::cli {
 
-int RunDeleteCommand(TCommandArgs args) {
-    return RunDeleteCommand(args, stdout, stderr);
-}
-
 int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (args.empty() || args[0] != "--permanently" || args.size() < 2) {
-        std::fputs("Usage: korvane delete --permanently PATH...\n"
-                   "Deletes every file of each PATH for good; folders stay.\n",
-                   err);
+        PrintUsage(err, kDeleteUsage);
         return 2;
     }
     std::vector<TCollectedItem> items;
@@ -29,14 +24,15 @@ int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TItemDeleter deleter(std::move(items), TItemDeleter::TMissingItems::AreErrors);
     deleter.SetFailureHandler([err](const std::filesystem::path& path, const std::string& reason) {
-        std::fprintf(err, "korvane: not deleted: %s: %s\n", DisplayText(path.native()).c_str(),
-                     reason.c_str());
+        std::fprintf(err, "korvane: not deleted: %s: %s\n",
+                     OneLine(DisplayText(path.native())).c_str(), reason.c_str());
     });
     const auto counters = deleter.Run({});
-    std::fprintf(out, "Total files: %lld\nDeleted successfully: %lld\nErrors: %lld\n",
-                 static_cast<long long>(counters.Total), static_cast<long long>(counters.Success),
-                 static_cast<long long>(counters.Errors));
-    return counters.Errors == 0 ? 0 : 1;
+    TCommandOutput output(out);
+    output.Write("Total files: " + std::to_string(counters.Total) +
+                 "\nDeleted successfully: " + std::to_string(counters.Success) +
+                 "\nErrors: " + std::to_string(counters.Errors) + "\n");
+    return output.Finish(err, counters.Errors == 0 ? 0 : 1);
 }
 
 } // namespace korvane::cli

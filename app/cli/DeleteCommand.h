@@ -3,6 +3,7 @@
 #include "app/cli/HeadlessCommands.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace korvane::cli {
 
@@ -10,7 +11,7 @@ namespace korvane::cli {
 // does (folders stay, links are removed as links) and prints the counters. Each file or path
 // left is named with its reason on `err`; a path that does not exist is one of them. Exits 1
 // whenever anything given is left.
-int RunDeleteCommand(TCommandArgs args);
+inline constexpr std::string_view kDeleteUsage = "delete --permanently PATH...";
 int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

@@ -25,14 +25,9 @@ struct TCommand {
 
 int RunHelpCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
-// Deletion prints to the program's own streams.
-int RunDelete(TCommandArgs args, std::FILE*, std::FILE*) {
-    return RunDeleteCommand(args);
-}
-
 constexpr std::array kCommands{
     TCommand{"scan", kScanUsage, RunScanCommand},
-    TCommand{"delete", "delete --permanently PATH...", RunDelete},
+    TCommand{"delete", kDeleteUsage, RunDeleteCommand},
     TCommand{"drives", kDrivesUsage, RunDrivesCommand},
     TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},
     TCommand{"about", kAboutUsage, RunAboutCommand},

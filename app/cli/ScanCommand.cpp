@@ -7,6 +7,7 @@
 #include "platform/Console.h"
 #include "platform/Drives.h"
 #include "platform/PathForms.h"
+#include "platform/RealPath.h"
 #include "scan/AppTypes.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
@@ -135,7 +136,7 @@ TScanRoot ResolveRoot(std::string_view given) {
     if (!std::filesystem::is_directory(status)) {
         return {{}, text + " is not a folder"};
     }
-    auto folder = std::filesystem::canonical(named, error);
+    auto folder = platform::RealPath(named, error);
     if (error) {
         return unreachable(error);
     }
