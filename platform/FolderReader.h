@@ -76,6 +76,9 @@ public:
     const std::wstring& Path() const {
         return FPath;
     }
+    // Takes over a folder handle that the Windows backend opened and checked.
+    static TOpenFolder Adopt(void* handle, std::wstring path, TItemIdentity identity,
+                             TFolderHold hold);
 #else
     int Descriptor() const {
         return FFd;
