@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-
 namespace korvane::platform {
 
 // A 32-bit process on 64-bit Windows sees some system folders redirected. Walks and deletions
@@ -19,10 +17,5 @@ public:
     TRedirectionGuard(const TRedirectionGuard&) = delete;
     TRedirectionGuard& operator=(const TRedirectionGuard&) = delete;
 };
-
-// True exactly when the path's own attributes can be read and mark it as a reparse point
-// (junction, symbolic link, mount point); on Linux, when the path itself is a symbolic link.
-// False when the attributes cannot be read.
-bool IsReparsePoint(const std::filesystem::path& path);
 
 } // namespace korvane::platform

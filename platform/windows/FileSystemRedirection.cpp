@@ -67,10 +67,4 @@ void RestoreRedirection() {
     }
 }
 
-bool IsReparsePoint(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(win::LongPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 } // namespace korvane::platform

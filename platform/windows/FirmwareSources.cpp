@@ -1,6 +1,6 @@
 #include "platform/windows/FirmwareSources.h"
 
-#include "platform/Registry.h"
+#include "platform/windows/Registry.h"
 #include "platform/windows/Wmi.h"
 
 namespace korvane::win {

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/windows/Registry.h"
 
 #include "platform/windows/WinText.h"
 

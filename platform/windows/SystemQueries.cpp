@@ -1,7 +1,7 @@
 #include "platform/SystemQueries.h"
 
 #include "common/OSVersionRules.h"
-#include "platform/Registry.h"
+#include "platform/windows/Registry.h"
 #include "platform/windows/ProgramResources.h"
 
 #include <windows.h>

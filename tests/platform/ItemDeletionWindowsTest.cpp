@@ -1,6 +1,7 @@
 #ifdef _WIN32
 
 #include "platform/ItemDeletion.h"
+#include "platform/PathErrors.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/DeletionSinkRecorder.h"
 #include "tests/platform/UnderWine.h"
@@ -120,6 +121,32 @@ TEST(ItemDeletionWindowsTest, MissingAndChangedItemsAreNotTried) {
     EXPECT_EQ(DeleteCollectedItem(L"S:\\", std::nullopt, sink), TItemOutcome::Unreadable);
     EXPECT_EQ(sink.Tried, 0);
     EXPECT_TRUE(fs::exists(folder / "new"));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(ItemDeletionWindowsTest, DotComponentsAndRootsAreRefusedBeforeAnythingIsOpened) {
+    ScratchFolder scratch;
+    const auto file = scratch.MakeFile("keep", 5);
+    const std::wstring base = scratch.Path().native();
+    struct TCase {
+        std::wstring Item;
+        TPathError Reason;
+    };
+    const TCase cases[] = {
+        {base + L"\\sub\\..\\keep", TPathError::DotComponent},
+        {base + L"\\.\\keep", TPathError::DotComponent},
+        {base + L"/./keep", TPathError::DotComponent},
+        {L"S:\\.", TPathError::DotComponent},
+        {L"S:\\", TPathError::FileSystemRoot},
+        {L"\\\\?\\S:", TPathError::FileSystemRoot},
+    };
+    for (const auto& c : cases) {
+        TRecordingSink sink;
+        const auto result = DeleteCollectedItem(c.Item, std::nullopt, sink);
+        EXPECT_EQ(result, TItemOutcome::Unreadable);
+        EXPECT_EQ(result.Reason, make_error_code(c.Reason));
+        EXPECT_EQ(sink.Tried, 0);
+    }
     EXPECT_TRUE(fs::exists(file));
 }
 

@@ -1,15 +1,13 @@
-#include "platform/Registry.h"
+#ifdef _WIN32
+
+#include "platform/windows/Registry.h"
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
 #include <windows.h>
-#endif
 
 namespace korvane::platform {
 namespace {
-
-#ifdef _WIN32
 
 // A key of its own per run, removed with everything below it at the end.
 class RegistryTest : public ::testing::TestWithParam<TRegistryRoot> {
@@ -67,18 +65,7 @@ INSTANTIATE_TEST_SUITE_P(BothRoots, RegistryTest,
                          ::testing::Values(TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine),
                          RootName);
 
-#else
-
-TEST(RegistryTest, OtherSystemsHaveNoRegistry) {
-    const auto root = TRegistryRoot::CurrentUser;
-    EXPECT_FALSE(ReadRegistryDword(root, "Software", "x").has_value());
-    EXPECT_FALSE(ReadRegistryString(root, "Software", "x").has_value());
-    EXPECT_FALSE(ReadRegistryBinary(root, "Software", "x").has_value());
-    EXPECT_FALSE(WriteRegistryDword(root, "Software", "x", 1));
-    EXPECT_FALSE(DeleteRegistryValue(root, "Software", "x"));
-}
-
-#endif
-
 } // namespace
 } // namespace korvane::platform
+
+#endif

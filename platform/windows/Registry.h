@@ -9,7 +9,7 @@
 // The Windows registry, as the firmware reader, the OS description and the Storage Sense and
 // SuperFetch pages use it. Key paths use "\" and are relative to the root; names and texts are
 // UTF-8. Every call opens the 64-bit view, so a 32-bit build reads and writes the same values as
-// the system's own tools. Other systems have no registry: reads give nothing and writes fail.
+// the system's own tools.
 namespace korvane::platform {
 
 enum class TRegistryRoot { CurrentUser, LocalMachine };
