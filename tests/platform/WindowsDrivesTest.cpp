@@ -2,10 +2,10 @@
 
 #include "platform/DiskHealth.h"
 #include "platform/Drives.h"
-#include "platform/Registry.h"
 #include "platform/SmBiosSources.h"
 #include "platform/windows/DiskDriveStatus.h"
 #include "platform/windows/FirmwareSources.h"
+#include "platform/windows/Registry.h"
 #include "platform/windows/VolumeQueries.h"
 #include "platform/windows/Wmi.h"
 #include "system/DriveStatus.h"
