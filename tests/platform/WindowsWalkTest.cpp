@@ -2,13 +2,16 @@
 
 #include "platform/FileSystemRedirection.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderReader.h"
 #include "platform/FolderWalker.h"
+#include "platform/PathErrors.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <map>
 #include <thread>
 
 namespace korvane::platform {
@@ -80,14 +83,26 @@ TEST(WindowsWalkTest, FolderLinksAreReparsePointsAndAreNeverEntered) {
     if (!fs::exists(kLinkTree / "real")) {
         GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
     }
-    EXPECT_TRUE(IsReparsePoint(kLinkTree / "dirlink"));
-    EXPECT_TRUE(IsReparsePoint(L"\\\\?\\S:\\links\\tree\\dirlink"));
-    EXPECT_FALSE(IsReparsePoint(kLinkTree / "real"));
-    EXPECT_FALSE(IsReparsePoint(kLinkTree / "missing"));
+    std::error_code error;
+    const auto tree = TOpenFolder::OpenPath(kLinkTree, error);
+    ASSERT_FALSE(error);
+    std::map<std::wstring, TEntryKind> kinds;
+    TFolderReader reader;
+    reader.Start(tree);
+    for (TFolderEntry entry; reader.Next(entry);) {
+        kinds[std::wstring(entry.Name)] = entry.Kind;
+    }
+    EXPECT_EQ(kinds[L"dirlink"], TEntryKind::Other);
+    EXPECT_EQ(kinds[L"real"], TEntryKind::Folder);
+    EXPECT_EQ(kinds.count(L"missing"), 0u);
+    EXPECT_FALSE(tree.OpenSubfolder(L"dirlink", error).IsOpen());
+    EXPECT_EQ(error, make_error_code(TPathError::ThroughLink));
+    TOpenFolder::OpenPath(L"\\\\?\\S:\\links\\tree\\dirlink", error);
+    EXPECT_EQ(error, make_error_code(TPathError::ThroughLink));
     if (RunningUnderWine()) {
         EXPECT_EQ(GetFileAttributesW((kLinkTree / "dirlink").c_str()),
                   static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
-        EXPECT_FALSE(IsReparsePoint(kLinkTree / "filelink"));
+        EXPECT_EQ(kinds[L"filelink"], TEntryKind::File);
     }
 
     TRecordingSink sink;
