@@ -5,11 +5,13 @@
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "common/TextEncoding.h"
+#include "platform/RegularFile.h"
 #include "platform/UserLocale.h"
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 namespace korvane {
@@ -22,20 +24,27 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
 
+// The program writes a few dozen bytes; a file far beyond that is not a settings file, and reading
+// it whole would cost the start seconds and gigabytes.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+
 std::system_error LastError(const std::string& what) {
     return std::system_error(errno, std::generic_category(), what);
 }
 
-std::string ReadWholeFile(const fs::path& fileName) {
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) {
-        throw LastError("cannot open " + PathToUtf8(fileName));
+// Why a settings file could not be read, as the error the log shows.
+std::runtime_error ReadFailure(const platform::TRegularFileRead& read, const fs::path& fileName) {
+    using TStatus = platform::TRegularFileRead::TStatus;
+    const auto name = PathToUtf8(fileName);
+    switch (read.Status) {
+    case TStatus::NotRegular:
+        return std::runtime_error(name + " is not a regular file");
+    case TStatus::TooLarge:
+        return std::runtime_error(name + " is larger than " + std::to_string(kMaxFileSize) +
+                                  " bytes");
+    default:
+        return std::system_error(read.Error, "cannot read " + name);
     }
-    std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad()) {
-        throw LastError("cannot read " + PathToUtf8(fileName));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -70,22 +79,33 @@ void TAppSettings::SaveSettings() {
 }
 
 void TAppSettings::LoadFromFile(const fs::path& fileName) {
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) {
+    const auto read = platform::ReadRegularFile(fileName, kMaxFileSize);
+    if (read.Status != platform::TRegularFileRead::TStatus::Read) {
         LogExceptionQuietly("Failed to load settings from file: " + PathToUtf8(fileName),
-                            LastError("cannot open " + PathToUtf8(fileName)));
+                            ReadFailure(read, fileName));
         return;
     }
     FLoadedFileName = fileName;
-    LoadFromStream(stream);
+    LoadFromBytes(read.Bytes);
 }
 
 void TAppSettings::LoadFromStream(std::istream& stream) {
+    std::string bytes;
     try {
-        std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
         if (stream.bad()) {
             throw LastError("cannot read the settings");
         }
+    } catch (const std::exception& e) {
+        LogExceptionQuietly("Failed to load settings", e);
+        return;
+    }
+    LoadFromBytes(bytes);
+}
+
+void TAppSettings::LoadFromBytes(std::string_view bytes) {
+    try {
+        std::string text(bytes);
         if (text.starts_with(kUtf8Bom)) {
             text.erase(0, kUtf8Bom.size());
         }
@@ -118,8 +138,14 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
         if (fs::is_symlink(fileName, error)) {
             target = fs::canonical(fileName);
         }
-        if (fs::exists(target, error)) {
-            content = ReadWholeFile(target);
+        // What cannot be read whole is not replaced: a pipe or a device would be clobbered, and
+        // an oversized file would lose whatever its owner keeps in it.
+        auto read = platform::ReadRegularFile(target, kMaxFileSize);
+        using TStatus = platform::TRegularFileRead::TStatus;
+        if (read.Status == TStatus::Read) {
+            content = std::move(read.Bytes);
+        } else if (read.Status != TStatus::Missing) {
+            throw ReadFailure(read, target);
         } else if (target.has_parent_path()) {
             fs::create_directories(target.parent_path());
         }
@@ -131,6 +157,10 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
     }
     try {
         const auto text = SaveToText(content);
+        // A stale leftover under the temporary name, even a pipe that would block the write,
+        // makes way.
+        std::error_code stale;
+        fs::remove(temporary, stale);
         {
             std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
             if (!stream) {

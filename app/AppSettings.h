@@ -25,7 +25,8 @@ public:
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
     // Loads the file when it exists, else resets to the defaults. A file that exists but cannot
-    // be read leaves the language as it was.
+    // be read (also one that is not a regular file, or larger than 1 MiB) leaves the language as
+    // it was.
     void LoadSettings();
     void SaveSettings();
 
@@ -34,6 +35,8 @@ public:
 
     // Keeps the other sections and keys of the file and rewrites it whole. The new content is
     // written beside the file and moved over it, so a failed write leaves the old file as it was.
+    // A file that cannot be read whole first (not a regular file, larger than 1 MiB) is left
+    // alone and nothing is written.
     void SaveToFile(const std::filesystem::path& fileName);
     // The new content for a file that holds oldContent: UTF-8 with byte-order mark, CR LF lines.
     std::string SaveToText(std::string_view oldContent) const;
@@ -41,6 +44,8 @@ public:
     void ResetToDefaults();
 
 private:
+    void LoadFromBytes(std::string_view bytes);
+
     std::filesystem::path FLoadedFileName;
 };
 

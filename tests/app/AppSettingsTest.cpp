@@ -10,6 +10,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace korvane {
 namespace {
@@ -167,7 +170,70 @@ TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {
     EXPECT_TRUE(fs::is_directory(folderAsFile));
 }
 
+// A pipe waits for a writer, a device never ends, and a huge file costs seconds and gigabytes:
+// none of them is read, and none is replaced by a save, which would lose or clobber what it is.
+TEST_F(AppSettingsTest, WhatIsNotASmallRegularFileIsNeitherReadNorReplaced) {
+    struct TCase {
+        const char* Name;
+        fs::path (*Make)(const fs::path& fileName);
+    };
+    const TCase cases[] = {
+        {"larger than 1 MiB",
+         [](const fs::path& fileName) {
+             WriteBytes(fileName, "[Preferences]\r\nLanguage=de\r\n");
+             fs::resize_file(fileName, (1 << 20) + 1);
+             return fileName;
+         }},
+        {"folder",
+         [](const fs::path& fileName) {
+             fs::create_directory(fileName);
+             return fileName;
+         }},
 #ifndef _WIN32
+        {"pipe",
+         [](const fs::path& fileName) {
+             EXPECT_EQ(::mkfifo(fileName.c_str(), 0600), 0);
+             return fileName;
+         }},
+        {"link to /dev/zero",
+         [](const fs::path& fileName) {
+             fs::create_symlink("/dev/zero", fileName);
+             return fs::path("/dev/zero");
+         }},
+#endif
+    };
+    for (const auto& test : cases) {
+        testing::ScratchFolder folder;
+        const auto fileName = folder.Path() / "KorvaneApp.appsettings";
+        const auto target = test.Make(fileName);
+        const auto typeBefore = fs::status(target).type();
+        const auto sizeBefore = fs::is_regular_file(target) ? fs::file_size(target) : 0;
+
+        LanguageController().SetCurrentLanguage("fr");
+        FSettings.LoadFromFile(fileName);
+        EXPECT_EQ(FSettings.CurrentLanguage(), "fr") << test.Name;
+        EXPECT_TRUE(FSettings.LoadedFileName().empty()) << test.Name;
+        EXPECT_EQ(FChangedCount, 0) << test.Name;
+
+        FSettings.SaveToFile(fileName);
+        EXPECT_EQ(fs::status(target).type(), typeBefore) << test.Name;
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(fs::file_size(target), sizeBefore) << test.Name;
+            EXPECT_TRUE(ReadBytes(target).starts_with("[Preferences]\r\nLanguage=de\r\n"));
+        }
+        EXPECT_FALSE(fs::exists(fs::path(fileName) += ".new")) << test.Name;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(AppSettingsTest, APipeLeftUnderTheTemporaryNameDoesNotBlockTheSave) {
+    const auto fileName = FFolder.Path() / "KorvaneApp.appsettings";
+    ASSERT_EQ(::mkfifo((FFolder.Path() / "KorvaneApp.appsettings.new").c_str(), 0600), 0);
+    LanguageController().SetCurrentLanguage("de");
+    FSettings.SaveToFile(fileName);
+    EXPECT_EQ(ReadBytes(fileName), "\xEF\xBB\xBF[Preferences]\r\nLanguage=de\r\n\r\n");
+}
+
 TEST_F(AppSettingsTest, ASettingsFileKeptAsALinkStaysALink) {
     const auto target = FFolder.Path() / "elsewhere.appsettings";
     WriteBytes(target, "[Preferences]\r\nLanguage=fr\r\n");
