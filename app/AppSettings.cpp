@@ -4,10 +4,12 @@
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
+#include "common/TextDecoding.h"
 #include "common/TextEncoding.h"
 #include "platform/RegularFile.h"
 #include "platform/UserLocale.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
 
@@ -30,6 +34,44 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 
 std::system_error LastError(const std::string& what) {
     return std::system_error(errno, std::generic_category(), what);
+}
+
+// The file's text as UTF-8. Editors also save it as UTF-16, with or without a byte-order mark;
+// without one, the zero halves of its ASCII characters give the byte order away: mostly at odd
+// offsets for little-endian, at even ones for big-endian. UTF-8 never holds a zero byte, so
+// everything else is UTF-8.
+std::string DecodeSettingsText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) {
+        return std::string(bytes.substr(kUtf8Bom.size()));
+    }
+    if (bytes.starts_with(kUtf16LeBom)) {
+        return DecodeUtf16Bytes(bytes.substr(kUtf16LeBom.size()), false);
+    }
+    if (bytes.starts_with(kUtf16BeBom)) {
+        return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
+    }
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') {
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+        }
+    }
+    if (oddZeros > 2 * evenZeros) {
+        return DecodeUtf16Bytes(bytes, false);
+    }
+    if (evenZeros > 2 * oddZeros) {
+        return DecodeUtf16Bytes(bytes, true);
+    }
+    return std::string(bytes);
+}
+
+// Language codes are the lower-case names of the translation files; a hand-edited "DE" means them.
+std::string AsciiLowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
 }
 
 // Why a settings file could not be read, as the error the log shows.
@@ -105,13 +147,9 @@ void TAppSettings::LoadFromStream(std::istream& stream) {
 
 void TAppSettings::LoadFromBytes(std::string_view bytes) {
     try {
-        std::string text(bytes);
-        if (text.starts_with(kUtf8Bom)) {
-            text.erase(0, kUtf8Bom.size());
-        }
-        const auto document = TIniDocument::Parse(text);
+        const auto document = TIniDocument::Parse(DecodeSettingsText(bytes));
         const auto language = document.Value(kSection, kLanguageKey);
-        SetCurrentLanguage(language ? *language : GetUserDefaultLanguageCode());
+        SetCurrentLanguage(language ? AsciiLowerCase(*language) : GetUserDefaultLanguageCode());
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load settings", e);
         return;
@@ -120,10 +158,7 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
 }
 
 std::string TAppSettings::SaveToText(std::string_view oldContent) const {
-    if (oldContent.starts_with(kUtf8Bom)) {
-        oldContent.remove_prefix(kUtf8Bom.size());
-    }
-    auto document = TIniDocument::Parse(oldContent);
+    auto document = TIniDocument::Parse(DecodeSettingsText(oldContent));
     document.SetValue(kSection, kLanguageKey, CurrentLanguage());
     return std::string(kUtf8Bom) + document.ToText();
 }

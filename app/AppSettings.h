@@ -30,6 +30,9 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // The text is UTF-8, or UTF-16 in either byte order with or without byte-order mark. Section
+    // and key names and the language code compare without regard to ASCII case, on every system
+    // alike: the file is the same and may be edited by hand on either.
     void LoadFromFile(const std::filesystem::path& fileName);
     void LoadFromStream(std::istream& stream);
 
@@ -38,7 +41,8 @@ public:
     // A file that cannot be read whole first (not a regular file, larger than 1 MiB) is left
     // alone and nothing is written.
     void SaveToFile(const std::filesystem::path& fileName);
-    // The new content for a file that holds oldContent: UTF-8 with byte-order mark, CR LF lines.
+    // The new content for a file that holds oldContent: UTF-8 with byte-order mark, CR LF lines,
+    // whatever the old encoding (UTF-8, or UTF-16 in either byte order, with or without mark).
     std::string SaveToText(std::string_view oldContent) const;
 
     void ResetToDefaults();

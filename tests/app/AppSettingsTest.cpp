@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "common/LanguageController.h"
+#include "common/TextEncoding.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ TEST_F(AppSettingsTest, ReadsTheLanguageKeyWhateverItsCaseAndBlanks) {
         {"[Preferences]\r\nLanguage=fr\r\n[Preferences]\r\nLanguage=de\r\n", "fr"},
         {"[Preferences]\r\n;Language=de\r\nLanguage\r\nLanguage=fr\r\n", "fr"},
         {"[Preferences]\r\nLanguage=xx\r\n", "en"},
+        {"[PREFERENCES]\r\nLANGUAGE=DE\r\n", "de"},
     };
     for (const auto& test : cases) {
         LanguageController().SetCurrentLanguage("en");
@@ -88,6 +90,45 @@ TEST_F(AppSettingsTest, ReadsTheLanguageKeyWhateverItsCaseAndBlanks) {
         EXPECT_EQ(FSettings.CurrentLanguage(), test.Language) << test.Content;
     }
     EXPECT_EQ(FChangedCount, static_cast<int>(std::size(cases)));
+}
+
+// Editors save the file as UTF-16 too, some without byte-order mark. Whatever it was, the saved
+// file is UTF-8 throughout, its other sections intact.
+TEST_F(AppSettingsTest, ReadsUtf16InEitherOrderAndSavesUtf8) {
+    const std::string text = "[Preferences]\r\nLanguage=de\r\n[Other]\r\nKey=Gr\xC3\xBC\xC3\x9F"
+                             "e\r\n";
+    const auto utf16 = [&text](bool bigEndian) {
+        std::string bytes;
+        for (const char16_t unit : Utf8ToUtf16(text)) {
+            const auto high = static_cast<char>(unit >> 8);
+            const auto low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16LE with mark", "\xFF\xFE" + utf16(false)},
+        {"UTF-16BE with mark", "\xFE\xFF" + utf16(true)},
+        {"UTF-16LE", utf16(false)},
+        {"UTF-16BE", utf16(true)},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text},
+        {"UTF-8", text},
+    };
+    const auto fileName = FFolder.Path() / "KorvaneApp.appsettings";
+    for (const auto& [encoding, bytes] : cases) {
+        WriteBytes(fileName, bytes);
+        LanguageController().SetCurrentLanguage("en");
+        FSettings.LoadFromFile(fileName);
+        EXPECT_EQ(FSettings.CurrentLanguage(), "de") << encoding;
+
+        LanguageController().SetCurrentLanguage("fr");
+        FSettings.SaveToFile(fileName);
+        EXPECT_EQ(ReadBytes(fileName), "\xEF\xBB\xBF[Preferences]\r\nLanguage=fr\r\n\r\n"
+                                       "[Other]\r\nKey=Gr\xC3\xBC\xC3\x9F"
+                                       "e\r\n\r\n")
+            << encoding;
+    }
 }
 
 TEST_F(AppSettingsTest, AnEmptyValueLeavesTheLanguageSetBefore) {
