@@ -16,6 +16,9 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace korvane {
 namespace {
@@ -139,6 +142,12 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
         [](AppLogTest& test) {
             fs::create_directories(test.FLogs);
             fs::create_symlink(test.FScratch.MakeFile("target.log", 0), test.Today());
+            return std::unique_ptr<TAppLog>();
+        },
+        // A pipe squats on the name: opening it for writing would wait for a reader for ever.
+        [](AppLogTest& test) {
+            fs::create_directories(test.FLogs);
+            EXPECT_EQ(::mkfifo(test.Today().c_str(), 0600), 0);
             return std::unique_ptr<TAppLog>();
         },
 #endif
