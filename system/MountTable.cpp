@@ -149,24 +149,9 @@ public:
     }
 
     // The whole disks under a device: through device-mapper and RAID members down to the disks.
-    void CollectDisks(const std::string& disk, std::vector<std::string>& disks,
-                      int depth = 0) const {
-        const auto* device = Find(disk);
-        if (device == nullptr || depth > 8) {
-            return;
-        }
-        std::error_code error;
-        bool hasMembers = false;
-        for (const auto& member : fs::directory_iterator(device->Folder / "slaves", error)) {
-            const auto* part = Find(member.path().filename().string());
-            if (part != nullptr) {
-                hasMembers = true;
-                CollectDisks(part->Disk, disks, depth + 1);
-            }
-        }
-        if (!hasMembers && std::find(disks.begin(), disks.end(), disk) == disks.end()) {
-            disks.push_back(disk);
-        }
+    void CollectDisks(const std::string& disk, std::vector<std::string>& disks) const {
+        std::set<std::string> visited;
+        CollectDisks(disk, disks, visited);
     }
 
     std::string UdevProperty(const std::string& device, std::string_view key) const {
@@ -222,6 +207,28 @@ public:
     }
 
 private:
+    // Each device is visited once: members shared by several devices, or linked in a cycle by a
+    // broken or hostile sysfs, would otherwise be walked again on every path that reaches them.
+    void CollectDisks(const std::string& disk, std::vector<std::string>& disks,
+                      std::set<std::string>& visited) const {
+        const auto* device = Find(disk);
+        if (device == nullptr || !visited.insert(disk).second) {
+            return;
+        }
+        std::error_code error;
+        bool hasMembers = false;
+        for (const auto& member : fs::directory_iterator(device->Folder / "slaves", error)) {
+            const auto* part = Find(member.path().filename().string());
+            if (part != nullptr) {
+                hasMembers = true;
+                CollectDisks(part->Disk, disks, visited);
+            }
+        }
+        if (!hasMembers) {
+            disks.push_back(disk);
+        }
+    }
+
     void Add(const std::string& name, const std::string& disk, const fs::path& folder) {
         FByName[name] = TBlockDevice{name, disk, folder};
         const auto number = ReadField(folder / "dev");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +18,12 @@ fs::path Machine(std::string_view name) {
     const char* source = std::getenv("KORVANE_SOURCE_DIR");
     EXPECT_NE(source, nullptr);
     return fs::path(source != nullptr ? source : ".") / "tests/data/drives" / name;
+}
+
+// Writes one file of a made-up machine, with the folders it needs.
+void WriteFile(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 struct TExpected {
@@ -103,6 +111,31 @@ TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/snap/core22/1380/bin", volume));
 }
 #endif
+
+// Ten device-mapper devices that each name all ten, and a partition of one SSD, as members: a
+// cycle with a fan-out of ten, which is walked through each device once.
+TEST(MountTableTest, MemberCyclesAreWalkedOnce) {
+    testing::ScratchFolder machine;
+    const auto root = machine.Path();
+    WriteFile(root / "proc/self/mountinfo", "28 1 253:0 / / rw - ext4 /dev/mapper/ring rw\n");
+    WriteFile(root / "sys/block/sda/dev", "8:0\n");
+    WriteFile(root / "sys/block/sda/queue/rotational", "0\n");
+    WriteFile(root / "sys/block/sda/sda1/dev", "8:1\n");
+    WriteFile(root / "sys/block/sda/sda1/partition", "1\n");
+    for (int i = 0; i < 10; ++i) {
+        const auto device = root / "sys/block" / ("dm-" + std::to_string(i));
+        WriteFile(device / "dev", "253:" + std::to_string(i) + "\n");
+        WriteFile(device / "slaves/sda1", "");
+        for (int j = 0; j < 10; ++j) {
+            WriteFile(device / "slaves" / ("dm-" + std::to_string(j)), "");
+        }
+    }
+    const auto volumes = ReadMountedVolumes(root);
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].MountPoint, "/");
+    EXPECT_EQ(DriveKindText(volumes[0].Kind, volumes[0].SSD), "Fixed SSD");
+    EXPECT_EQ(volumes[0].Disks, std::vector<std::string>{"sda"});
+}
 
 TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
     const auto mounts =
