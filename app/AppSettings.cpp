@@ -4,12 +4,16 @@
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
+#include "common/TextDecoding.h"
 #include "common/TextEncoding.h"
+#include "platform/RegularFile.h"
 #include "platform/UserLocale.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 namespace korvane {
@@ -19,23 +23,70 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
+
+// The program writes a few dozen bytes; a file far beyond that is not a settings file, and reading
+// it whole would cost the start seconds and gigabytes.
+constexpr std::size_t kMaxFileSize = 1 << 20;
 
 std::system_error LastError(const std::string& what) {
     return std::system_error(errno, std::generic_category(), what);
 }
 
-std::string ReadWholeFile(const fs::path& fileName) {
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) {
-        throw LastError("cannot open " + PathToUtf8(fileName));
+// The file's text as UTF-8. Editors also save it as UTF-16, with or without a byte-order mark;
+// without one, the zero halves of its ASCII characters give the byte order away: mostly at odd
+// offsets for little-endian, at even ones for big-endian. UTF-8 never holds a zero byte, so
+// everything else is UTF-8.
+std::string DecodeSettingsText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) {
+        return std::string(bytes.substr(kUtf8Bom.size()));
     }
-    std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad()) {
-        throw LastError("cannot read " + PathToUtf8(fileName));
+    if (bytes.starts_with(kUtf16LeBom)) {
+        return DecodeUtf16Bytes(bytes.substr(kUtf16LeBom.size()), false);
     }
-    return bytes;
+    if (bytes.starts_with(kUtf16BeBom)) {
+        return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
+    }
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') {
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+        }
+    }
+    if (oddZeros > 2 * evenZeros) {
+        return DecodeUtf16Bytes(bytes, false);
+    }
+    if (evenZeros > 2 * oddZeros) {
+        return DecodeUtf16Bytes(bytes, true);
+    }
+    return std::string(bytes);
+}
+
+// Language codes are the lower-case names of the translation files; a hand-edited "DE" means them.
+std::string AsciiLowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+// Why a settings file could not be read, as the error the log shows.
+std::runtime_error ReadFailure(const platform::TRegularFileRead& read, const fs::path& fileName) {
+    using TStatus = platform::TRegularFileRead::TStatus;
+    const auto name = PathToUtf8(fileName);
+    switch (read.Status) {
+    case TStatus::NotRegular:
+        return std::runtime_error(name + " is not a regular file");
+    case TStatus::TooLarge:
+        return std::runtime_error(name + " is larger than " + std::to_string(kMaxFileSize) +
+                                  " bytes");
+    default:
+        return std::system_error(read.Error, "cannot read " + name);
+    }
 }
 
 } // namespace
@@ -70,28 +121,35 @@ void TAppSettings::SaveSettings() {
 }
 
 void TAppSettings::LoadFromFile(const fs::path& fileName) {
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) {
+    const auto read = platform::ReadRegularFile(fileName, kMaxFileSize);
+    if (read.Status != platform::TRegularFileRead::TStatus::Read) {
         LogExceptionQuietly("Failed to load settings from file: " + PathToUtf8(fileName),
-                            LastError("cannot open " + PathToUtf8(fileName)));
+                            ReadFailure(read, fileName));
         return;
     }
     FLoadedFileName = fileName;
-    LoadFromStream(stream);
+    LoadFromBytes(read.Bytes);
 }
 
 void TAppSettings::LoadFromStream(std::istream& stream) {
+    std::string bytes;
     try {
-        std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
         if (stream.bad()) {
             throw LastError("cannot read the settings");
         }
-        if (text.starts_with(kUtf8Bom)) {
-            text.erase(0, kUtf8Bom.size());
-        }
-        const auto document = TIniDocument::Parse(text);
+    } catch (const std::exception& e) {
+        LogExceptionQuietly("Failed to load settings", e);
+        return;
+    }
+    LoadFromBytes(bytes);
+}
+
+void TAppSettings::LoadFromBytes(std::string_view bytes) {
+    try {
+        const auto document = TIniDocument::Parse(DecodeSettingsText(bytes));
         const auto language = document.Value(kSection, kLanguageKey);
-        SetCurrentLanguage(language ? *language : GetUserDefaultLanguageCode());
+        SetCurrentLanguage(language ? AsciiLowerCase(*language) : GetUserDefaultLanguageCode());
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load settings", e);
         return;
@@ -100,10 +158,7 @@ void TAppSettings::LoadFromStream(std::istream& stream) {
 }
 
 std::string TAppSettings::SaveToText(std::string_view oldContent) const {
-    if (oldContent.starts_with(kUtf8Bom)) {
-        oldContent.remove_prefix(kUtf8Bom.size());
-    }
-    auto document = TIniDocument::Parse(oldContent);
+    auto document = TIniDocument::Parse(DecodeSettingsText(oldContent));
     document.SetValue(kSection, kLanguageKey, CurrentLanguage());
     return std::string(kUtf8Bom) + document.ToText();
 }
@@ -118,8 +173,14 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
         if (fs::is_symlink(fileName, error)) {
             target = fs::canonical(fileName);
         }
-        if (fs::exists(target, error)) {
-            content = ReadWholeFile(target);
+        // What cannot be read whole is not replaced: a pipe or a device would be clobbered, and
+        // an oversized file would lose whatever its owner keeps in it.
+        auto read = platform::ReadRegularFile(target, kMaxFileSize);
+        using TStatus = platform::TRegularFileRead::TStatus;
+        if (read.Status == TStatus::Read) {
+            content = std::move(read.Bytes);
+        } else if (read.Status != TStatus::Missing) {
+            throw ReadFailure(read, target);
         } else if (target.has_parent_path()) {
             fs::create_directories(target.parent_path());
         }
@@ -131,6 +192,10 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
     }
     try {
         const auto text = SaveToText(content);
+        // A stale leftover under the temporary name, even a pipe that would block the write,
+        // makes way.
+        std::error_code stale;
+        fs::remove(temporary, stale);
         {
             std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
             if (!stream) {

@@ -25,22 +25,31 @@ public:
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
     // Loads the file when it exists, else resets to the defaults. A file that exists but cannot
-    // be read leaves the language as it was.
+    // be read (also one that is not a regular file, or larger than 1 MiB) leaves the language as
+    // it was.
     void LoadSettings();
     void SaveSettings();
 
+    // The text is UTF-8, or UTF-16 in either byte order with or without byte-order mark. Section
+    // and key names and the language code compare without regard to ASCII case, on every system
+    // alike: the file is the same and may be edited by hand on either.
     void LoadFromFile(const std::filesystem::path& fileName);
     void LoadFromStream(std::istream& stream);
 
     // Keeps the other sections and keys of the file and rewrites it whole. The new content is
     // written beside the file and moved over it, so a failed write leaves the old file as it was.
+    // A file that cannot be read whole first (not a regular file, larger than 1 MiB) is left
+    // alone and nothing is written.
     void SaveToFile(const std::filesystem::path& fileName);
-    // The new content for a file that holds oldContent: UTF-8 with byte-order mark, CR LF lines.
+    // The new content for a file that holds oldContent: UTF-8 with byte-order mark, CR LF lines,
+    // whatever the old encoding (UTF-8, or UTF-16 in either byte order, with or without mark).
     std::string SaveToText(std::string_view oldContent) const;
 
     void ResetToDefaults();
 
 private:
+    void LoadFromBytes(std::string_view bytes);
+
     std::filesystem::path FLoadedFileName;
 };
 

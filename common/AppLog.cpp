@@ -7,7 +7,6 @@
 #include "platform/SystemQueries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -55,22 +54,27 @@ ELogWriteError WriteError(std::string_view reason) {
     return ELogWriteError(std::string(kWriteErrorText) + std::string(reason));
 }
 
-// A part of the date in a log file name, or the fallback when it is not a number.
-int NamePart(std::u16string_view digits, int fallback) {
-    const auto text = Utf16ToUtf8(digits);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : fallback;
-}
-
-// The day a log file name carries ("<prefix>yyyy-mm-dd.log"); day zero when the parts do not
-// form a date.
-std::chrono::year_month_day NameDate(std::u16string_view date) {
-    const std::chrono::year_month_day parsed{
-        std::chrono::year{NamePart(date.substr(0, 4), 1899)},
-        std::chrono::month{static_cast<unsigned>(NamePart(date.substr(5, 2), 12))},
-        std::chrono::day{static_cast<unsigned>(NamePart(date.substr(8, 2), 31))}};
-    return parsed.ok() ? parsed : kDayZero;
+// The day a log file name carries ("<prefix>yyyy-mm-dd.log"), when its ten characters are one.
+// Other files that merely share the prefix and the length, such as "kvxshopping12.log", are not
+// the log's to delete.
+std::optional<std::chrono::year_month_day> NameDate(std::u16string_view date) {
+    if (date.size() != kNameDateLength || date[4] != u'-' || date[7] != u'-') {
+        return std::nullopt;
+    }
+    int parts[3] = {};
+    const std::pair<std::size_t, std::size_t> places[] = {{0, 4}, {5, 2}, {8, 2}};
+    for (std::size_t part = 0; part < 3; ++part) {
+        for (const char16_t c : date.substr(places[part].first, places[part].second)) {
+            if (c < u'0' || c > u'9') {
+                return std::nullopt;
+            }
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+    }
+    const std::chrono::year_month_day parsed{std::chrono::year{parts[0]},
+                                             std::chrono::month{static_cast<unsigned>(parts[1])},
+                                             std::chrono::day{static_cast<unsigned>(parts[2])}};
+    return parsed.ok() ? std::optional(parsed) : std::nullopt;
 }
 
 } // namespace
@@ -285,8 +289,10 @@ void TAppLog::CleanOldLogFiles() {
                 !name.starts_with(prefix) || !name.ends_with(kLogExtension)) {
                 continue;
             }
-            const auto status = entry.symlink_status();
-            if (fs::is_directory(status)) {
+            const auto nameDate =
+                NameDate(std::u16string_view(name).substr(prefix.size(), kNameDateLength));
+            // A link or a folder under a log's name is someone else's: only files go.
+            if (!nameDate || !fs::is_regular_file(entry.symlink_status(error))) {
                 continue;
             }
             const auto created = platform::FileCreationTime(entry.path());
@@ -297,8 +303,7 @@ void TAppLog::CleanOldLogFiles() {
                 throw std::runtime_error("Cannot read the creation time of " +
                                          PathToUtf8(entry.path()));
             }
-            const auto nameDate = NameDate(std::u16string_view(name).substr(prefix.size()));
-            if (*created < limit || MidnightOf(nameDate) < limit) {
+            if (*created < limit || MidnightOf(*nameDate) < limit) {
                 expired.push_back(entry.path());
             }
         }

@@ -18,8 +18,9 @@ public:
     TLockedFile(const TLockedFile&) = delete;
     TLockedFile& operator=(const TLockedFile&) = delete;
 
-    // Opens the file for writing at its end, creating it when missing. Fails when the name is a
-    // folder, cannot be written, or another writer holds the file.
+    // Opens the file for writing at its end, creating it when missing. Fails, without waiting,
+    // when the name is not a regular file (a folder, a pipe, a device), cannot be written, or
+    // another writer holds the file.
     TOpenResult Open(const std::filesystem::path& path);
     bool IsOpen() const { return FHandle != kNoHandle; }
     // Size of the open file in bytes, or -1.

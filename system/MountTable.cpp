@@ -54,6 +54,91 @@ bool IsUnder(std::string_view path, std::string_view folder) {
            (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
+// The folders above a mount point, nearest first: "/a/b" gives "/a" and "/".
+std::vector<std::string_view> FoldersAbove(std::string_view mountPoint) {
+    std::vector<std::string_view> folders;
+    while (mountPoint.size() > 1) {
+        const auto slash = mountPoint.rfind('/');
+        mountPoint = mountPoint.substr(0, slash == 0 ? 1 : slash);
+        folders.push_back(mountPoint);
+    }
+    return folders;
+}
+
+// Which mounts a path can reach, from the mount tree that the ids and parent ids of the lines
+// describe. A mount is covered by one mounted on top of it at the same point: it is not
+// listed, and neither is anything mounted inside it, but what is on top is. A mount is obscured,
+// with everything inside it, by a later mount on the same point of the same parent, or by a mount
+// of the same parent on a folder above it (mounted after it, or it would sit on that one). The
+// order of the lines alone cannot tell this: /dev, /proc, /sys and /run, moved over from the
+// initial RAM disk, come before the root they sit on.
+std::vector<bool> VisibleMounts(const std::vector<TMountEntry>& mounts) {
+    constexpr auto kNone = static_cast<std::size_t>(-1);
+    const auto count = mounts.size();
+    std::map<std::string_view, std::size_t> byId;
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>> byPlace;
+    for (std::size_t i = 0; i < count; ++i) {
+        byId.emplace(mounts[i].Id, i);
+        byPlace[{mounts[i].ParentId, mounts[i].MountPoint}].push_back(i);
+    }
+    // The root of the tree names a parent outside the table, or itself.
+    std::vector<std::size_t> parents(count, kNone);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto parent = byId.find(mounts[i].ParentId);
+        if (parent != byId.end() && parent->second != i) {
+            parents[i] = parent->second;
+        }
+    }
+    const auto anyAt = [&](std::string_view parentId, std::string_view point, auto&& hides) {
+        const auto it = byPlace.find({parentId, point});
+        return it != byPlace.end() && std::any_of(it->second.begin(), it->second.end(), hides);
+    };
+    std::vector<bool> covered(count, false);
+    std::vector<bool> obscured(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& mount = mounts[i];
+        covered[i] = anyAt(mount.Id, mount.MountPoint, [i](std::size_t j) { return j != i; });
+        const auto parent = parents[i];
+        if (parent == kNone) {
+            continue;
+        }
+        obscured[i] = anyAt(mount.ParentId, mount.MountPoint,
+                            [i, parent](std::size_t j) { return j > i && j != parent; });
+        for (const auto folder : FoldersAbove(mount.MountPoint)) {
+            obscured[i] = obscured[i] || anyAt(mount.ParentId, folder,
+                                               [parent](std::size_t j) { return j != parent; });
+        }
+    }
+    // Whether a path reaches each mount, decided once per mount from its parent's answer. A broken
+    // table may name parents in a loop; the walk up ends where it meets its own trail.
+    enum class TState : unsigned char { Unknown, OnTrail, Reached, Unreached };
+    std::vector<TState> states(count, TState::Unknown);
+    std::vector<std::size_t> trail;
+    for (std::size_t i = 0; i < count; ++i) {
+        trail.clear();
+        for (auto at = i; at != kNone && states[at] == TState::Unknown; at = parents[at]) {
+            states[at] = TState::OnTrail;
+            trail.push_back(at);
+        }
+        for (auto it = trail.rbegin(); it != trail.rend(); ++it) {
+            const auto at = *it;
+            const auto parent = parents[at];
+            bool reached = !obscured[at];
+            if (parent != kNone && states[parent] != TState::OnTrail) {
+                const bool onTop = mounts[at].MountPoint == mounts[parent].MountPoint;
+                reached =
+                    reached && states[parent] == TState::Reached && (onTop || !covered[parent]);
+            }
+            states[at] = reached ? TState::Reached : TState::Unreached;
+        }
+    }
+    std::vector<bool> visible(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        visible[i] = states[i] == TState::Reached && !covered[i];
+    }
+    return visible;
+}
+
 std::string Unescape(std::string_view field) {
     std::string text;
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -149,24 +234,9 @@ public:
     }
 
     // The whole disks under a device: through device-mapper and RAID members down to the disks.
-    void CollectDisks(const std::string& disk, std::vector<std::string>& disks,
-                      int depth = 0) const {
-        const auto* device = Find(disk);
-        if (device == nullptr || depth > 8) {
-            return;
-        }
-        std::error_code error;
-        bool hasMembers = false;
-        for (const auto& member : fs::directory_iterator(device->Folder / "slaves", error)) {
-            const auto* part = Find(member.path().filename().string());
-            if (part != nullptr) {
-                hasMembers = true;
-                CollectDisks(part->Disk, disks, depth + 1);
-            }
-        }
-        if (!hasMembers && std::find(disks.begin(), disks.end(), disk) == disks.end()) {
-            disks.push_back(disk);
-        }
+    void CollectDisks(const std::string& disk, std::vector<std::string>& disks) const {
+        std::set<std::string> visited;
+        CollectDisks(disk, disks, visited);
     }
 
     std::string UdevProperty(const std::string& device, std::string_view key) const {
@@ -222,6 +292,28 @@ public:
     }
 
 private:
+    // Each device is visited once: members shared by several devices, or linked in a cycle by a
+    // broken or hostile sysfs, would otherwise be walked again on every path that reaches them.
+    void CollectDisks(const std::string& disk, std::vector<std::string>& disks,
+                      std::set<std::string>& visited) const {
+        const auto* device = Find(disk);
+        if (device == nullptr || !visited.insert(disk).second) {
+            return;
+        }
+        std::error_code error;
+        bool hasMembers = false;
+        for (const auto& member : fs::directory_iterator(device->Folder / "slaves", error)) {
+            const auto* part = Find(member.path().filename().string());
+            if (part != nullptr) {
+                hasMembers = true;
+                CollectDisks(part->Disk, disks, visited);
+            }
+        }
+        if (!hasMembers) {
+            disks.push_back(disk);
+        }
+    }
+
     void Add(const std::string& name, const std::string& disk, const fs::path& folder) {
         FByName[name] = TBlockDevice{name, disk, folder};
         const auto number = ReadField(folder / "dev");
@@ -328,8 +420,13 @@ std::vector<TMountEntry> ReadMountTable(const fs::path& root) {
 std::vector<TMountedVolume> ClassifyMounts(const fs::path& root,
                                            const std::vector<TMountEntry>& mounts) {
     const TBlockDevices devices(root);
+    const auto visible = VisibleMounts(mounts);
     std::map<std::string, const TMountEntry*> byDevice;
-    for (const auto& mount : mounts) {
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        if (!visible[i]) {
+            continue;
+        }
+        const auto& mount = mounts[i];
         auto& best = byDevice[FileSystemKey(mount)];
         if (best == nullptr || BetterMount(mount, *best)) {
             best = &mount;
@@ -390,6 +487,8 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
             continue;
         }
         TMountEntry mount;
+        mount.Id = fields[0];
+        mount.ParentId = fields[1];
         mount.Device = fields[2];
         mount.Root = Unescape(fields[3]);
         mount.MountPoint = Unescape(fields[4]);
@@ -409,11 +508,13 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
 
 const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts, const fs::path& path) {
     const auto text = path.lexically_normal().generic_string();
+    const auto visible = VisibleMounts(mounts);
     const TMountEntry* best = nullptr;
-    // The later of two mounts on one point hides the earlier one, so ">=" keeps the last.
-    for (const auto& mount : mounts) {
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const auto& mount = mounts[i];
         const bool holds = mount.MountPoint == "/" || IsUnder(text, mount.MountPoint);
-        if (holds && (best == nullptr || mount.MountPoint.size() >= best->MountPoint.size())) {
+        if (visible[i] && holds &&
+            (best == nullptr || mount.MountPoint.size() > best->MountPoint.size())) {
             best = &mount;
         }
     }

@@ -20,8 +20,10 @@ std::string_view DriveIconName(TDriveKind kind, bool ssd);
 
 // One line of mountinfo, escapes ("\040" for a blank) undone.
 struct TMountEntry {
-    std::string Device; // "major:minor"
-    std::string Root;   // the folder of the file system that is mounted here
+    std::string Id;       // the mount's own id
+    std::string ParentId; // the id of the mount it sits on
+    std::string Device;   // "major:minor"
+    std::string Root;     // the folder of the file system that is mounted here
     std::string MountPoint;
     std::string FsType;
     std::string Source;
@@ -30,8 +32,8 @@ struct TMountEntry {
 
 std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 
-// The entry whose mount point holds the absolute path (the longest matching mount point), or
-// nullptr.
+// The visible entry whose mount point holds the absolute path (the longest matching mount
+// point), or nullptr.
 const TMountEntry* FindHoldingMount(const std::vector<TMountEntry>& mounts,
                                     const std::filesystem::path& path);
 
@@ -49,8 +51,9 @@ struct TMountedVolume {
     std::vector<std::string> Disks;
 };
 
-// Every usable file system once, at its shortest mount point, sorted by mount point. Pseudo and
-// system-internal file systems, overlay and image layers and optical media are left out.
+// Every usable file system once, at its shortest visible mount point, sorted by mount point.
+// Pseudo and system-internal file systems, overlay and image layers and optical media are left
+// out, and so are mounts that another mount hides.
 std::vector<TMountedVolume> ReadMountedVolumes(const std::filesystem::path& root);
 
 // The listed volume that holds the path, following the mount that holds it to its file system.

@@ -12,6 +12,7 @@ namespace korvane {
 namespace {
 
 constexpr int kMaxStructures = 1000;
+constexpr int kEndOfTable = 127;
 constexpr std::size_t kMaxStringLength = 255;
 
 // One structure's formatted area, zero-filled past its length and past the data.
@@ -413,6 +414,11 @@ void ParseSmBiosTable(std::span<const std::uint8_t> data, TSmBiosInfo& info) {
     std::vector<std::string> strings;
     for (int count = 0; count < kMaxStructures && start < data.size(); ++count) {
         const int type = data[start];
+        // The end-of-table structure closes the table: what may follow it is padding or stale
+        // leftovers, not structures of this system.
+        if (type == kEndOfTable) {
+            break;
+        }
         const std::size_t length = start + 1 < data.size() ? data[start + 1] : 0;
         const auto next = ReadStrings(data, start + length, strings);
         const TStructure s(data, start, length, BufferSize(type), strings);

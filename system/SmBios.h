@@ -92,7 +92,8 @@ struct TSmBiosInfo {
 void ClearSmBiosInfo(TSmBiosInfo& info);
 
 // Fills the record from the raw table. Never reads outside the bytes: a structure cut short
-// reads as zeros, and the walk ends with the data or after 1000 structures.
+// reads as zeros, and the walk ends with the data, at the end-of-table structure (type 127) or
+// after 1000 structures.
 void ParseSmBiosTable(std::span<const std::uint8_t> data, TSmBiosInfo& info);
 
 // String number n of a structure's string set: "" for 0, "??" for a number past the set. The

@@ -23,16 +23,21 @@ TLockedFile::~TLockedFile() {
 TLockedFile::TOpenResult TLockedFile::Open(const std::filesystem::path& path) {
     Close();
     auto result = TOpenResult::Created;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Opening a pipe for writing waits for a reader, perhaps for ever; without blocking it fails
+    // at once when there is none, and the type check below refuses it when there is.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
     if (fd < 0 && errno == EEXIST) {
         result = TOpenResult::Opened;
-        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(path.c_str(), flags);
     }
     if (fd < 0) {
         return TOpenResult::Failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
         ::lseek(fd, 0, SEEK_END) < 0) {
         ::close(fd);
         return TOpenResult::Failed;

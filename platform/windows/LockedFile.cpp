@@ -29,6 +29,11 @@ TLockedFile::TOpenResult TLockedFile::Open(const std::filesystem::path& path) {
         return TOpenResult::Failed;
     }
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    // A pipe or a device under the name is not the log's file.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return TOpenResult::Failed;
+    }
     FHandle = reinterpret_cast<std::intptr_t>(handle);
     return existed ? TOpenResult::Opened : TOpenResult::Created;
 }

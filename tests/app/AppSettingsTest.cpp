@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "common/LanguageController.h"
+#include "common/TextEncoding.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace korvane {
 namespace {
@@ -78,6 +82,7 @@ TEST_F(AppSettingsTest, ReadsTheLanguageKeyWhateverItsCaseAndBlanks) {
         {"[Preferences]\r\nLanguage=fr\r\n[Preferences]\r\nLanguage=de\r\n", "fr"},
         {"[Preferences]\r\n;Language=de\r\nLanguage\r\nLanguage=fr\r\n", "fr"},
         {"[Preferences]\r\nLanguage=xx\r\n", "en"},
+        {"[PREFERENCES]\r\nLANGUAGE=DE\r\n", "de"},
     };
     for (const auto& test : cases) {
         LanguageController().SetCurrentLanguage("en");
@@ -85,6 +90,45 @@ TEST_F(AppSettingsTest, ReadsTheLanguageKeyWhateverItsCaseAndBlanks) {
         EXPECT_EQ(FSettings.CurrentLanguage(), test.Language) << test.Content;
     }
     EXPECT_EQ(FChangedCount, static_cast<int>(std::size(cases)));
+}
+
+// Editors save the file as UTF-16 too, some without byte-order mark. Whatever it was, the saved
+// file is UTF-8 throughout, its other sections intact.
+TEST_F(AppSettingsTest, ReadsUtf16InEitherOrderAndSavesUtf8) {
+    const std::string text = "[Preferences]\r\nLanguage=de\r\n[Other]\r\nKey=Gr\xC3\xBC\xC3\x9F"
+                             "e\r\n";
+    const auto utf16 = [&text](bool bigEndian) {
+        std::string bytes;
+        for (const char16_t unit : Utf8ToUtf16(text)) {
+            const auto high = static_cast<char>(unit >> 8);
+            const auto low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16LE with mark", "\xFF\xFE" + utf16(false)},
+        {"UTF-16BE with mark", "\xFE\xFF" + utf16(true)},
+        {"UTF-16LE", utf16(false)},
+        {"UTF-16BE", utf16(true)},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text},
+        {"UTF-8", text},
+    };
+    const auto fileName = FFolder.Path() / "KorvaneApp.appsettings";
+    for (const auto& [encoding, bytes] : cases) {
+        WriteBytes(fileName, bytes);
+        LanguageController().SetCurrentLanguage("en");
+        FSettings.LoadFromFile(fileName);
+        EXPECT_EQ(FSettings.CurrentLanguage(), "de") << encoding;
+
+        LanguageController().SetCurrentLanguage("fr");
+        FSettings.SaveToFile(fileName);
+        EXPECT_EQ(ReadBytes(fileName), "\xEF\xBB\xBF[Preferences]\r\nLanguage=fr\r\n\r\n"
+                                       "[Other]\r\nKey=Gr\xC3\xBC\xC3\x9F"
+                                       "e\r\n\r\n")
+            << encoding;
+    }
 }
 
 TEST_F(AppSettingsTest, AnEmptyValueLeavesTheLanguageSetBefore) {
@@ -167,7 +211,70 @@ TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {
     EXPECT_TRUE(fs::is_directory(folderAsFile));
 }
 
+// A pipe waits for a writer, a device never ends, and a huge file costs seconds and gigabytes:
+// none of them is read, and none is replaced by a save, which would lose or clobber what it is.
+TEST_F(AppSettingsTest, WhatIsNotASmallRegularFileIsNeitherReadNorReplaced) {
+    struct TCase {
+        const char* Name;
+        fs::path (*Make)(const fs::path& fileName);
+    };
+    const TCase cases[] = {
+        {"larger than 1 MiB",
+         [](const fs::path& fileName) {
+             WriteBytes(fileName, "[Preferences]\r\nLanguage=de\r\n");
+             fs::resize_file(fileName, (1 << 20) + 1);
+             return fileName;
+         }},
+        {"folder",
+         [](const fs::path& fileName) {
+             fs::create_directory(fileName);
+             return fileName;
+         }},
 #ifndef _WIN32
+        {"pipe",
+         [](const fs::path& fileName) {
+             EXPECT_EQ(::mkfifo(fileName.c_str(), 0600), 0);
+             return fileName;
+         }},
+        {"link to /dev/zero",
+         [](const fs::path& fileName) {
+             fs::create_symlink("/dev/zero", fileName);
+             return fs::path("/dev/zero");
+         }},
+#endif
+    };
+    for (const auto& test : cases) {
+        testing::ScratchFolder folder;
+        const auto fileName = folder.Path() / "KorvaneApp.appsettings";
+        const auto target = test.Make(fileName);
+        const auto typeBefore = fs::status(target).type();
+        const auto sizeBefore = fs::is_regular_file(target) ? fs::file_size(target) : 0;
+
+        LanguageController().SetCurrentLanguage("fr");
+        FSettings.LoadFromFile(fileName);
+        EXPECT_EQ(FSettings.CurrentLanguage(), "fr") << test.Name;
+        EXPECT_TRUE(FSettings.LoadedFileName().empty()) << test.Name;
+        EXPECT_EQ(FChangedCount, 0) << test.Name;
+
+        FSettings.SaveToFile(fileName);
+        EXPECT_EQ(fs::status(target).type(), typeBefore) << test.Name;
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(fs::file_size(target), sizeBefore) << test.Name;
+            EXPECT_TRUE(ReadBytes(target).starts_with("[Preferences]\r\nLanguage=de\r\n"));
+        }
+        EXPECT_FALSE(fs::exists(fs::path(fileName) += ".new")) << test.Name;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(AppSettingsTest, APipeLeftUnderTheTemporaryNameDoesNotBlockTheSave) {
+    const auto fileName = FFolder.Path() / "KorvaneApp.appsettings";
+    ASSERT_EQ(::mkfifo((FFolder.Path() / "KorvaneApp.appsettings.new").c_str(), 0600), 0);
+    LanguageController().SetCurrentLanguage("de");
+    FSettings.SaveToFile(fileName);
+    EXPECT_EQ(ReadBytes(fileName), "\xEF\xBB\xBF[Preferences]\r\nLanguage=de\r\n\r\n");
+}
+
 TEST_F(AppSettingsTest, ASettingsFileKeptAsALinkStaysALink) {
     const auto target = FFolder.Path() / "elsewhere.appsettings";
     WriteBytes(target, "[Preferences]\r\nLanguage=fr\r\n");

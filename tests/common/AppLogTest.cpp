@@ -16,6 +16,9 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace korvane {
 namespace {
@@ -141,6 +144,12 @@ TEST_F(AppLogTest, FallsBackToTheCopyNameWhenTheDaysNameIsTaken) {
             fs::create_symlink(test.FScratch.MakeFile("target.log", 0), test.Today());
             return std::unique_ptr<TAppLog>();
         },
+        // A pipe squats on the name: opening it for writing would wait for a reader for ever.
+        [](AppLogTest& test) {
+            fs::create_directories(test.FLogs);
+            EXPECT_EQ(::mkfifo(test.Today().c_str(), 0600), 0);
+            return std::unique_ptr<TAppLog>();
+        },
 #endif
     };
     for (const auto& obstacle : obstacles) {
@@ -240,12 +249,17 @@ TEST_F(AppLogTest, WritesNothingBeforeInitialize) {
 
 #ifndef _WIN32
 // Making a link needs a privilege on Windows, and Wine cannot make one at all.
+// Only regular files whose name holds a real date go: not links or folders under such a name,
+// not names whose date is impossible, and not other files that share the prefix and length.
 TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     fs::create_directories(FLogs);
     const auto outside = FScratch.MakeFile("outside.log", 3);
     fs::create_symlink(outside, FLogs / "kvx2019-01-01.log");
-    for (const auto* name : {"kvx2026-02-04.log", "kvx2026-02-05.log", "kvx2026-02-04copy2.log",
-                             "kvx2026-13-40.log", "kvxabcd-02-04.log", "other.txt", "kvx.log"}) {
+    for (const auto* name :
+         {"kvx2026-02-04.log", "kvx2026-02-05.log", "kvx2026-02-04copy2.log", "kvx2026-13-40.log",
+          "kvxabcd-02-04.log", "other.txt", "kvx.log", "kvxshopping12.log", "kvx2026_02_04.log",
+          "kvx2026-02-0x.log", "kvx+2026-2-04.log", "kvx 2026-2-04.log", "kvx2025-02-29.log",
+          "kvx2024-02-29.log"}) {
         FScratch.MakeFile(fs::path("Logs") / name, 1);
     }
     fs::create_directories(FLogs / "kvx2020-01-01.log");
@@ -258,9 +272,12 @@ TEST_F(AppLogTest, CleanUpRemovesFilesWhoseNameDateIsPastThePeriod) {
     for (const auto& entry : fs::directory_iterator(FLogs)) {
         left.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(left,
-              (std::set<std::string>{"kvx2026-02-05.log", "kvx2026-02-04copy2.log", "other.txt",
-                                     "kvx.log", "kvx2020-01-01.log", "kvx2026-02-11.log"}));
+    EXPECT_EQ(left, (std::set<std::string>{
+                        "kvx2026-02-05.log", "kvx2026-02-04copy2.log", "other.txt", "kvx.log",
+                        "kvx2020-01-01.log", "kvx2026-02-11.log", "kvx2019-01-01.log",
+                        "kvx2026-13-40.log", "kvxabcd-02-04.log", "kvxshopping12.log",
+                        "kvx2026_02_04.log", "kvx2026-02-0x.log", "kvx+2026-2-04.log",
+                        "kvx 2026-2-04.log", "kvx2025-02-29.log"}));
     EXPECT_EQ(fs::file_size(outside), 3u);
     EXPECT_EQ(log.AutoCleanPeriod(), 7);
 }

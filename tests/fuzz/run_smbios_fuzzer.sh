@@ -4,7 +4,8 @@
 # leaves its input there for adding to tests/data/smbios/corpus.
 # Usage: run_smbios_fuzzer.sh SOURCE_DIR WORK_DIR SECONDS
 set -euo pipefail
-source_dir=$1
+# Absolute, because the fuzzer runs from inside the work folder.
+source_dir=$(cd "$1" && pwd)
 work_dir=$2
 seconds=$3
 mkdir -p "$work_dir/corpus"

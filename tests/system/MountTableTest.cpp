@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +18,12 @@ fs::path Machine(std::string_view name) {
     const char* source = std::getenv("KORVANE_SOURCE_DIR");
     EXPECT_NE(source, nullptr);
     return fs::path(source != nullptr ? source : ".") / "tests/data/drives" / name;
+}
+
+// Writes one file of a made-up machine, with the folders it needs.
+void WriteFile(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 struct TExpected {
@@ -103,6 +111,88 @@ TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/snap/core22/1380/bin", volume));
 }
 #endif
+
+// Ten device-mapper devices that each name all ten, and a partition of one SSD, as members: a
+// cycle with a fan-out of ten, which is walked through each device once.
+TEST(MountTableTest, MemberCyclesAreWalkedOnce) {
+    testing::ScratchFolder machine;
+    const auto root = machine.Path();
+    WriteFile(root / "proc/self/mountinfo", "28 1 253:0 / / rw - ext4 /dev/mapper/ring rw\n");
+    WriteFile(root / "sys/block/sda/dev", "8:0\n");
+    WriteFile(root / "sys/block/sda/queue/rotational", "0\n");
+    WriteFile(root / "sys/block/sda/sda1/dev", "8:1\n");
+    WriteFile(root / "sys/block/sda/sda1/partition", "1\n");
+    for (int i = 0; i < 10; ++i) {
+        const auto device = root / "sys/block" / ("dm-" + std::to_string(i));
+        WriteFile(device / "dev", "253:" + std::to_string(i) + "\n");
+        WriteFile(device / "slaves/sda1", "");
+        for (int j = 0; j < 10; ++j) {
+            WriteFile(device / "slaves" / ("dm-" + std::to_string(j)), "");
+        }
+    }
+    const auto volumes = ReadMountedVolumes(root);
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].MountPoint, "/");
+    EXPECT_EQ(DriveKindText(volumes[0].Kind, volumes[0].SSD), "Fixed SSD");
+    EXPECT_EQ(volumes[0].Disks, std::vector<std::string>{"sda"});
+}
+
+// Disks sda to sdf, each with one partition: sda1 is 8:1, sdb1 8:17, and so on.
+void WriteDisks(const fs::path& root) {
+    for (int disk = 0; disk < 6; ++disk) {
+        const std::string name = std::string("sd") + static_cast<char>('a' + disk);
+        const auto folder = root / "sys/block" / name;
+        WriteFile(folder / "dev", "8:" + std::to_string(16 * disk) + "\n");
+        WriteFile(folder / (name + "1") / "dev", "8:" + std::to_string(16 * disk + 1) + "\n");
+        WriteFile(folder / (name + "1") / "partition", "1\n");
+    }
+}
+
+// Only what a path can reach is listed: sdc1 mounted on top of sdb1 at /mnt/data, and /media/usb
+// mounted over the folder that holds sdd1's mount. /sys and /run come before the root they sit
+// on, as they do after the initial RAM disk moved them there, and are not hidden by it.
+TEST(MountTableTest, MountsHiddenByLaterOnesAreLeftOut) {
+    testing::ScratchFolder machine;
+    const auto root = machine.Path();
+    WriteDisks(root);
+    WriteFile(root / "proc/self/mountinfo",
+              "22 28 0:21 / /sys rw - sysfs sysfs rw\n"
+              "26 28 0:24 / /run rw - tmpfs tmpfs rw\n"
+              "28 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+              "40 28 8:17 / /mnt/data rw - ext4 /dev/sdb1 rw\n"
+              "41 40 8:33 / /mnt/data rw - ext4 /dev/sdc1 rw\n"
+              "42 28 8:49 / /media/usb/inner rw - ext4 /dev/sdd1 rw\n"
+              "43 28 8:65 / /media/usb rw - vfat /dev/sde1 rw\n"
+              "44 26 8:81 / /run/media/alex/Stick rw - vfat /dev/sdf1 rw\n");
+    const std::pair<std::string_view, std::string> listed[] = {
+        {"/", "sda"},
+        {"/media/usb", "sde"},
+        {"/mnt/data", "sdc"},
+        {"/run/media/alex/Stick", "sdf"},
+    };
+    const auto volumes = ReadMountedVolumes(root);
+    ASSERT_EQ(volumes.size(), std::size(listed));
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        EXPECT_EQ(volumes[i].MountPoint, listed[i].first);
+        EXPECT_EQ(volumes[i].Disks, std::vector<std::string>{listed[i].second});
+    }
+#ifndef _WIN32
+    const std::pair<std::string_view, std::string_view> paths[] = {
+        {"/mnt/data/file", "/mnt/data"},
+        {"/media/usb/inner/file", "/media/usb"},
+        {"/run/media/alex/Stick/file", "/run/media/alex/Stick"},
+    };
+    for (const auto& [path, mountPoint] : paths) {
+        TMountedVolume volume;
+        ASSERT_TRUE(FindVolumeOfPath(root, path, volume)) << path;
+        EXPECT_EQ(volume.MountPoint, mountPoint) << path;
+    }
+    TMountedVolume volume;
+    EXPECT_TRUE(FindVolumeOfPath(root, "/mnt/data", volume));
+    EXPECT_EQ(volume.Disks, std::vector<std::string>{"sdc"});
+    EXPECT_FALSE(FindVolumeOfPath(root, "/run/user", volume));
+#endif
+}
 
 TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
     const auto mounts =

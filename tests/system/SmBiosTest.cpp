@@ -205,7 +205,7 @@ TEST(SmBiosTest, BiosProcessorsPortsDevicesAndOemStrings) {
     EXPECT_EQ(info.OnboardDevices[2].Description, "");
 
     EXPECT_EQ(info.OemStrings, (std::vector<std::string>{"one", "two", "??"}));
-    EXPECT_EQ(SmBiosValue(info, "basemanufacturer"), "After end marker");
+    EXPECT_EQ(SmBiosValue(info, "basemanufacturer"), "");
 }
 
 TEST(SmBiosTest, CharacteristicsNotSupportedClearsTheBusFlags) {
@@ -224,6 +224,28 @@ TEST(SmBiosTest, ChassisTypeKeepsTheLockFlag) {
         EXPECT_TRUE(IsLaptopChassisType(type));
     }
     EXPECT_FALSE(IsLaptopChassisType(3));
+}
+
+// Firmware leaves stale structures after the end-of-table marker; read, they replaced the
+// system's identity and added a leftover memory device of a petabyte to 32 GB.
+TEST(SmBiosTest, WalkStopsAtTheEndOfTableStructure) {
+    const auto system = [](std::uint8_t uuid) {
+        return TSmBiosStructure(1, 27).Str(4, "Maker").Byte(8, uuid);
+    };
+    const auto device = [](std::uint16_t size, std::uint32_t extended) {
+        return TSmBiosStructure(17, 34).Word(12, size).DWord(28, extended);
+    };
+    const auto info = Parse(SmBiosTable({
+        system(0xAA),
+        device(16384, 0),
+        device(16384, 0),
+        TSmBiosStructure(127, 4),
+        system(0xBB),
+        device(0x7FFF, 0x40000000),
+    }));
+    EXPECT_EQ(SmBiosValue(info, "uuid"), "AA000000000000000000000000000000");
+    EXPECT_EQ(info.Memory.TotalMem, 32768u);
+    EXPECT_EQ(info.MemoryBanks.size(), 2u);
 }
 
 TEST(SmBiosTest, WalkStopsAfter1000Structures) {
