@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "app/MessageManager.h"
 #include "common/LanguageController.h"
+#include "common/MessageManager.h"
 #include "scan/AppTypes.h"
 
 #include <memory>

@@ -113,56 +113,31 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     SetCurrentStep(TCurrentStep::csWelcome);
 
     auto& messages = DefaultMessageManager();
-    FShowResultsMessage =
-        messages.Subscribe<TShowResultsMessage>([this](const void*, const TMessage& message) {
-            const auto* showResults = dynamic_cast<const TShowResultsMessage*>(&message);
-            if (showResults == nullptr) {
-                return;
-            }
-            SetCurrentStep(TCurrentStep::csResults);
-            if (auto* page = dynamic_cast<IScanInfoPage*>(GetStepFrame())) {
-                page->SetScanInfo(showResults->Value());
-            }
-        });
-    FChangeStepMessage =
-        messages.Subscribe<TChangeStepMessage>([this](const void*, const TMessage& message) {
-            if (const auto* changeStep = dynamic_cast<const TChangeStepMessage*>(&message)) {
-                SetCurrentStep(changeStep->Value());
-            }
-        });
-    FRescanMessage =
-        messages.Subscribe<TRescanMessage>([this](const void*, const TMessage& message) {
-            const auto* rescan = dynamic_cast<const TRescanMessage*>(&message);
-            if (rescan == nullptr) {
-                return;
-            }
-            SetCurrentStep(TCurrentStep::csDrives);
-            if (auto* page = dynamic_cast<IScanItemPage*>(GetStepFrame())) {
-                page->ScanItem(rescan->Value());
-            }
-        });
-    FFadeRequestId =
-        messages.Subscribe<TFadeRequestMessage>([this](const void*, const TMessage& message) {
-            if (const auto* fade = dynamic_cast<const TFadeRequestMessage*>(&message)) {
-                Fade(fade->Value());
-            }
-        });
-    FTranslationId = messages.Subscribe<TUpdateTranslationsMessage>(
-        [this](const void*, const TMessage& message) {
-            if (dynamic_cast<const TUpdateTranslationsMessage*>(&message) != nullptr) {
-                UpdateTranslation();
-            }
-        });
+    FSubscriptions.push_back(messages.Subscribe<TShowResultsMessage>(
+        [this](const TShowResultsMessage& message) { ShowResults(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TChangeStepMessage>(
+        [this](const TChangeStepMessage& message) { SetCurrentStep(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TRescanMessage>(
+        [this](const TRescanMessage& message) { Rescan(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TFadeRequestMessage>(
+        [this](const TFadeRequestMessage& message) { Fade(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TUpdateTranslationsMessage>(
+        [this](const TUpdateTranslationsMessage&) { UpdateTranslation(); }));
     UpdateTranslation();
 }
 
-TfmMain::~TfmMain() {
-    auto& messages = DefaultMessageManager();
-    messages.Unsubscribe<TUpdateTranslationsMessage>(FTranslationId);
-    messages.Unsubscribe<TFadeRequestMessage>(FFadeRequestId);
-    messages.Unsubscribe<TRescanMessage>(FRescanMessage);
-    messages.Unsubscribe<TChangeStepMessage>(FChangeStepMessage);
-    messages.Unsubscribe<TShowResultsMessage>(FShowResultsMessage);
+void TfmMain::ShowResults(const TScanItemInfo& item) {
+    SetCurrentStep(TCurrentStep::csResults);
+    if (auto* page = dynamic_cast<IScanInfoPage*>(GetStepFrame())) {
+        page->SetScanInfo(item);
+    }
+}
+
+void TfmMain::Rescan(const TScanItemInfo& item) {
+    SetCurrentStep(TCurrentStep::csDrives);
+    if (auto* page = dynamic_cast<IScanItemPage*>(GetStepFrame())) {
+        page->ScanItem(item);
+    }
 }
 
 void TfmMain::showEvent(QShowEvent* event) {

@@ -188,17 +188,9 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     rcFade->setAttribute(Qt::WA_StyledBackground);
     SetFadeOpacity(0);
 
-    FDragDropMessage = DefaultMessageManager().Subscribe<TDragDropMessage>(
-        [this](const void*, const TMessage& message) {
-            if (const auto* dragDrop = dynamic_cast<const TDragDropMessage*>(&message)) {
-                SetChartHitTest(dragDrop->Value());
-            }
-        });
+    FDragDropSubscription = DefaultMessageManager().Subscribe<TDragDropMessage>(
+        [this](const TDragDropMessage& message) { SetChartHitTest(message.Value()); });
     UpdateTranslation();
-}
-
-TfrResultsFrame::~TfrResultsFrame() {
-    DefaultMessageManager().Unsubscribe<TDragDropMessage>(FDragDropMessage);
 }
 
 void TfrResultsFrame::BuildNavigation() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui/PageInterfaces.h"
+#include "common/MessageManager.h"
 #include "scan/AppTypes.h"
 #include "scan/ResultsModel.h"
 #include "system/DriveInfo.h"
@@ -43,7 +44,6 @@ class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, pu
     Q_OBJECT
 public:
     explicit TfrResultsFrame(QWidget* owner = nullptr);
-    ~TfrResultsFrame() override;
 
     const TScanItemInfo& ScanInfo() const { return FScanInfo; }
     void SetScanInfo(const TScanItemInfo& item) override;
@@ -123,7 +123,7 @@ private:
     TScanItemInfo FScanInfo;
     TDriveInfo FDriveInfo;
     TResultsModel FModel;
-    int FDragDropMessage = 0;
+    TSubscription FDragDropSubscription;
 };
 
 } // namespace korvane

@@ -244,11 +244,10 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     BuildDriveList(options.Drives);
     tbFileSizeChange();
 
-    FSysInfoMessageId = DefaultMessageManager().Subscribe<TSysInfoMessage>(
-        [this](const void*, const TMessage& message) {
-            if (const auto* sysInfo = dynamic_cast<const TSysInfoMessage*>(&message);
-                sysInfo != nullptr && sysInfo->Value() != nullptr) {
-                SysInfoMessageHandler(*sysInfo->Value());
+    FSysInfoSubscription =
+        DefaultMessageManager().Subscribe<TSysInfoMessage>([this](const TSysInfoMessage& message) {
+            if (message.Value() != nullptr) {
+                SysInfoMessageHandler(*message.Value());
             }
         });
     if (options.ReadSystemSummary) {
@@ -260,10 +259,6 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(ProgressTimer, &QTimer::timeout, this, &TfrDrivesFrame::ProgressTimerTimer);
     ProgressTimer->start();
     UpdateTranslation();
-}
-
-TfrDrivesFrame::~TfrDrivesFrame() {
-    DefaultMessageManager().Unsubscribe<TSysInfoMessage>(FSysInfoMessageId);
 }
 
 // The reader touches no control: it hands the record to the interface thread, where the message

@@ -59,19 +59,11 @@ QString Native(const std::filesystem::path& path) {
 // Subscribes to TShowResultsMessage while it lives.
 class TShowResultsListener {
 public:
-    TShowResultsListener() {
-        FId = DefaultMessageManager().Subscribe<TShowResultsMessage>(
-            [this](const void*, const TMessage& message) {
-                if (const auto* show = dynamic_cast<const TShowResultsMessage*>(&message)) {
-                    Received = show->Value();
-                }
-            });
-    }
-    ~TShowResultsListener() { DefaultMessageManager().Unsubscribe<TShowResultsMessage>(FId); }
     std::optional<TScanItemInfo> Received;
 
 private:
-    int FId = 0;
+    TSubscription FSubscription = DefaultMessageManager().Subscribe<TShowResultsMessage>(
+        [this](const TShowResultsMessage& message) { Received = message.Value(); });
 };
 
 } // namespace

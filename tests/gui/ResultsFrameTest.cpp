@@ -287,12 +287,8 @@ private slots:
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "big.bin"));
         fs::path rescanned;
-        const int id = DefaultMessageManager().Subscribe<TRescanMessage>(
-            [&](const void*, const TMessage& message) {
-                if (const auto* rescan = dynamic_cast<const TRescanMessage*>(&message)) {
-                    rescanned = rescan->Value().Path;
-                }
-            });
+        auto subscription = DefaultMessageManager().Subscribe<TRescanMessage>(
+            [&](const TRescanMessage& message) { rescanned = message.Value().Path; });
         QTimer::singleShot(0, &frame, [] {
             auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -303,7 +299,6 @@ private slots:
             dialog->findChild<QPushButton*>("btnRescan")->click();
         });
         frame.DeleteButton()->click();
-        DefaultMessageManager().Unsubscribe<TRescanMessage>(id);
         QCOMPARE(rescanned, tree.Root);
         QVERIFY(!fs::exists(tree.Root / "A/a1"));
         QVERIFY(fs::is_directory(tree.Root / "A"));
