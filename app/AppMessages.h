@@ -32,13 +32,6 @@ public:
     using TValueMessage::TValueMessage;
 };
 
-// Results page's folder items -> results page: false while an item is dragged, so the chart
-// does not take the mouse.
-class TDragDropMessage : public TValueMessage<bool> {
-public:
-    using TValueMessage::TValueMessage;
-};
-
 // The drives page's background reader -> drives page: the system summary, once. The record is
 // shared rather than copied because it crosses from the reader thread to the interface thread.
 class TSysInfoMessage : public TValueMessage<std::shared_ptr<const TSmBiosInfo>> {

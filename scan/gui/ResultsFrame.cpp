@@ -188,8 +188,6 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     rcFade->setAttribute(Qt::WA_StyledBackground);
     SetFadeOpacity(0);
 
-    FDragDropSubscription = DefaultMessageManager().Subscribe<TDragDropMessage>(
-        [this](const TDragDropMessage& message) { SetChartHitTest(message.Value()); });
     UpdateTranslation();
 }
 
@@ -222,8 +220,9 @@ void TfrResultsFrame::BuildStructure() {
     FFolderList = new TFolderListBox(ltStructure);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    // A drag released over the chart would click the slice beneath it.
     connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
-            [this] { DefaultMessageManager().Send<TDragDropMessage>(this, false); });
+            [this] { SetChartHitTest(false); });
     connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] { SetChartHitTest(true); });
     column->addWidget(FFolderList);
     auto* horzLine = new QFrame(ltStructure);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/gui/PageInterfaces.h"
-#include "common/MessageManager.h"
 #include "scan/AppTypes.h"
 #include "scan/ResultsModel.h"
 #include "system/DriveInfo.h"
@@ -123,7 +122,6 @@ private:
     TScanItemInfo FScanInfo;
     TDriveInfo FDriveInfo;
     TResultsModel FModel;
-    TSubscription FDragDropSubscription;
 };
 
 } // namespace korvane

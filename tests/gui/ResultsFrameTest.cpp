@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 
@@ -217,6 +218,31 @@ private slots:
         QCOMPARE(slices.back()->color(), QColor::fromRgba(TResultsModel::SmallerObjectsColor));
         frame.SpaceChartClickSeries(static_cast<int>(slices.size()) - 1);
         QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+    }
+
+    void aDragFromTheListKeepsTheChartOutOfTheMouseUntilItEnds() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        const auto takesTheMouse = [&frame] {
+            return frame.SpaceChart()->isInteractive() &&
+                   !frame.SpaceChart()->testAttribute(Qt::WA_TransparentForMouseEvents);
+        };
+        QVERIFY(takesTheMouse());
+        std::optional<bool> duringTheDrag;
+        connect(frame.FolderList(), &TFolderListBox::ItemDragStarting, &frame,
+                [&] { duringTheDrag = takesTheMouse(); });
+
+        auto* viewport = frame.FolderList()->viewport();
+        const auto from = frame.FolderList()->visualItemRect(ItemNamed(frame.FolderList(), "A"));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from.center());
+        QTest::mouseMove(viewport,
+                         from.center() + QPoint(0, 2 * QApplication::startDragDistance()));
+
+        QCOMPARE(duringTheDrag, std::optional<bool>(false));
+        QVERIFY(takesTheMouse());
     }
 
     void theBinCollectsGrowsAndGivesItemsBack() {
