@@ -5,7 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Drives.h"
 #include "platform/PathForms.h"
-#include "scan/AppTypes.h"
+#include "scan/FileSizeLimit.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
 #include "scan/Scanner.h"

@@ -3,13 +3,13 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "app/MainCaption.h"
-#include "app/gui/PageInterfaces.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "platform/WindowFrame.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
+#include "ui/gui/GuiMessages.h"
 #include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>

@@ -2,7 +2,8 @@
 
 #include "app/gui/PageFactory.h"
 #include "common/MessageManager.h"
-#include "scan/AppTypes.h"
+#include "scan/ScanItem.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -9,6 +9,7 @@
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QChart>
 #include <QChartView>

@@ -306,7 +306,17 @@ void TDriveListItem::DrawScanProgress() {
                    QStringLiteral(", ") + QString::fromStdString(FormatSize(counted.Bytes));
     }
     progresstext->setText(caption);
-    progressfg->ShowScanProgress(FInfo.ProgressIndex);
+    progressfg->ShowScanProgress(FProgressIndex);
+}
+
+void TDriveListItem::ResetScanAnimation() {
+    FProgressIndex = 0;
+    FProgressDirection = 1;
+}
+
+void TDriveListItem::StepScanAnimation() {
+    AdvanceProgress(FProgressIndex, FProgressDirection);
+    DrawScanProgress();
 }
 
 } // namespace korvane

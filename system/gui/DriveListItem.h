@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/AppTypes.h"
+#include "scan/ScanItem.h"
 #include "system/DrivesPageRules.h"
 
 #include <QColor>
@@ -73,6 +73,9 @@ public:
     void ApplyItemStyle();
     // The running-scan animation and the live counters of the scanner.
     void DrawScanProgress();
+    // The animation back at its start, and one step on, drawn.
+    void ResetScanAnimation();
+    void StepScanAnimation();
 
     // The time a finished scan took, shown in the detail line until the next scan starts.
     void ScanStarted();
@@ -100,6 +103,8 @@ private:
     QString FFolderDetail;
     std::chrono::steady_clock::time_point FStarted;
     std::optional<std::chrono::milliseconds> FElapsed;
+    std::int32_t FProgressIndex = 0;
+    std::int32_t FProgressDirection = 1;
 
     QLabel* icon = nullptr;
     QLabel* text = nullptr;

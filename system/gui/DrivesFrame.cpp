@@ -6,6 +6,7 @@
 #include "platform/ComputerName.h"
 #include "platform/Drives.h"
 #include "platform/ShellActions.h"
+#include "scan/FileSizeLimit.h"
 #include "scan/Scanner.h"
 #include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
@@ -13,6 +14,7 @@
 #include "system/gui/FolderChooser.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -356,8 +358,7 @@ void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
     auto& info = item->Info();
     info.Status = TScanItemStatus::isScanInProgress;
-    info.ProgressIndex = 0;
-    info.ProgressDirection = 1;
+    item->ResetScanAnimation();
     // A new scanner for every scan: copies of the record handed out earlier keep the old one.
     info.Scanner = std::make_shared<TScanner>();
     item->ScanStarted();
@@ -375,8 +376,7 @@ void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
         info.Scanner.reset();
     }
     info.Status = TScanItemStatus::isReadyForScan;
-    info.ProgressIndex = 0;
-    info.ProgressDirection = 1;
+    item->ResetScanAnimation();
     item->ApplyItemStyle();
     UpdateFileSizeEnabled();
 }
@@ -401,15 +401,13 @@ void TfrDrivesFrame::ProgressTimerTimer() {
         if (info.Scanner && info.Scanner->ScanDone() &&
             info.Status != TScanItemStatus::isScanDone) {
             info.Status = TScanItemStatus::isScanDone;
-            info.ProgressIndex = 0;
-            info.ProgressDirection = 1;
+            item->ResetScanAnimation();
             item->ScanFinished();
             item->ApplyItemStyle();
             UpdateFileSizeEnabled();
         }
         if (info.Status == TScanItemStatus::isScanInProgress) {
-            AdvanceProgress(info.ProgressIndex, info.ProgressDirection);
-            item->DrawScanProgress();
+            item->StepScanAnimation();
         }
     }
 }

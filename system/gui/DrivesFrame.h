@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/gui/PageInterfaces.h"
 #include "common/MessageManager.h"
-#include "scan/AppTypes.h"
+#include "scan/ScanItem.h"
 #include "system/DriveInfo.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -4,7 +4,8 @@
 #include "scan/Scanner.h"
 
 #include "ScanTestSupport.h"
-#include "scan/AppTypes.h"
+#include "scan/FileSizeLimit.h"
+#include "scan/ScanItem.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
     scratch.MakeFile("root/f", 10);
     const auto rootKey = path_forms::NativeFolderKey(root);
 
-    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, 0, 1, nullptr};
+    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr};
     item.Scanner = std::make_shared<TScanner>();
     item.Scanner->Scan(item.Path, 0);
     item.Scanner->Wait();

@@ -1,6 +1,5 @@
 #include "ui/gui/AppDialog.h"
 
-#include "app/AppMessages.h"
 #include "common/AppLog.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/ShellActions.h"

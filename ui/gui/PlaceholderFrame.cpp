@@ -1,8 +1,8 @@
 #include "ui/gui/PlaceholderFrame.h"
 
-#include "app/AppMessages.h"
 #include "common/gui/TranslationSupport.h"
 #include "ui/gui/AppStyle.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QLabel>
 #include <QPushButton>
