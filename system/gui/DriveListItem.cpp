@@ -109,10 +109,10 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRect(first, 0, last - first, height()), 3, 3);
 }
 
-TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString folderDetail,
-                               QWidget* parent)
-    : QWidget(parent), FInfo(std::move(info)), FCaption(std::move(caption)),
-      FFolderDetail(std::move(folderDetail)) {
+TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
+                               QString folderDetail, QWidget* parent)
+    : QWidget(parent), FDriveInfo(std::move(drive)), FSession(std::move(path)),
+      FCaption(std::move(caption)), FFolderDetail(std::move(folderDetail)) {
     setObjectName(QStringLiteral("DriveListboxItem"));
     setFixedHeight(64);
 
@@ -120,8 +120,7 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     icon->setObjectName(QStringLiteral("icon"));
     icon->setFixedSize(48, 48);
     QPixmap picture;
-    if (FInfo.DriveInfo ? GetDriveIcon(*FInfo.DriveInfo, picture)
-                        : GetPathIcon(FInfo.Path, picture)) {
+    if (FDriveInfo ? GetDriveIcon(*FDriveInfo, picture) : GetPathIcon(Path(), picture)) {
         icon->setPixmap(picture);
     }
 
@@ -210,14 +209,32 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     ApplyItemStyle();
 }
 
-void TDriveListItem::ScanStarted() {
-    FStarted = std::chrono::steady_clock::now();
-    FElapsed.reset();
+TScanItemInfo TDriveListItem::Info() const {
+    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner()};
 }
 
-void TDriveListItem::ScanFinished() {
-    FElapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - FStarted);
+void TDriveListItem::StartScan(std::int64_t fileSizeLimit) {
+    FSession.Start(fileSizeLimit);
+    FProgressIndex = 0;
+    FProgressDirection = 1;
+    ApplyItemStyle();
+}
+
+void TDriveListItem::CancelScan() {
+    FSession.Cancel();
+    ApplyItemStyle();
+}
+
+bool TDriveListItem::Tick() {
+    const bool changed = FSession.Poll();
+    if (changed) {
+        ApplyItemStyle();
+    }
+    if (FSession.State() == TScanState::ssScanning) {
+        AdvanceProgress(FProgressIndex, FProgressDirection);
+        DrawScanProgress();
+    }
+    return changed;
 }
 
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
@@ -240,29 +257,30 @@ void TDriveListItem::ApplyItemStyle() {
     const bool driveItem = IsDriveItem();
     QString detailText = FFolderDetail;
     if (driveItem) {
-        detailText = Tr(FInfo.DriveInfo->Details);
-        if (!FInfo.DriveInfo->Model.empty()) {
-            detailText += QStringLiteral(" (") + QString::fromStdString(FInfo.DriveInfo->Model) +
-                          QLatin1Char(')');
+        detailText = Tr(FDriveInfo->Details);
+        if (!FDriveInfo->Model.empty()) {
+            detailText +=
+                QStringLiteral(" (") + QString::fromStdString(FDriveInfo->Model) + QLatin1Char(')');
         }
     }
-    if (FElapsed && FInfo.Status == TScanItemStatus::isScanDone) {
+    if (const auto elapsed = FSession.Elapsed()) {
         detailText +=
             QStringLiteral("  \u00B7  ") +
             Tr("Scanned in %s")
-                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*FElapsed)));
+                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
     detail->setText(detailText);
 
-    const auto colors = driveItem ? StatusBadgeColors(FInfo.DriveInfo->Status) : std::nullopt;
+    const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());
     if (colors) {
-        smart->SetBadge(Tr(FInfo.DriveInfo->Status), QColor::fromRgba(colors->Fill),
+        smart->SetBadge(Tr(FDriveInfo->Status), QColor::fromRgba(colors->Fill),
                         QColor::fromRgba(colors->Stroke));
         smart->setToolTip(Tr("The drive status reported by the operating system"));
     }
 
-    const bool inProgress = FInfo.Status == TScanItemStatus::isScanInProgress;
+    const auto status = FSession.Status();
+    const bool inProgress = status == TScanItemStatus::isScanInProgress;
     scan->setVisible(!inProgress);
     cancel->setVisible(inProgress);
     progress->setVisible(inProgress || driveItem);
@@ -279,11 +297,11 @@ void TDriveListItem::ApplyItemStyle() {
         DrawScanProgress();
         return;
     }
-    const bool done = FInfo.Status == TScanItemStatus::isScanDone;
+    const bool done = status == TScanItemStatus::isScanDone;
     scanbtn->setText(Tr(done ? "View" : "Scan"));
     ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
     if (driveItem) {
-        const auto& drive = *FInfo.DriveInfo;
+        const auto& drive = *FDriveInfo;
         progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
         const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -297,8 +315,8 @@ void TDriveListItem::DrawScanProgress() {
     progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(kScanningText)));
     QString caption = Tr("Scanning...");
-    if (FInfo.Scanner) {
-        const auto counted = FInfo.Scanner->Progress();
+    if (FSession.Scanner()) {
+        const auto counted = FSession.Progress();
         caption += QStringLiteral("  ") +
                    Tr("%s files")
                        .replace(QStringLiteral("%s"),
@@ -307,16 +325,6 @@ void TDriveListItem::DrawScanProgress() {
     }
     progresstext->setText(caption);
     progressfg->ShowScanProgress(FProgressIndex);
-}
-
-void TDriveListItem::ResetScanAnimation() {
-    FProgressIndex = 0;
-    FProgressDirection = 1;
-}
-
-void TDriveListItem::StepScanAnimation() {
-    AdvanceProgress(FProgressIndex, FProgressDirection);
-    DrawScanProgress();
 }
 
 } // namespace korvane

@@ -7,7 +7,7 @@
 #include "platform/Drives.h"
 #include "platform/ShellActions.h"
 #include "scan/FileSizeLimit.h"
-#include "scan/Scanner.h"
+#include "scan/ScanSession.h"
 #include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
 #include "system/gui/DriveListItem.h"
@@ -221,12 +221,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
     connect(miOpen, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowInExplorer(FPopupItem->Info().Path);
+            ShowInExplorer(FPopupItem->Path());
         }
     });
     connect(miInfo, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowProperties(FPopupItem->Info().Path);
+            ShowProperties(FPopupItem->Path());
         }
     });
 
@@ -285,11 +285,8 @@ void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
         if (IsListed(path)) {
             continue;
         }
-        TScanItemInfo info;
-        info.Path = drive.Path;
-        info.DriveInfo = std::make_shared<TDriveInfo>(drive);
-        AddItem(new TDriveListItem(std::move(info), QString::fromStdString(drive.Caption),
-                                   QString(), DriveList));
+        AddItem(new TDriveListItem(drive.Path, std::make_shared<TDriveInfo>(drive),
+                                   QString::fromStdString(drive.Caption), QString(), DriveList));
         FFolders.append(ListKey(path));
     }
 }
@@ -339,15 +336,14 @@ void TfrDrivesFrame::btnScanFolderClick() {
         if (folder.isEmpty() || IsListed(folder)) {
             continue;
         }
-        TScanItemInfo info;
-        info.Path = std::filesystem::path(folder.toStdString());
-        AddItem(new TDriveListItem(std::move(info), Tr("Folder"), folder, DriveList));
+        AddItem(new TDriveListItem(std::filesystem::path(folder.toStdString()), nullptr,
+                                   Tr("Folder"), folder, DriveList));
         FFolders.append(ListKey(folder));
     }
 }
 
 void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
-    const auto& info = item->Info();
+    const auto info = item->Info();
     if (info.Status == TScanItemStatus::isScanDone && info.Scanner) {
         DefaultMessageManager().Send<TShowResultsMessage>(this, info);
         return;
@@ -356,34 +352,18 @@ void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
 }
 
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
-    auto& info = item->Info();
-    info.Status = TScanItemStatus::isScanInProgress;
-    item->ResetScanAnimation();
-    // A new scanner for every scan: copies of the record handed out earlier keep the old one.
-    info.Scanner = std::make_shared<TScanner>();
-    item->ScanStarted();
-    info.Scanner->Scan(info.Path, GetFileSizeLimit());
-    item->ApplyItemStyle();
+    item->StartScan(GetFileSizeLimit());
     UpdateFileSizeEnabled();
 }
 
-// The item lets go of its scanner: a walk that ended just before the stop would otherwise be
-// reported as done at the next tick and offer "View" for a scan the user cancelled.
 void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
-    auto& info = item->Info();
-    if (info.Scanner) {
-        info.Scanner->Stop();
-        info.Scanner.reset();
-    }
-    info.Status = TScanItemStatus::isReadyForScan;
-    item->ResetScanAnimation();
-    item->ApplyItemStyle();
+    item->CancelScan();
     UpdateFileSizeEnabled();
 }
 
 void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
     for (auto* item : Items()) {
-        if (item->Info().Path == target.Path) {
+        if (item->Path() == target.Path) {
             StartItemScan(item);
             return;
         }
@@ -391,31 +371,19 @@ void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
 }
 
 void TfrDrivesFrame::ProgressTimerTimer() {
+    bool changed = false;
     for (auto* item : Items()) {
-        auto& info = item->Info();
-        if (info.Scanner && info.Status == TScanItemStatus::isScanInProgress &&
-            info.Scanner->Failed()) {
-            CancelItemScan(item);
-            continue;
-        }
-        if (info.Scanner && info.Scanner->ScanDone() &&
-            info.Status != TScanItemStatus::isScanDone) {
-            info.Status = TScanItemStatus::isScanDone;
-            item->ResetScanAnimation();
-            item->ScanFinished();
-            item->ApplyItemStyle();
-            UpdateFileSizeEnabled();
-        }
-        if (info.Status == TScanItemStatus::isScanInProgress) {
-            item->StepScanAnimation();
-        }
+        changed = item->Tick() || changed;
+    }
+    if (changed) {
+        UpdateFileSizeEnabled();
     }
 }
 
 void TfrDrivesFrame::UpdateFileSizeEnabled() {
     const auto items = Items();
     const bool scanning = std::any_of(items.begin(), items.end(), [](const TDriveListItem* item) {
-        return item->Info().Status == TScanItemStatus::isScanInProgress;
+        return item->Session().State() == TScanState::ssScanning;
     });
     ltFileSize->setEnabled(!scanning);
 }
@@ -493,12 +461,13 @@ void TfrDrivesFrame::DrivePopupMenuPopup() {
     if (FPopupItem == nullptr) {
         return;
     }
-    miRescan->setEnabled(FPopupItem->Info().Status == TScanItemStatus::isScanDone);
+    miRescan->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
     miRemove->setEnabled(!FPopupItem->IsDriveItem());
 }
 
-// A running scan of the removed folder is stopped; its scanner lives on while a copy of the
-// record (the results page) still refers to it.
+// A running scan of the removed folder is stopped at once rather than when the entry's widget is
+// freed; the scanner of a finished one lives on while a copy of the record (the results page)
+// still refers to it.
 void TfrDrivesFrame::miRemoveClick() {
     auto* item = FPopupItem;
     FPopupItem = nullptr;
@@ -509,10 +478,8 @@ void TfrDrivesFrame::miRemoveClick() {
         if (Item(row) != item) {
             continue;
         }
-        if (item->Info().Scanner && item->Info().Status == TScanItemStatus::isScanInProgress) {
-            item->Info().Scanner->Stop();
-        }
-        const auto key = ListKey(FromNative(item->Info().Path));
+        item->CancelScan();
+        const auto key = ListKey(FromNative(item->Path()));
         for (int i = 0; i < FFolders.size(); ++i) {
             if (FFolders[i].compare(key, Qt::CaseInsensitive) == 0) {
                 FFolders.removeAt(i);

@@ -73,6 +73,7 @@ class DrivesFrameTest : public QObject {
 private slots:
     void scanThenViewSendsTheResultsMessage();
     void cancelReturnsTheItemToReady();
+    void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
     void foldersAreListedOnceRegardlessOfCase();
@@ -133,6 +134,23 @@ void DrivesFrameTest::cancelReturnsTheItemToReady() {
     QTest::qWait(100);
     QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+}
+
+void DrivesFrameTest::aFolderThatCannotBeEnteredReturnsToReady() {
+    testing::ScratchFolder scratch;
+    const auto folder = scratch.MakeFolder("gone");
+    auto page = MakePage({}, {Native(folder)});
+    std::filesystem::remove(folder);
+    auto* item = page->Item(0);
+    item->ScanButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(!page->FileSizeControl()->isEnabled());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QCOMPARE(item->Session().State(), TScanState::ssFailed);
+    QVERIFY(item->Info().Scanner == nullptr);
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("Scanned in ")));
+    QVERIFY(page->FileSizeControl()->isEnabled());
 }
 
 void DrivesFrameTest::twoScansKeepTheSizeControlDisabled() {

@@ -77,12 +77,21 @@ TEST(ScannerTest, RootThatCannotBeEnteredGivesAnEmptyFinishedTable) {
     scratch.MakeFile("folder/f", 5);
     scratch.MakeFile("zeros/z", 0);
     fs::create_symlink(scratch.Path() / "folder", scratch.Path() / "link");
-    const fs::path roots[] = {scratch.Path() / "missing", scratch.Path() / "file",
-                              scratch.Path() / "link",    scratch.Path() / "link/",
-                              scratch.Path() / "zeros",   fs::path()};
-    for (const auto& root : roots) {
+    // A folder with nothing counted in it is entered all the same.
+    const struct {
+        fs::path Root;
+        bool Entered;
+    } cases[] = {{scratch.Path() / "missing", false}, {scratch.Path() / "file", false},
+                 {scratch.Path() / "link", false},    {scratch.Path() / "link/", false},
+                 {scratch.Path() / "zeros", true},    {fs::path(), false}};
+    for (const auto& [root, entered] : cases) {
         SCOPED_TRACE(root);
         EXPECT_TRUE(ScanToMap(root, 0).empty());
+        TScanner scanner;
+        scanner.Scan(root, 0);
+        scanner.Wait();
+        ASSERT_TRUE(scanner.ScanDone());
+        EXPECT_EQ(scanner.RootNotEntered(), !entered);
     }
 }
 
