@@ -55,8 +55,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     BordersRect->setObjectName(QStringLiteral("BordersRect"));
     BordersRect->setAttribute(Qt::WA_TransparentForMouseEvents);
     BordersRect->setAttribute(Qt::WA_StyledBackground);
-    BordersRect->setStyleSheet(
-        QStringLiteral("#BordersRect { background: transparent; border: 1px solid #2C2C2C; }"));
+    SetStyleSheet(BordersRect, TStyleSheet::ssMainBorders);
     ltContent->installEventFilter(this);
 
     EnsureFadeRect();
@@ -73,8 +72,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
         flag->setFixedSize(kLangBarHeight, kLangBarHeight);
         flag->setCursor(Qt::PointingHandCursor);
         flag->setFlat(true);
-        flag->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                           "QPushButton:hover { background: #3A3F47; }"));
+        SetStyleSheet(flag, TStyleSheet::ssLanguageFlag);
         QPixmap picture;
         LoadBitmapFromResource(picture, code, QSize(kLangBarHeight, kLangBarHeight));
         flag->setIcon(QIcon(picture));
@@ -87,11 +85,8 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     btnAbout->setObjectName(QStringLiteral("btnAbout"));
     btnAbout->setFixedSize(40, kLangBarHeight);
     btnAbout->setCursor(Qt::PointingHandCursor);
-    btnAbout->setFont(AppFont(QStringLiteral("Tahoma"), 14));
-    btnAbout->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: #3A3F47; border: 1px solid #555B66;"
-                       " border-radius: 8px; font-weight: bold; }"
-                       "QPushButton:hover { background: #4A505A; }"));
+    btnAbout->setFont(AppFont(TFontFace::ffInterface, 14));
+    SetStyleSheet(btnAbout, TStyleSheet::ssAboutButton);
     connect(btnAbout, &QPushButton::clicked, this, &TfmMain::btnAboutClick);
     langLayout->addWidget(btnAbout);
     ltLang->hide();
@@ -296,8 +291,7 @@ QWidget* TfmMain::EnsureFadeRect() {
         FadeRect = new QWidget(this);
         FadeRect->setObjectName(QStringLiteral("FadeRect"));
         FadeRect->setAttribute(Qt::WA_StyledBackground);
-        FadeRect->setStyleSheet(
-            QStringLiteral("#FadeRect { background-color: rgba(0, 0, 0, 166); }"));
+        SetStyleSheet(FadeRect, TStyleSheet::ssModalVeil);
         FadeRect->hide();
     }
     return FadeRect.data();

@@ -24,18 +24,6 @@ namespace {
 constexpr int kBadgePadding = 10;
 constexpr int kButtonPadding = 60;
 
-QString Argb(std::uint32_t color) {
-    return QColor::fromRgba(color).name(QColor::HexArgb);
-}
-
-QString GradientCss(const std::array<std::uint32_t, 5>& stops) {
-    QString css = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1");
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-        css += QStringLiteral(", stop:%1 %2").arg(static_cast<double>(i) / 4).arg(Argb(stops[i]));
-    }
-    return css + QLatin1Char(')');
-}
-
 } // namespace
 
 TStatusBadge::TStatusBadge(QWidget* parent) : QWidget(parent) {
@@ -57,7 +45,7 @@ void TStatusBadge::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(FStroke, 1));
     painter.setBrush(FFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(Qt::white);
+    painter.setPen(QColor(colors::kWhite));
     painter.drawText(rect(), Qt::AlignCenter, FText);
 }
 
@@ -96,7 +84,7 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF3A3F47));
+    painter.setBrush(QColor(colors::kRaised));
     painter.drawRoundedRect(rect(), 3, 3);
     const auto [first, last] = FilledRange();
     if (last <= first) {
@@ -126,14 +114,14 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
 
     text = new QLabel(FCaption, this);
     text->setObjectName(QStringLiteral("text"));
-    text->setFont(AppFont(QStringLiteral("Tahoma"), 15));
-    text->setStyleSheet(QStringLiteral("color: white;"));
+    text->setFont(AppFont(TFontFace::ffInterface, 15));
+    SetTextColor(text, colors::kWhite);
     smart = new TStatusBadge(this);
-    smart->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    smart->setFont(AppFont(TFontFace::ffInterface, 11));
     detail = new QLabel(this);
     detail->setObjectName(QStringLiteral("detail"));
-    detail->setFont(AppFont(QStringLiteral("Tahoma"), 12));
-    detail->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+    detail->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(detail, colors::kGreyText);
 
     progress = new QWidget(this);
     progress->setObjectName(QStringLiteral("progress"));
@@ -141,7 +129,7 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     progressfg = new TProgressBar(progress);
     progresstext = new QLabel(progress);
     progresstext->setObjectName(QStringLiteral("progresstext"));
-    progresstext->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    progresstext->setFont(AppFont(TFontFace::ffInterface, 11));
     // The text sits beside the bar, so that no fill colour hides it.
     progressfg->setFixedHeight(10);
     auto* progressLayout = new QHBoxLayout(progress);
@@ -179,9 +167,7 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     cancel->setObjectName(QStringLiteral("cancel"));
     cancelbtn = new QPushButton(cancel);
     cancelbtn->setObjectName(QStringLiteral("cancelbtn"));
-    cancelbtn->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #DDDDDD; border: 1px solid #5A5F66; border-radius: 4px;"
-        " background: #41464E; } QPushButton:hover { background: #50565F; }"));
+    SetStyleSheet(cancelbtn, TStyleSheet::ssDriveCancelButton);
     auto* cancelLayout = new QHBoxLayout(cancel);
     cancelLayout->setContentsMargins(0, 0, 0, 0);
     cancelLayout->addWidget(cancelbtn);
@@ -190,7 +176,7 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     buttonLayout->addWidget(scan);
     buttonLayout->addWidget(cancel);
     for (auto* control : {scanbtn, popbtn, cancelbtn}) {
-        control->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+        control->setFont(AppFont(TFontFace::ffInterface, 14));
         control->setCursor(Qt::PointingHandCursor);
         control->setFixedHeight(32);
     }
@@ -238,18 +224,7 @@ bool TDriveListItem::Tick() {
 }
 
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
-    const auto textColor = Argb(colors.Text);
-    scanbtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; background: %2; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
-    popbtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; border-left: 1px solid #33000000;"
-                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px;"
-                       " background: %2; } QPushButton:hover { background: %3; }"
-                       "QPushButton::menu-indicator { width: 0; }")
-            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
+    SetSplitButtonColors(scanbtn, popbtn, colors);
     scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
 }
 
@@ -305,7 +280,7 @@ void TDriveListItem::ApplyItemStyle() {
         progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
         const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(style.Text)));
+        SetTextColor(progresstext, style.Text);
         progresstext->setText(
             QString::fromStdString(FormatSize(drive.TotalSpace - drive.FreeSpace)));
     }
@@ -313,7 +288,7 @@ void TDriveListItem::ApplyItemStyle() {
 
 void TDriveListItem::DrawScanProgress() {
     progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(kScanningText)));
+    SetTextColor(progresstext, kScanningText);
     QString caption = Tr("Scanning...");
     if (FSession.Scanner()) {
         const auto counted = FSession.Progress();

@@ -56,7 +56,7 @@ QString ListKey(QString path) {
 QPushButton* BottomButton(const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(objectName));
-    button->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+    button->setFont(AppFont(TFontFace::ffInterface, 14));
     button->setFixedHeight(32);
     button->setCursor(Qt::PointingHandCursor);
     SetKvxButtonStyle(button);
@@ -74,9 +74,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
       }) {
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#frDrives { background-color: #292C32; }"
-                       "QListWidget#DriveList { background: transparent; border: none; }"));
+    SetStyleSheet(this, TStyleSheet::ssDrivesPage);
     setMinimumSize(790, 520);
 
     ltSystemInfo = new QWidget(this);
@@ -98,12 +96,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     ltInfo->setObjectName(QStringLiteral("ltInfo"));
     txtTitle = new QLabel(ltInfo);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    txtTitle->setFont(AppFont(QStringLiteral("Tahoma"), 15));
-    txtTitle->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    txtTitle->setFont(AppFont(TFontFace::ffInterface, 15));
+    SetTextColor(txtTitle, colors::kWhite, true);
     txtSummary = new QLabel(ltInfo);
     txtSummary->setObjectName(QStringLiteral("txtSummary"));
-    txtSummary->setFont(AppFont(QStringLiteral("Tahoma"), 12));
-    txtSummary->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+    txtSummary->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(txtSummary, colors::kGreyText);
     auto* infoLayout = new QVBoxLayout(ltInfo);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(2);
@@ -142,8 +140,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     btnSettings->setCursor(Qt::PointingHandCursor);
     btnSettings->setFixedSize(36, 36);
     btnSettings->setIconSize(QSize(28, 28));
-    btnSettings->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    SetStyleSheet(btnSettings, TStyleSheet::ssSettingsGear);
     QPixmap gear(28, 28);
     gear.fill(Qt::transparent);
     LoadBitmapFromResource(gear, "Settings", QSize(28, 28));
@@ -171,9 +168,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     FSettingsCallout = new QWidget(this);
     FSettingsCallout->setObjectName(QStringLiteral("SettingsCallout"));
     FSettingsCallout->setAttribute(Qt::WA_StyledBackground);
-    FSettingsCallout->setStyleSheet(
-        QStringLiteral("#SettingsCallout { background: #33373F; border: 1px solid #5A5F66; "
-                       "border-radius: 6px; }"));
+    SetStyleSheet(FSettingsCallout, TStyleSheet::ssSettingsCallout);
     ltFileSize = new QWidget(FSettingsCallout);
     ltFileSize->setObjectName(QStringLiteral("ltFileSize"));
     tbFileSize = new QSlider(Qt::Horizontal, ltFileSize);
@@ -185,7 +180,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     txtFileSize = new QLabel(ltFileSize);
     txtFileSize->setObjectName(QStringLiteral("txtFileSize"));
     txtFileSize->setTextFormat(Qt::RichText);
-    txtFileSize->setFont(AppFont(QStringLiteral("Tahoma"), 13));
+    txtFileSize->setFont(AppFont(TFontFace::ffInterface, 13));
     auto* fileSizeLayout = new QVBoxLayout(ltFileSize);
     fileSizeLayout->setContentsMargins(0, 0, 0, 0);
     fileSizeLayout->addWidget(txtFileSize);
@@ -395,11 +390,8 @@ std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
 
 void TfrDrivesFrame::tbFileSizeChange() {
     const int step = tbFileSize->value();
-    const auto color = QColor::fromRgba(FileSizeLimitColor(step)).name();
-    txtFileSize->setText(QStringLiteral("<span style=\"color:#DDDDDD\">%1</span> "
-                                        "<span style=\"color:%2\">%3</span>")
-                             .arg(Tr("Min file size limit:").toHtmlEscaped(), color,
-                                  Tr(FileSizeLimitLabelOfStep(step)).toHtmlEscaped()));
+    txtFileSize->setText(FileSizeLimitHtml(Tr("Min file size limit:"), FileSizeLimitColor(step),
+                                           Tr(FileSizeLimitLabelOfStep(step))));
 }
 
 void TfrDrivesFrame::btnSettingsClick() {
