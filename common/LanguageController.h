@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageManager.h"
+#include "common/MessageManager.h"
 
 #include <filesystem>
 #include <map>

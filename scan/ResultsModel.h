@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/NativeString.h"
-#include "scan/AppTypes.h"
 #include "scan/CollectedItem.h"
+#include "scan/PathSize.h"
 
 #include <cstddef>
 #include <cstdint>

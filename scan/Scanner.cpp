@@ -146,6 +146,7 @@ void TScanner::Run(const std::filesystem::path& root) {
         }
         if (result == platform::TWalkResult::RootNotEntered) {
             FFolderList.Clear();
+            FRootNotEntered.store(true, std::memory_order_relaxed);
         } else {
             builder.LeaveAll();
         }

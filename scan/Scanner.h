@@ -13,6 +13,8 @@ struct TScanProgress {
     std::int64_t Folders = 0;
     std::int64_t Files = 0;
     std::int64_t Bytes = 0;
+
+    bool operator==(const TScanProgress&) const = default;
 };
 
 // Totals, on a worker thread of its own, the bytes of every folder of one tree: each counted file
@@ -42,6 +44,9 @@ public:
     bool Stopped() const { return FStopped.load(std::memory_order_relaxed); }
     // True when the worker ended on an unexpected error (out of memory); ScanDone() stays false.
     bool Failed() const { return FFailed.load(std::memory_order_acquire); }
+    // Read once ScanDone(): true when the root does not exist, is not a folder, is a link or
+    // cannot be opened. The table is then empty.
+    bool RootNotEntered() const { return FRootNotEntered.load(std::memory_order_relaxed); }
     std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
     // The real path the walk started from, which keys the table: the path given with links on
     // the way and dot components resolved. Valid once ScanDone().
@@ -60,6 +65,7 @@ private:
     std::atomic<bool> FScanDone{false};
     std::atomic<bool> FStopped{false};
     std::atomic<bool> FFailed{false};
+    std::atomic<bool> FRootNotEntered{false};
     TFolderSizeTable FFolderList;
     std::filesystem::path FRootPath;
     std::atomic<std::int64_t> FFolders{0};

@@ -8,7 +8,7 @@
 #include "platform/Drives.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
-#include "scan/AppTypes.h"
+#include "scan/FileSizeLimit.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
 #include "scan/Scanner.h"

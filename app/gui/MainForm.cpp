@@ -3,13 +3,13 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "app/MainCaption.h"
-#include "app/gui/PageInterfaces.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "platform/WindowFrame.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
+#include "ui/gui/GuiMessages.h"
 #include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>
@@ -55,8 +55,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     BordersRect->setObjectName(QStringLiteral("BordersRect"));
     BordersRect->setAttribute(Qt::WA_TransparentForMouseEvents);
     BordersRect->setAttribute(Qt::WA_StyledBackground);
-    BordersRect->setStyleSheet(
-        QStringLiteral("#BordersRect { background: transparent; border: 1px solid #2C2C2C; }"));
+    SetStyleSheet(BordersRect, TStyleSheet::ssMainBorders);
     ltContent->installEventFilter(this);
 
     EnsureFadeRect();
@@ -73,8 +72,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
         flag->setFixedSize(kLangBarHeight, kLangBarHeight);
         flag->setCursor(Qt::PointingHandCursor);
         flag->setFlat(true);
-        flag->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                           "QPushButton:hover { background: #3A3F47; }"));
+        SetStyleSheet(flag, TStyleSheet::ssLanguageFlag);
         QPixmap picture;
         LoadBitmapFromResource(picture, code, QSize(kLangBarHeight, kLangBarHeight));
         flag->setIcon(QIcon(picture));
@@ -87,11 +85,8 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     btnAbout->setObjectName(QStringLiteral("btnAbout"));
     btnAbout->setFixedSize(40, kLangBarHeight);
     btnAbout->setCursor(Qt::PointingHandCursor);
-    btnAbout->setFont(AppFont(QStringLiteral("Tahoma"), 14));
-    btnAbout->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: #3A3F47; border: 1px solid #555B66;"
-                       " border-radius: 8px; font-weight: bold; }"
-                       "QPushButton:hover { background: #4A505A; }"));
+    btnAbout->setFont(AppFont(TFontFace::ffInterface, 14));
+    SetStyleSheet(btnAbout, TStyleSheet::ssAboutButton);
     connect(btnAbout, &QPushButton::clicked, this, &TfmMain::btnAboutClick);
     langLayout->addWidget(btnAbout);
     ltLang->hide();
@@ -113,56 +108,31 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     SetCurrentStep(TCurrentStep::csWelcome);
 
     auto& messages = DefaultMessageManager();
-    FShowResultsMessage =
-        messages.Subscribe<TShowResultsMessage>([this](const void*, const TMessage& message) {
-            const auto* showResults = dynamic_cast<const TShowResultsMessage*>(&message);
-            if (showResults == nullptr) {
-                return;
-            }
-            SetCurrentStep(TCurrentStep::csResults);
-            if (auto* page = dynamic_cast<IScanInfoPage*>(GetStepFrame())) {
-                page->SetScanInfo(showResults->Value());
-            }
-        });
-    FChangeStepMessage =
-        messages.Subscribe<TChangeStepMessage>([this](const void*, const TMessage& message) {
-            if (const auto* changeStep = dynamic_cast<const TChangeStepMessage*>(&message)) {
-                SetCurrentStep(changeStep->Value());
-            }
-        });
-    FRescanMessage =
-        messages.Subscribe<TRescanMessage>([this](const void*, const TMessage& message) {
-            const auto* rescan = dynamic_cast<const TRescanMessage*>(&message);
-            if (rescan == nullptr) {
-                return;
-            }
-            SetCurrentStep(TCurrentStep::csDrives);
-            if (auto* page = dynamic_cast<IScanItemPage*>(GetStepFrame())) {
-                page->ScanItem(rescan->Value());
-            }
-        });
-    FFadeRequestId =
-        messages.Subscribe<TFadeRequestMessage>([this](const void*, const TMessage& message) {
-            if (const auto* fade = dynamic_cast<const TFadeRequestMessage*>(&message)) {
-                Fade(fade->Value());
-            }
-        });
-    FTranslationId = messages.Subscribe<TUpdateTranslationsMessage>(
-        [this](const void*, const TMessage& message) {
-            if (dynamic_cast<const TUpdateTranslationsMessage*>(&message) != nullptr) {
-                UpdateTranslation();
-            }
-        });
+    FSubscriptions.push_back(messages.Subscribe<TShowResultsMessage>(
+        [this](const TShowResultsMessage& message) { ShowResults(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TChangeStepMessage>(
+        [this](const TChangeStepMessage& message) { SetCurrentStep(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TRescanMessage>(
+        [this](const TRescanMessage& message) { Rescan(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TFadeRequestMessage>(
+        [this](const TFadeRequestMessage& message) { Fade(message.Value()); }));
+    FSubscriptions.push_back(messages.Subscribe<TUpdateTranslationsMessage>(
+        [this](const TUpdateTranslationsMessage&) { UpdateTranslation(); }));
     UpdateTranslation();
 }
 
-TfmMain::~TfmMain() {
-    auto& messages = DefaultMessageManager();
-    messages.Unsubscribe<TUpdateTranslationsMessage>(FTranslationId);
-    messages.Unsubscribe<TFadeRequestMessage>(FFadeRequestId);
-    messages.Unsubscribe<TRescanMessage>(FRescanMessage);
-    messages.Unsubscribe<TChangeStepMessage>(FChangeStepMessage);
-    messages.Unsubscribe<TShowResultsMessage>(FShowResultsMessage);
+void TfmMain::ShowResults(const TScanItemInfo& item) {
+    SetCurrentStep(TCurrentStep::csResults);
+    if (auto* page = dynamic_cast<IScanInfoPage*>(GetStepFrame())) {
+        page->SetScanInfo(item);
+    }
+}
+
+void TfmMain::Rescan(const TScanItemInfo& item) {
+    SetCurrentStep(TCurrentStep::csDrives);
+    if (auto* page = dynamic_cast<IScanItemPage*>(GetStepFrame())) {
+        page->ScanItem(item);
+    }
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -321,8 +291,7 @@ QWidget* TfmMain::EnsureFadeRect() {
         FadeRect = new QWidget(this);
         FadeRect->setObjectName(QStringLiteral("FadeRect"));
         FadeRect->setAttribute(Qt::WA_StyledBackground);
-        FadeRect->setStyleSheet(
-            QStringLiteral("#FadeRect { background-color: rgba(0, 0, 0, 166); }"));
+        SetStyleSheet(FadeRect, TStyleSheet::ssModalVeil);
         FadeRect->hide();
     }
     return FadeRect.data();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/gui/PageFactory.h"
-#include "scan/AppTypes.h"
+#include "common/MessageManager.h"
+#include "scan/ScanItem.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,7 +26,6 @@ class TfmMain : public QMainWindow, public ITranslation {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr, TPageFactory pageFactory = CreateStepPage);
-    ~TfmMain() override;
 
     TCurrentStep CurrentStep() const { return FCurrentStep; }
     // Same step: nothing. Otherwise the current page is hidden and detached and the page of the
@@ -60,6 +61,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowResults(const TScanItemInfo& item);
+    void Rescan(const TScanItemInfo& item);
     void HideCurrentStep();
     void ShowCurrentStep();
     void PlaceLanguageBar();
@@ -82,15 +85,11 @@ private:
     TPageFactory FPageFactory;
     std::array<QPointer<QWidget>, 6> FPages;
     TCurrentStep FCurrentStep{0};
-    int FShowResultsMessage = 0;
-    int FChangeStepMessage = 0;
-    int FRescanMessage = 0;
-    int FFadeRequestId = 0;
     int FFadeRequests = 0;
-    int FTranslationId = 0;
     std::vector<QPointer<QWidget>> FFadeStack;
     QPointer<QWidget> FFadeTarget;
     std::function<void()> FStartupCheck;
+    std::vector<TSubscription> FSubscriptions;
 };
 
 } // namespace korvane

@@ -1,8 +1,8 @@
 #include "app/cli/HeadlessCommands.h"
 #include "app/gui/Application.h"
+#include "app/gui/DrivesScreenshots.h"
 #include "app/gui/Screenshots.h"
 #include "platform/Display.h"
-#include "system/gui/DrivesScreenshots.h"
 
 #include <cstdio>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "common/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
+#include "ui/gui/AppStyle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,29 +27,6 @@ constexpr int kConfirmExtraHeight = 181;
 constexpr int kDeletingHeight = 246;
 constexpr int kCompletedHeight = 326;
 
-const char* const kDialogStyle = R"(
-#BordersRect { background-color: #292C32; border: 1px solid #3C4048; }
-#btnClose { color: #BBBBBB; background: transparent; border: none; font-size: 16px; }
-#btnClose:hover { color: #FFFFFF; }
-#btnDelete, #btnRescan { color: #FFFFFF; border-radius: 5px; padding: 6px 10px; font-size: 14px; }
-#btnDelete {
-    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E5484D, stop:1 #B3262B);
-    border: 1px solid #8E1E22;
-}
-#btnDelete:disabled { background-color: #5A3A3B; color: #9A8A8A; border: 1px solid #4A2A2B; }
-#btnRescan {
-    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A7BEA, stop:1 #1F5BC4);
-    border: 1px solid #16469A;
-}
-#txtMessage { color: #FFFFFF; font-size: 16px; }
-#txtNote { color: #FF4040; font-size: 16px; }
-#txtOperation { color: #FFFFFF; font-size: 22px; }
-#txtTotal, #txtDeleted, #txtErrors { color: #DDDDDD; font-size: 14px; }
-#txtTotalValue { color: #C0C0C0; font-size: 14px; }
-#txtDeletedValue { color: #3CC157; font-size: 14px; }
-#txtErrorsValue { color: #FF4040; font-size: 14px; }
-)";
-
 QLabel* MakeLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -61,7 +39,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
                                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FItems(std::move(items)) {
     setModal(true);
-    setStyleSheet(QString::fromLatin1(kDialogStyle));
+    SetStyleSheet(this, TStyleSheet::ssDeleteDialog);
     setFixedWidth(kClientWidth);
 
     BordersRect = new QWidget(this);

@@ -2,6 +2,7 @@
 
 #include "common/FormatSize.h"
 #include "scan/ResultsModel.h"
+#include "ui/gui/AppStyle.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -21,8 +22,6 @@ constexpr int kColorRole = Qt::UserRole + 1;
 constexpr int kSizeTextRole = Qt::UserRole + 2;
 constexpr int kIsFolderRole = Qt::UserRole + 3;
 constexpr int kTextGap = 8;
-constexpr QRgb kFolderTextColor = 0xFFEEEEEE;
-constexpr QRgb kSizeTextColor = 0xFFB8B8B8;
 
 QByteArray NativeBytes(const TNativeString& path) {
     return QByteArray(reinterpret_cast<const char*>(path.data()),
@@ -58,7 +57,7 @@ TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+    SetStyleSheet(this, TStyleSheet::ssFolderList);
 }
 
 TFolderListBoxItem* TFolderListBox::ItemAt(int row) const {
@@ -157,12 +156,11 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int nameLeft = circle.right() + kTextGap;
     const auto name = index.data(Qt::DisplayRole).toString();
     painter->setFont(option.font);
-    painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(kFolderTextColor)
-                                                       : color);
+    painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(colors::kText) : color);
     painter->drawText(
         QRect(nameLeft, rect.top(), metrics.horizontalAdvance(name) + 2, rect.height()),
         Qt::AlignLeft | Qt::AlignVCenter, name);
-    painter->setPen(QColor::fromRgba(kSizeTextColor));
+    painter->setPen(QColor::fromRgba(colors::kSizeText));
     const int sizeLeft = std::max(rect.right() - kTextGap - sizeWidth,
                                   nameLeft + metrics.horizontalAdvance(name) + kTextGap);
     painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),

@@ -9,6 +9,8 @@
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "ui/gui/AppStyle.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QChart>
 #include <QChartView>
@@ -37,29 +39,6 @@ constexpr int kEmptyBinHeight = 85;
 constexpr int kBinExtraHeight = 90;
 constexpr int kBinVisibleItems = 4;
 constexpr int kCrumbGap = 10;
-constexpr QRgb kFadeColor = 0xFF232020;
-constexpr QRgb kCalloutFill = 0xFFFDFBDB;
-constexpr QRgb kCalloutStroke = 0xFFB1B1B1;
-constexpr QRgb kCalloutText = 0xFF222222;
-constexpr QRgb kFigureDot = 0xFF8A8A8A;
-
-const char* const kPageStyle = R"(
-#ResultsFrame { background-color: #292C32; }
-#crDisksAndFolders {
-    color: #FFFFFF; border: 1px solid #16469A; border-radius: 4px; padding: 0 6px;
-    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A7BEA, stop:1 #1F5BC4);
-}
-#txtDriveLabel { font-size: 15px; font-weight: bold; }
-#txtUsed { font-size: 15px; color: #DDDDDD; }
-#ltBin { background-color: #23262B; border-radius: 6px; }
-#rcCollected { background-color: #1C1E22; border-radius: 6px; }
-#txtDropHere { color: #9A9A96; font-size: 14px; }
-#btnDelete {
-    color: #FFFFFF; border: 1px solid #8E1E22; border-radius: 5px; min-height: 26px;
-    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E5484D, stop:1 #B3262B);
-}
-#HorzLine { color: #3A3D44; }
-)";
 
 QLabel* MakeText(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -78,7 +57,7 @@ QWidget* MakeFigureRow(QLabel*& caption, QLabel*& value, QWidget* parent) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kFigureDot));
+    painter.setBrush(QColor::fromRgba(colors::kFigureDot));
     painter.drawEllipse(0, 0, 10, 10);
     dot->setPixmap(picture);
     caption = new QLabel(row);
@@ -112,7 +91,7 @@ TNativeString WithDelimiter(TNativeString path) {
 TCalloutLabel::TCalloutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("color: #222222;"));
+    SetStyleSheet(this, TStyleSheet::ssCalloutLabel);
 }
 
 void TCalloutLabel::paintEvent(QPaintEvent* event) {
@@ -127,10 +106,10 @@ void TCalloutLabel::paintEvent(QPaintEvent* event) {
     shape.lineTo(bounds.right() - tip, bounds.bottom());
     shape.lineTo(bounds.left(), bounds.bottom());
     shape.closeSubpath();
-    painter.setPen(QColor::fromRgba(kCalloutStroke));
-    painter.setBrush(QColor::fromRgba(kCalloutFill));
+    painter.setPen(QColor::fromRgba(colors::kCalloutStroke));
+    painter.setBrush(QColor::fromRgba(colors::kCalloutFill));
     painter.drawPath(shape);
-    painter.setPen(QColor::fromRgba(kCalloutText));
+    painter.setPen(QColor::fromRgba(colors::kCalloutText));
     painter.drawText(rect().adjusted(4, 0, -static_cast<int>(tip), 0), Qt::AlignCenter, text());
     (void)event;
 }
@@ -144,7 +123,7 @@ void TCalloutLabel::mouseReleaseEvent(QMouseEvent* event) {
 TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("ResultsFrame"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(kPageStyle));
+    SetStyleSheet(this, TStyleSheet::ssResultsPage);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(10, 8, 10, 10);
     page->setSpacing(10);
@@ -170,7 +149,7 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     chart->addSeries(FPieSeries);
     FSpaceChart = new QChartView(chart, ltContent);
     FSpaceChart->setRenderHint(QPainter::Antialiasing);
-    FSpaceChart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    SetStyleSheet(FSpaceChart, TStyleSheet::ssChartView);
     FSpaceChart->setAcceptDrops(false);
     connect(FPieSeries, &QPieSeries::clicked, this, [this](QPieSlice* slice) {
         SpaceChartClickSeries(FPieSeries->slices().indexOf(slice));
@@ -188,17 +167,7 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     rcFade->setAttribute(Qt::WA_StyledBackground);
     SetFadeOpacity(0);
 
-    FDragDropMessage = DefaultMessageManager().Subscribe<TDragDropMessage>(
-        [this](const void*, const TMessage& message) {
-            if (const auto* dragDrop = dynamic_cast<const TDragDropMessage*>(&message)) {
-                SetChartHitTest(dragDrop->Value());
-            }
-        });
     UpdateTranslation();
-}
-
-TfrResultsFrame::~TfrResultsFrame() {
-    DefaultMessageManager().Unsubscribe<TDragDropMessage>(FDragDropMessage);
 }
 
 void TfrResultsFrame::BuildNavigation() {
@@ -230,8 +199,9 @@ void TfrResultsFrame::BuildStructure() {
     FFolderList = new TFolderListBox(ltStructure);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    // A drag released over the chart would click the slice beneath it.
     connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
-            [this] { DefaultMessageManager().Send<TDragDropMessage>(this, false); });
+            [this] { SetChartHitTest(false); });
     connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] { SetChartHitTest(true); });
     column->addWidget(FFolderList);
     auto* horzLine = new QFrame(ltStructure);
@@ -348,8 +318,8 @@ void TfrResultsFrame::ShowCurrentLevel() {
                                : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
         auto* slice = new QPieSlice(label.toHtmlEscaped(), static_cast<qreal>(entry.Value));
         slice->setColor(QColor::fromRgba(colors[i]));
-        slice->setBorderColor(QColor::fromRgba(0xFF292C32));
-        slice->setLabelColor(QColor::fromRgba(0xFFDDDDDD));
+        slice->setBorderColor(QColor::fromRgba(colors::kPage));
+        slice->setLabelColor(QColor::fromRgba(colors::kLightText));
         slice->setLabelVisible(true);
         FPieSeries->append(slice);
         if (!entry.Key.empty()) {
@@ -420,10 +390,8 @@ void TfrResultsFrame::UpdateBin() {
     if (count == 0) {
         txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
     } else {
-        txtDropHere->setText(
-            QStringLiteral("<span style=\"color:#FFFFFF\">%1</span> %2")
-                .arg(QString::fromStdString(FormatSize(FModel.GetCollectedSize())).toHtmlEscaped(),
-                     Tr("selected").toHtmlEscaped()));
+        txtDropHere->setText(CollectedSizeHtml(
+            QString::fromStdString(FormatSize(FModel.GetCollectedSize())), Tr("selected")));
     }
     // The model re-opened the folder shown when the bin changed.
     if (!FModel.CurrentPath().empty()) {
@@ -487,12 +455,7 @@ void TfrResultsFrame::crDisksAndFoldersClick() {
 }
 
 void TfrResultsFrame::SetFadeOpacity(double opacity) {
-    const auto color = QColor::fromRgba(kFadeColor);
-    rcFade->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
-                              .arg(color.red())
-                              .arg(color.green())
-                              .arg(color.blue())
-                              .arg(qRound(opacity * 255)));
+    SetResultsVeil(rcFade, opacity);
     rcFade->setGeometry(rect());
     rcFade->raise();
     rcFade->setVisible(opacity > 0);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/gui/PageInterfaces.h"
-#include "scan/AppTypes.h"
 #include "scan/ResultsModel.h"
+#include "scan/ScanItem.h"
 #include "system/DriveInfo.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -43,7 +43,6 @@ class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, pu
     Q_OBJECT
 public:
     explicit TfrResultsFrame(QWidget* owner = nullptr);
-    ~TfrResultsFrame() override;
 
     const TScanItemInfo& ScanInfo() const { return FScanInfo; }
     void SetScanInfo(const TScanItemInfo& item) override;
@@ -123,7 +122,6 @@ private:
     TScanItemInfo FScanInfo;
     TDriveInfo FDriveInfo;
     TResultsModel FModel;
-    int FDragDropMessage = 0;
 };
 
 } // namespace korvane

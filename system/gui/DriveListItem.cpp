@@ -24,18 +24,6 @@ namespace {
 constexpr int kBadgePadding = 10;
 constexpr int kButtonPadding = 60;
 
-QString Argb(std::uint32_t color) {
-    return QColor::fromRgba(color).name(QColor::HexArgb);
-}
-
-QString GradientCss(const std::array<std::uint32_t, 5>& stops) {
-    QString css = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1");
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-        css += QStringLiteral(", stop:%1 %2").arg(static_cast<double>(i) / 4).arg(Argb(stops[i]));
-    }
-    return css + QLatin1Char(')');
-}
-
 } // namespace
 
 TStatusBadge::TStatusBadge(QWidget* parent) : QWidget(parent) {
@@ -57,7 +45,7 @@ void TStatusBadge::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(FStroke, 1));
     painter.setBrush(FFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(Qt::white);
+    painter.setPen(QColor(colors::kWhite));
     painter.drawText(rect(), Qt::AlignCenter, FText);
 }
 
@@ -96,7 +84,7 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF3A3F47));
+    painter.setBrush(QColor(colors::kRaised));
     painter.drawRoundedRect(rect(), 3, 3);
     const auto [first, last] = FilledRange();
     if (last <= first) {
@@ -109,10 +97,10 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRect(first, 0, last - first, height()), 3, 3);
 }
 
-TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString folderDetail,
-                               QWidget* parent)
-    : QWidget(parent), FInfo(std::move(info)), FCaption(std::move(caption)),
-      FFolderDetail(std::move(folderDetail)) {
+TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
+                               QString folderDetail, QWidget* parent)
+    : QWidget(parent), FDriveInfo(std::move(drive)), FSession(std::move(path)),
+      FCaption(std::move(caption)), FFolderDetail(std::move(folderDetail)) {
     setObjectName(QStringLiteral("DriveListboxItem"));
     setFixedHeight(64);
 
@@ -120,21 +108,20 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     icon->setObjectName(QStringLiteral("icon"));
     icon->setFixedSize(48, 48);
     QPixmap picture;
-    if (FInfo.DriveInfo ? GetDriveIcon(*FInfo.DriveInfo, picture)
-                        : GetPathIcon(FInfo.Path, picture)) {
+    if (FDriveInfo ? GetDriveIcon(*FDriveInfo, picture) : GetPathIcon(Path(), picture)) {
         icon->setPixmap(picture);
     }
 
     text = new QLabel(FCaption, this);
     text->setObjectName(QStringLiteral("text"));
-    text->setFont(AppFont(QStringLiteral("Tahoma"), 15));
-    text->setStyleSheet(QStringLiteral("color: white;"));
+    text->setFont(AppFont(TFontFace::ffInterface, 15));
+    SetTextColor(text, colors::kWhite);
     smart = new TStatusBadge(this);
-    smart->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    smart->setFont(AppFont(TFontFace::ffInterface, 11));
     detail = new QLabel(this);
     detail->setObjectName(QStringLiteral("detail"));
-    detail->setFont(AppFont(QStringLiteral("Tahoma"), 12));
-    detail->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+    detail->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(detail, colors::kGreyText);
 
     progress = new QWidget(this);
     progress->setObjectName(QStringLiteral("progress"));
@@ -142,7 +129,7 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     progressfg = new TProgressBar(progress);
     progresstext = new QLabel(progress);
     progresstext->setObjectName(QStringLiteral("progresstext"));
-    progresstext->setFont(AppFont(QStringLiteral("Tahoma"), 11));
+    progresstext->setFont(AppFont(TFontFace::ffInterface, 11));
     // The text sits beside the bar, so that no fill colour hides it.
     progressfg->setFixedHeight(10);
     auto* progressLayout = new QHBoxLayout(progress);
@@ -180,9 +167,7 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     cancel->setObjectName(QStringLiteral("cancel"));
     cancelbtn = new QPushButton(cancel);
     cancelbtn->setObjectName(QStringLiteral("cancelbtn"));
-    cancelbtn->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #DDDDDD; border: 1px solid #5A5F66; border-radius: 4px;"
-        " background: #41464E; } QPushButton:hover { background: #50565F; }"));
+    SetStyleSheet(cancelbtn, TStyleSheet::ssDriveCancelButton);
     auto* cancelLayout = new QHBoxLayout(cancel);
     cancelLayout->setContentsMargins(0, 0, 0, 0);
     cancelLayout->addWidget(cancelbtn);
@@ -191,7 +176,7 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     buttonLayout->addWidget(scan);
     buttonLayout->addWidget(cancel);
     for (auto* control : {scanbtn, popbtn, cancelbtn}) {
-        control->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+        control->setFont(AppFont(TFontFace::ffInterface, 14));
         control->setCursor(Qt::PointingHandCursor);
         control->setFixedHeight(32);
     }
@@ -210,29 +195,36 @@ TDriveListItem::TDriveListItem(TScanItemInfo info, QString caption, QString fold
     ApplyItemStyle();
 }
 
-void TDriveListItem::ScanStarted() {
-    FStarted = std::chrono::steady_clock::now();
-    FElapsed.reset();
+TScanItemInfo TDriveListItem::Info() const {
+    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner()};
 }
 
-void TDriveListItem::ScanFinished() {
-    FElapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - FStarted);
+void TDriveListItem::StartScan(std::int64_t fileSizeLimit) {
+    FSession.Start(fileSizeLimit);
+    FProgressIndex = 0;
+    FProgressDirection = 1;
+    ApplyItemStyle();
+}
+
+void TDriveListItem::CancelScan() {
+    FSession.Cancel();
+    ApplyItemStyle();
+}
+
+bool TDriveListItem::Tick() {
+    const bool changed = FSession.Poll();
+    if (changed) {
+        ApplyItemStyle();
+    }
+    if (FSession.State() == TScanState::ssScanning) {
+        AdvanceProgress(FProgressIndex, FProgressDirection);
+        DrawScanProgress();
+    }
+    return changed;
 }
 
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
-    const auto textColor = Argb(colors.Text);
-    scanbtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; background: %2; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
-    popbtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; border-left: 1px solid #33000000;"
-                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px;"
-                       " background: %2; } QPushButton:hover { background: %3; }"
-                       "QPushButton::menu-indicator { width: 0; }")
-            .arg(textColor, GradientCss(colors.Fill), GradientCss(colors.Hover)));
+    SetSplitButtonColors(scanbtn, popbtn, colors);
     scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
 }
 
@@ -240,29 +232,30 @@ void TDriveListItem::ApplyItemStyle() {
     const bool driveItem = IsDriveItem();
     QString detailText = FFolderDetail;
     if (driveItem) {
-        detailText = Tr(FInfo.DriveInfo->Details);
-        if (!FInfo.DriveInfo->Model.empty()) {
-            detailText += QStringLiteral(" (") + QString::fromStdString(FInfo.DriveInfo->Model) +
-                          QLatin1Char(')');
+        detailText = Tr(FDriveInfo->Details);
+        if (!FDriveInfo->Model.empty()) {
+            detailText +=
+                QStringLiteral(" (") + QString::fromStdString(FDriveInfo->Model) + QLatin1Char(')');
         }
     }
-    if (FElapsed && FInfo.Status == TScanItemStatus::isScanDone) {
+    if (const auto elapsed = FSession.Elapsed()) {
         detailText +=
             QStringLiteral("  \u00B7  ") +
             Tr("Scanned in %s")
-                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*FElapsed)));
+                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
     detail->setText(detailText);
 
-    const auto colors = driveItem ? StatusBadgeColors(FInfo.DriveInfo->Status) : std::nullopt;
+    const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());
     if (colors) {
-        smart->SetBadge(Tr(FInfo.DriveInfo->Status), QColor::fromRgba(colors->Fill),
+        smart->SetBadge(Tr(FDriveInfo->Status), QColor::fromRgba(colors->Fill),
                         QColor::fromRgba(colors->Stroke));
         smart->setToolTip(Tr("The drive status reported by the operating system"));
     }
 
-    const bool inProgress = FInfo.Status == TScanItemStatus::isScanInProgress;
+    const auto status = FSession.Status();
+    const bool inProgress = status == TScanItemStatus::isScanInProgress;
     scan->setVisible(!inProgress);
     cancel->setVisible(inProgress);
     progress->setVisible(inProgress || driveItem);
@@ -279,15 +272,15 @@ void TDriveListItem::ApplyItemStyle() {
         DrawScanProgress();
         return;
     }
-    const bool done = FInfo.Status == TScanItemStatus::isScanDone;
+    const bool done = status == TScanItemStatus::isScanDone;
     scanbtn->setText(Tr(done ? "View" : "Scan"));
     ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
     if (driveItem) {
-        const auto& drive = *FInfo.DriveInfo;
+        const auto& drive = *FDriveInfo;
         progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
         const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(style.Text)));
+        SetTextColor(progresstext, style.Text);
         progresstext->setText(
             QString::fromStdString(FormatSize(drive.TotalSpace - drive.FreeSpace)));
     }
@@ -295,10 +288,10 @@ void TDriveListItem::ApplyItemStyle() {
 
 void TDriveListItem::DrawScanProgress() {
     progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    progresstext->setStyleSheet(QStringLiteral("color: %1;").arg(Argb(kScanningText)));
+    SetTextColor(progresstext, kScanningText);
     QString caption = Tr("Scanning...");
-    if (FInfo.Scanner) {
-        const auto counted = FInfo.Scanner->Progress();
+    if (FSession.Scanner()) {
+        const auto counted = FSession.Progress();
         caption += QStringLiteral("  ") +
                    Tr("%s files")
                        .replace(QStringLiteral("%s"),
@@ -306,7 +299,7 @@ void TDriveListItem::DrawScanProgress() {
                    QStringLiteral(", ") + QString::fromStdString(FormatSize(counted.Bytes));
     }
     progresstext->setText(caption);
-    progressfg->ShowScanProgress(FInfo.ProgressIndex);
+    progressfg->ShowScanProgress(FProgressIndex);
 }
 
 } // namespace korvane

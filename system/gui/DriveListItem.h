@@ -1,13 +1,14 @@
 #pragma once
 
-#include "scan/AppTypes.h"
+#include "scan/ScanItem.h"
+#include "scan/ScanSession.h"
 #include "system/DrivesPageRules.h"
 
 #include <QColor>
 #include <QWidget>
 
-#include <chrono>
-#include <optional>
+#include <cstdint>
+#include <filesystem>
 
 class QLabel;
 class QPushButton;
@@ -59,24 +60,28 @@ private:
 };
 
 // One entry of the drives page: icon, caption, health badge, detail line, bar, and the
-// Scan/View, pop-up and Cancel buttons. It owns the entry's TScanItemInfo; the page changes the
-// record and calls ApplyItemStyle to show it.
+// Scan/View, pop-up and Cancel buttons. It shows the entry's scan session, which it owns: the
+// page starts and cancels scans through it and lets it follow the session on every tick.
 class TDriveListItem : public QWidget {
     Q_OBJECT
 public:
-    TDriveListItem(TScanItemInfo info, QString caption, QString folderDetail, QWidget* parent);
+    // A drive entry when drive is set, else a folder entry.
+    TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
+                   QString folderDetail, QWidget* parent);
 
-    TScanItemInfo& Info() { return FInfo; }
-    const TScanItemInfo& Info() const { return FInfo; }
-    bool IsDriveItem() const { return FInfo.DriveInfo != nullptr; }
+    // The record pages hand each other for this entry, as it stands now.
+    TScanItemInfo Info() const;
+    const TScanSession& Session() const { return FSession; }
+    const std::filesystem::path& Path() const { return FSession.Root(); }
+    bool IsDriveItem() const { return FDriveInfo != nullptr; }
+
+    void StartScan(std::int64_t fileSizeLimit);
+    void CancelScan();
+    // Takes over the end of a running scan and moves the running-scan animation one step. True
+    // when the scan's state changed.
+    bool Tick();
 
     void ApplyItemStyle();
-    // The running-scan animation and the live counters of the scanner.
-    void DrawScanProgress();
-
-    // The time a finished scan took, shown in the detail line until the next scan starts.
-    void ScanStarted();
-    void ScanFinished();
 
     QPushButton* ScanButton() const { return scanbtn; }
     QPushButton* PopupButton() const { return popbtn; }
@@ -94,12 +99,15 @@ signals:
 
 private:
     void ApplyButtonColors(const TButtonColors& colors);
+    // The running-scan animation and the live counters of the scan.
+    void DrawScanProgress();
 
-    TScanItemInfo FInfo;
+    PDriveInfo FDriveInfo;
+    TScanSession FSession;
     QString FCaption;
     QString FFolderDetail;
-    std::chrono::steady_clock::time_point FStarted;
-    std::optional<std::chrono::milliseconds> FElapsed;
+    std::int32_t FProgressIndex = 0;
+    std::int32_t FProgressDirection = 1;
 
     QLabel* icon = nullptr;
     QLabel* text = nullptr;

@@ -6,13 +6,15 @@
 #include "platform/ComputerName.h"
 #include "platform/Drives.h"
 #include "platform/ShellActions.h"
-#include "scan/Scanner.h"
+#include "scan/FileSizeLimit.h"
+#include "scan/ScanSession.h"
 #include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
 #include "system/gui/DriveListItem.h"
 #include "system/gui/FolderChooser.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -54,7 +56,7 @@ QString ListKey(QString path) {
 QPushButton* BottomButton(const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(objectName));
-    button->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+    button->setFont(AppFont(TFontFace::ffInterface, 14));
     button->setFixedHeight(32);
     button->setCursor(Qt::PointingHandCursor);
     SetKvxButtonStyle(button);
@@ -72,9 +74,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
       }) {
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#frDrives { background-color: #292C32; }"
-                       "QListWidget#DriveList { background: transparent; border: none; }"));
+    SetStyleSheet(this, TStyleSheet::ssDrivesPage);
     setMinimumSize(790, 520);
 
     ltSystemInfo = new QWidget(this);
@@ -96,12 +96,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     ltInfo->setObjectName(QStringLiteral("ltInfo"));
     txtTitle = new QLabel(ltInfo);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    txtTitle->setFont(AppFont(QStringLiteral("Tahoma"), 15));
-    txtTitle->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    txtTitle->setFont(AppFont(TFontFace::ffInterface, 15));
+    SetTextColor(txtTitle, colors::kWhite, true);
     txtSummary = new QLabel(ltInfo);
     txtSummary->setObjectName(QStringLiteral("txtSummary"));
-    txtSummary->setFont(AppFont(QStringLiteral("Tahoma"), 12));
-    txtSummary->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
+    txtSummary->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(txtSummary, colors::kGreyText);
     auto* infoLayout = new QVBoxLayout(ltInfo);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(2);
@@ -140,8 +140,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     btnSettings->setCursor(Qt::PointingHandCursor);
     btnSettings->setFixedSize(36, 36);
     btnSettings->setIconSize(QSize(28, 28));
-    btnSettings->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    SetStyleSheet(btnSettings, TStyleSheet::ssSettingsGear);
     QPixmap gear(28, 28);
     gear.fill(Qt::transparent);
     LoadBitmapFromResource(gear, "Settings", QSize(28, 28));
@@ -169,9 +168,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     FSettingsCallout = new QWidget(this);
     FSettingsCallout->setObjectName(QStringLiteral("SettingsCallout"));
     FSettingsCallout->setAttribute(Qt::WA_StyledBackground);
-    FSettingsCallout->setStyleSheet(
-        QStringLiteral("#SettingsCallout { background: #33373F; border: 1px solid #5A5F66; "
-                       "border-radius: 6px; }"));
+    SetStyleSheet(FSettingsCallout, TStyleSheet::ssSettingsCallout);
     ltFileSize = new QWidget(FSettingsCallout);
     ltFileSize->setObjectName(QStringLiteral("ltFileSize"));
     tbFileSize = new QSlider(Qt::Horizontal, ltFileSize);
@@ -183,7 +180,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     txtFileSize = new QLabel(ltFileSize);
     txtFileSize->setObjectName(QStringLiteral("txtFileSize"));
     txtFileSize->setTextFormat(Qt::RichText);
-    txtFileSize->setFont(AppFont(QStringLiteral("Tahoma"), 13));
+    txtFileSize->setFont(AppFont(TFontFace::ffInterface, 13));
     auto* fileSizeLayout = new QVBoxLayout(ltFileSize);
     fileSizeLayout->setContentsMargins(0, 0, 0, 0);
     fileSizeLayout->addWidget(txtFileSize);
@@ -219,12 +216,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
     connect(miOpen, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowInExplorer(FPopupItem->Info().Path);
+            ShowInExplorer(FPopupItem->Path());
         }
     });
     connect(miInfo, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowProperties(FPopupItem->Info().Path);
+            ShowProperties(FPopupItem->Path());
         }
     });
 
@@ -244,11 +241,10 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     BuildDriveList(options.Drives);
     tbFileSizeChange();
 
-    FSysInfoMessageId = DefaultMessageManager().Subscribe<TSysInfoMessage>(
-        [this](const void*, const TMessage& message) {
-            if (const auto* sysInfo = dynamic_cast<const TSysInfoMessage*>(&message);
-                sysInfo != nullptr && sysInfo->Value() != nullptr) {
-                SysInfoMessageHandler(*sysInfo->Value());
+    FSysInfoSubscription =
+        DefaultMessageManager().Subscribe<TSysInfoMessage>([this](const TSysInfoMessage& message) {
+            if (message.Value() != nullptr) {
+                SysInfoMessageHandler(*message.Value());
             }
         });
     if (options.ReadSystemSummary) {
@@ -260,10 +256,6 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(ProgressTimer, &QTimer::timeout, this, &TfrDrivesFrame::ProgressTimerTimer);
     ProgressTimer->start();
     UpdateTranslation();
-}
-
-TfrDrivesFrame::~TfrDrivesFrame() {
-    DefaultMessageManager().Unsubscribe<TSysInfoMessage>(FSysInfoMessageId);
 }
 
 // The reader touches no control: it hands the record to the interface thread, where the message
@@ -288,11 +280,8 @@ void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
         if (IsListed(path)) {
             continue;
         }
-        TScanItemInfo info;
-        info.Path = drive.Path;
-        info.DriveInfo = std::make_shared<TDriveInfo>(drive);
-        AddItem(new TDriveListItem(std::move(info), QString::fromStdString(drive.Caption),
-                                   QString(), DriveList));
+        AddItem(new TDriveListItem(drive.Path, std::make_shared<TDriveInfo>(drive),
+                                   QString::fromStdString(drive.Caption), QString(), DriveList));
         FFolders.append(ListKey(path));
     }
 }
@@ -342,15 +331,14 @@ void TfrDrivesFrame::btnScanFolderClick() {
         if (folder.isEmpty() || IsListed(folder)) {
             continue;
         }
-        TScanItemInfo info;
-        info.Path = std::filesystem::path(folder.toStdString());
-        AddItem(new TDriveListItem(std::move(info), Tr("Folder"), folder, DriveList));
+        AddItem(new TDriveListItem(std::filesystem::path(folder.toStdString()), nullptr,
+                                   Tr("Folder"), folder, DriveList));
         FFolders.append(ListKey(folder));
     }
 }
 
 void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
-    const auto& info = item->Info();
+    const auto info = item->Info();
     if (info.Status == TScanItemStatus::isScanDone && info.Scanner) {
         DefaultMessageManager().Send<TShowResultsMessage>(this, info);
         return;
@@ -359,36 +347,18 @@ void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
 }
 
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
-    auto& info = item->Info();
-    info.Status = TScanItemStatus::isScanInProgress;
-    info.ProgressIndex = 0;
-    info.ProgressDirection = 1;
-    // A new scanner for every scan: copies of the record handed out earlier keep the old one.
-    info.Scanner = std::make_shared<TScanner>();
-    item->ScanStarted();
-    info.Scanner->Scan(info.Path, GetFileSizeLimit());
-    item->ApplyItemStyle();
+    item->StartScan(GetFileSizeLimit());
     UpdateFileSizeEnabled();
 }
 
-// The item lets go of its scanner: a walk that ended just before the stop would otherwise be
-// reported as done at the next tick and offer "View" for a scan the user cancelled.
 void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
-    auto& info = item->Info();
-    if (info.Scanner) {
-        info.Scanner->Stop();
-        info.Scanner.reset();
-    }
-    info.Status = TScanItemStatus::isReadyForScan;
-    info.ProgressIndex = 0;
-    info.ProgressDirection = 1;
-    item->ApplyItemStyle();
+    item->CancelScan();
     UpdateFileSizeEnabled();
 }
 
 void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
     for (auto* item : Items()) {
-        if (item->Info().Path == target.Path) {
+        if (item->Path() == target.Path) {
             StartItemScan(item);
             return;
         }
@@ -396,33 +366,19 @@ void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
 }
 
 void TfrDrivesFrame::ProgressTimerTimer() {
+    bool changed = false;
     for (auto* item : Items()) {
-        auto& info = item->Info();
-        if (info.Scanner && info.Status == TScanItemStatus::isScanInProgress &&
-            info.Scanner->Failed()) {
-            CancelItemScan(item);
-            continue;
-        }
-        if (info.Scanner && info.Scanner->ScanDone() &&
-            info.Status != TScanItemStatus::isScanDone) {
-            info.Status = TScanItemStatus::isScanDone;
-            info.ProgressIndex = 0;
-            info.ProgressDirection = 1;
-            item->ScanFinished();
-            item->ApplyItemStyle();
-            UpdateFileSizeEnabled();
-        }
-        if (info.Status == TScanItemStatus::isScanInProgress) {
-            AdvanceProgress(info.ProgressIndex, info.ProgressDirection);
-            item->DrawScanProgress();
-        }
+        changed = item->Tick() || changed;
+    }
+    if (changed) {
+        UpdateFileSizeEnabled();
     }
 }
 
 void TfrDrivesFrame::UpdateFileSizeEnabled() {
     const auto items = Items();
     const bool scanning = std::any_of(items.begin(), items.end(), [](const TDriveListItem* item) {
-        return item->Info().Status == TScanItemStatus::isScanInProgress;
+        return item->Session().State() == TScanState::ssScanning;
     });
     ltFileSize->setEnabled(!scanning);
 }
@@ -434,11 +390,8 @@ std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
 
 void TfrDrivesFrame::tbFileSizeChange() {
     const int step = tbFileSize->value();
-    const auto color = QColor::fromRgba(FileSizeLimitColor(step)).name();
-    txtFileSize->setText(QStringLiteral("<span style=\"color:#DDDDDD\">%1</span> "
-                                        "<span style=\"color:%2\">%3</span>")
-                             .arg(Tr("Min file size limit:").toHtmlEscaped(), color,
-                                  Tr(FileSizeLimitLabelOfStep(step)).toHtmlEscaped()));
+    txtFileSize->setText(FileSizeLimitHtml(Tr("Min file size limit:"), FileSizeLimitColor(step),
+                                           Tr(FileSizeLimitLabelOfStep(step))));
 }
 
 void TfrDrivesFrame::btnSettingsClick() {
@@ -500,12 +453,13 @@ void TfrDrivesFrame::DrivePopupMenuPopup() {
     if (FPopupItem == nullptr) {
         return;
     }
-    miRescan->setEnabled(FPopupItem->Info().Status == TScanItemStatus::isScanDone);
+    miRescan->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
     miRemove->setEnabled(!FPopupItem->IsDriveItem());
 }
 
-// A running scan of the removed folder is stopped; its scanner lives on while a copy of the
-// record (the results page) still refers to it.
+// A running scan of the removed folder is stopped at once rather than when the entry's widget is
+// freed; the scanner of a finished one lives on while a copy of the record (the results page)
+// still refers to it.
 void TfrDrivesFrame::miRemoveClick() {
     auto* item = FPopupItem;
     FPopupItem = nullptr;
@@ -516,10 +470,8 @@ void TfrDrivesFrame::miRemoveClick() {
         if (Item(row) != item) {
             continue;
         }
-        if (item->Info().Scanner && item->Info().Status == TScanItemStatus::isScanInProgress) {
-            item->Info().Scanner->Stop();
-        }
-        const auto key = ListKey(FromNative(item->Info().Path));
+        item->CancelScan();
+        const auto key = ListKey(FromNative(item->Path()));
         for (int i = 0; i < FFolders.size(); ++i) {
             if (FFolders[i].compare(key, Qt::CaseInsensitive) == 0) {
                 FFolders.removeAt(i);

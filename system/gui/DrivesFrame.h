@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/gui/PageInterfaces.h"
-#include "scan/AppTypes.h"
+#include "common/MessageManager.h"
+#include "scan/ScanItem.h"
 #include "system/DriveInfo.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -40,7 +41,6 @@ public:
 
     explicit TfrDrivesFrame(QWidget* owner = nullptr);
     TfrDrivesFrame(TOptions options, QWidget* owner);
-    ~TfrDrivesFrame() override;
 
     void ScanItem(const TScanItemInfo& item) override;
     void UpdateTranslation() override;
@@ -94,7 +94,7 @@ private:
     TFolderChooser FFolderChooser;
     QStringList FFolders;
     TDriveListItem* FPopupItem = nullptr;
-    int FSysInfoMessageId = 0;
+    TSubscription FSysInfoSubscription;
 
     QWidget* ltSystemInfo = nullptr;
     QWidget* ltSysInfoContent = nullptr;

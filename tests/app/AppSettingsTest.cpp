@@ -41,7 +41,7 @@ protected:
         LanguageController().SetLanguagesPath(FLanguages.Path());
         LanguageController().SetCurrentLanguage("en");
         FChanged = DefaultMessageManager().Subscribe<TSettingsChangedMessage>(
-            [this](const void* sender, const TMessage&) {
+            [this](const void* sender, const TSettingsChangedMessage&) {
                 EXPECT_EQ(sender, &FSettings);
                 ++FChangedCount;
             });
@@ -50,7 +50,6 @@ protected:
     }
 
     void TearDown() override {
-        DefaultMessageManager().Unsubscribe<TSettingsChangedMessage>(FChanged);
 #ifndef _WIN32
         ::setenv("LANG", FSavedLang.c_str(), 1);
 #endif
@@ -64,7 +63,7 @@ protected:
     testing::ScratchFolder FLanguages;
     testing::ScratchFolder FFolder;
     TAppSettings FSettings;
-    int FChanged = 0;
+    TSubscription FChanged;
     int FChangedCount = 0;
     std::string FSavedLang;
 };

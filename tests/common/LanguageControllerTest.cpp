@@ -34,7 +34,7 @@ class LanguageControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FUpdates = DefaultMessageManager().Subscribe<TUpdateTranslationsMessage>(
-            [this](const void*, const TMessage&) { ++FBroadcasts; });
+            [this](const TUpdateTranslationsMessage&) { ++FBroadcasts; });
         AppLog().Initialize("Korvane", "kvx", FLogs.Path(), 0, TLogLevel::All);
         WriteBytes(FFolder.Path() / "de.lng",
                    ";LangName=Deutsch\r\nScan Folder=Ordner scannen\r\n"
@@ -44,7 +44,6 @@ protected:
     }
 
     void TearDown() override {
-        DefaultMessageManager().Unsubscribe<TUpdateTranslationsMessage>(FUpdates);
         AppLog().Commit();
         AppLog().Initialize("Korvane", "kvx", FLogs.Path(), 0, TLogLevel::None);
     }
@@ -63,7 +62,7 @@ protected:
     testing::ScratchFolder FLogs;
     TLanguageController FController;
     int FBroadcasts = 0;
-    int FUpdates = 0;
+    TSubscription FUpdates;
 };
 
 TEST_F(LanguageControllerTest, ListsEnglishFirstThenEveryLngFileByLowerCaseCode) {

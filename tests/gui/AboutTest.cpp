@@ -87,7 +87,7 @@ private slots:
 
         const auto* callout = about.ClipCallout();
         const int textWidth =
-            QFontMetrics(AppFont(QStringLiteral("Tahoma"), 12)).horizontalAdvance(longText);
+            QFontMetrics(AppFont(TFontFace::ffInterface, 12)).horizontalAdvance(longText);
         const int started = static_cast<int>(std::ceil(textWidth / 300.0));
         QVERIFY(started >= 3);
         // 300 wide, narrowed to the wrapped text's own width and 10.

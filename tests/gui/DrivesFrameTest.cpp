@@ -59,19 +59,11 @@ QString Native(const std::filesystem::path& path) {
 // Subscribes to TShowResultsMessage while it lives.
 class TShowResultsListener {
 public:
-    TShowResultsListener() {
-        FId = DefaultMessageManager().Subscribe<TShowResultsMessage>(
-            [this](const void*, const TMessage& message) {
-                if (const auto* show = dynamic_cast<const TShowResultsMessage*>(&message)) {
-                    Received = show->Value();
-                }
-            });
-    }
-    ~TShowResultsListener() { DefaultMessageManager().Unsubscribe<TShowResultsMessage>(FId); }
     std::optional<TScanItemInfo> Received;
 
 private:
-    int FId = 0;
+    TSubscription FSubscription = DefaultMessageManager().Subscribe<TShowResultsMessage>(
+        [this](const TShowResultsMessage& message) { Received = message.Value(); });
 };
 
 } // namespace
@@ -81,6 +73,7 @@ class DrivesFrameTest : public QObject {
 private slots:
     void scanThenViewSendsTheResultsMessage();
     void cancelReturnsTheItemToReady();
+    void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
     void foldersAreListedOnceRegardlessOfCase();
@@ -141,6 +134,23 @@ void DrivesFrameTest::cancelReturnsTheItemToReady() {
     QTest::qWait(100);
     QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+}
+
+void DrivesFrameTest::aFolderThatCannotBeEnteredReturnsToReady() {
+    testing::ScratchFolder scratch;
+    const auto folder = scratch.MakeFolder("gone");
+    auto page = MakePage({}, {Native(folder)});
+    std::filesystem::remove(folder);
+    auto* item = page->Item(0);
+    item->ScanButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(!page->FileSizeControl()->isEnabled());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QCOMPARE(item->Session().State(), TScanState::ssFailed);
+    QVERIFY(item->Info().Scanner == nullptr);
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("Scanned in ")));
+    QVERIFY(page->FileSizeControl()->isEnabled());
 }
 
 void DrivesFrameTest::twoScansKeepTheSizeControlDisabled() {

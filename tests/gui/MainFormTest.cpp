@@ -2,10 +2,10 @@
 
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
-#include "app/gui/PageInterfaces.h"
 #include "common/LanguageController.h"
 #include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
+#include "ui/gui/GuiMessages.h"
 #include "ui/gui/LinkText.h"
 #include "ui/gui/WelcomeFrame.h"
 

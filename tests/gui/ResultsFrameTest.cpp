@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 
@@ -219,6 +220,31 @@ private slots:
         QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
     }
 
+    void aDragFromTheListKeepsTheChartOutOfTheMouseUntilItEnds() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        const auto takesTheMouse = [&frame] {
+            return frame.SpaceChart()->isInteractive() &&
+                   !frame.SpaceChart()->testAttribute(Qt::WA_TransparentForMouseEvents);
+        };
+        QVERIFY(takesTheMouse());
+        std::optional<bool> duringTheDrag;
+        connect(frame.FolderList(), &TFolderListBox::ItemDragStarting, &frame,
+                [&] { duringTheDrag = takesTheMouse(); });
+
+        auto* viewport = frame.FolderList()->viewport();
+        const auto from = frame.FolderList()->visualItemRect(ItemNamed(frame.FolderList(), "A"));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from.center());
+        QTest::mouseMove(viewport,
+                         from.center() + QPoint(0, 2 * QApplication::startDragDistance()));
+
+        QCOMPARE(duringTheDrag, std::optional<bool>(false));
+        QVERIFY(takesTheMouse());
+    }
+
     void theBinCollectsGrowsAndGivesItemsBack() {
         TScannedTree tree;
         TfrResultsFrame frame;
@@ -287,12 +313,8 @@ private slots:
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "big.bin"));
         fs::path rescanned;
-        const int id = DefaultMessageManager().Subscribe<TRescanMessage>(
-            [&](const void*, const TMessage& message) {
-                if (const auto* rescan = dynamic_cast<const TRescanMessage*>(&message)) {
-                    rescanned = rescan->Value().Path;
-                }
-            });
+        auto subscription = DefaultMessageManager().Subscribe<TRescanMessage>(
+            [&](const TRescanMessage& message) { rescanned = message.Value().Path; });
         QTimer::singleShot(0, &frame, [] {
             auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -303,7 +325,6 @@ private slots:
             dialog->findChild<QPushButton*>("btnRescan")->click();
         });
         frame.DeleteButton()->click();
-        DefaultMessageManager().Unsubscribe<TRescanMessage>(id);
         QCOMPARE(rescanned, tree.Root);
         QVERIFY(!fs::exists(tree.Root / "A/a1"));
         QVERIFY(fs::is_directory(tree.Root / "A"));

@@ -4,7 +4,8 @@
 #include "scan/Scanner.h"
 
 #include "ScanTestSupport.h"
-#include "scan/AppTypes.h"
+#include "scan/FileSizeLimit.h"
+#include "scan/ScanItem.h"
 #include "support/IsolatedChild.h"
 #include "support/ScratchFolder.h"
 
@@ -78,12 +79,21 @@ TEST(ScannerTest, RootThatCannotBeEnteredGivesAnEmptyFinishedTable) {
     scratch.MakeFile("folder/f", 5);
     scratch.MakeFile("zeros/z", 0);
     fs::create_symlink(scratch.Path() / "folder", scratch.Path() / "link");
-    const fs::path roots[] = {scratch.Path() / "missing", scratch.Path() / "file",
-                              scratch.Path() / "link",    scratch.Path() / "link/",
-                              scratch.Path() / "zeros",   fs::path()};
-    for (const auto& root : roots) {
+    // A folder with nothing counted in it is entered all the same.
+    const struct {
+        fs::path Root;
+        bool Entered;
+    } cases[] = {{scratch.Path() / "missing", false}, {scratch.Path() / "file", false},
+                 {scratch.Path() / "link", false},    {scratch.Path() / "link/", false},
+                 {scratch.Path() / "zeros", true},    {fs::path(), false}};
+    for (const auto& [root, entered] : cases) {
         SCOPED_TRACE(root);
         EXPECT_TRUE(ScanToMap(root, 0).empty());
+        TScanner scanner;
+        scanner.Scan(root, 0);
+        scanner.Wait();
+        ASSERT_TRUE(scanner.ScanDone());
+        EXPECT_EQ(scanner.RootNotEntered(), !entered);
     }
 }
 
@@ -316,7 +326,7 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
     scratch.MakeFile("root/f", 10);
     const auto rootKey = path_forms::NativeFolderKey(root);
 
-    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, 0, 1, nullptr};
+    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr};
     item.Scanner = std::make_shared<TScanner>();
     item.Scanner->Scan(item.Path, 0);
     item.Scanner->Wait();

@@ -77,15 +77,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setObjectName(QStringLiteral("fmAbout"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
-    setStyleSheet(QStringLiteral(
-        "#fmAbout { background-color: #272C32; }"
-        "#rcCaption { background-color: #232629; }"
-        "#imgCapClose { background: transparent; border: none; }"
-        "#imgCapClose:hover { background: rgba(255, 255, 255, 40); border-radius: 4px; }"
-        "#btnOK { color: white; border: 1px solid #16469A; border-radius: 7px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3C86F0, stop:1 #1B56C0); }"
-        "#btnOK:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #2A6AD0, stop:1 #123E92); }"));
+    SetStyleSheet(this, TStyleSheet::ssAboutWindow);
 
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(2, 2, 2, 10);
@@ -98,8 +90,8 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     auto* captionLayout = new QHBoxLayout(rcCaption);
     captionLayout->setContentsMargins(10, 0, 0, 0);
     lbCaption = new QLabel(QStringLiteral("About"), rcCaption);
-    lbCaption->setFont(AppFont(QStringLiteral("Open Sans"), 14));
-    lbCaption->setStyleSheet(QStringLiteral("color: white;"));
+    lbCaption->setFont(AppFont(TFontFace::ffAbout, 14));
+    SetTextColor(lbCaption, colors::kWhite);
     captionLayout->addWidget(lbCaption);
     captionLayout->addStretch(1);
     imgCapClose = new QPushButton(rcCaption);
@@ -125,7 +117,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     formLayout->addWidget(imgMain);
     formLayout->addSpacing(24);
     txtVersion = new TLinkText(this);
-    txtVersion->setFont(AppFont(QStringLiteral("Open Sans"), 14));
+    txtVersion->setFont(AppFont(TFontFace::ffAbout, 14));
     txtVersion->SetTextColor(QColor(colors::kDimText));
     connect(txtVersion, &TLinkText::LinkClick, this, [] { OpenUrl(GetWebSiteUrl()); });
     formLayout->addWidget(txtVersion, 0, Qt::AlignHCenter);
@@ -133,8 +125,8 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     lCopyToClipboard =
         new QLabel(QStringLiteral("Copy product information to the clipboard"), this);
-    lCopyToClipboard->setFont(AppFont(QStringLiteral("Open Sans"), 14));
-    lCopyToClipboard->setStyleSheet(QStringLiteral("color: cornflowerblue;"));
+    lCopyToClipboard->setFont(AppFont(TFontFace::ffAbout, 14));
+    SetTextColor(lCopyToClipboard, colors::kAboutLink);
     lCopyToClipboard->setAlignment(Qt::AlignCenter);
     lCopyToClipboard->setCursor(Qt::PointingHandCursor);
     lCopyToClipboard->installEventFilter(this);
@@ -145,7 +137,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setFixedSize(108, 40);
-    btnOK->setFont(AppFont(QStringLiteral("Open Sans"), 20));
+    btnOK->setFont(AppFont(TFontFace::ffAbout, 20));
     btnOK->setCursor(Qt::PointingHandCursor);
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TfmAbout::btnOKClick);
@@ -156,15 +148,15 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     formLayout->addSpacing(24);
 
     txtFooter = new QLabel(this);
-    txtFooter->setFont(AppFont(QStringLiteral("Open Sans"), 14));
-    txtFooter->setStyleSheet(QStringLiteral("color: #9A9A96;"));
+    txtFooter->setFont(AppFont(TFontFace::ffAbout, 14));
+    SetTextColor(txtFooter, colors::kDimText);
     txtFooter->setAlignment(Qt::AlignCenter);
     formLayout->addWidget(txtFooter);
 
     cplClip = new TCallout(this);
     txtClip = new QLabel(cplClip);
-    txtClip->setFont(AppFont(QStringLiteral("Tahoma"), 12));
-    txtClip->setStyleSheet(QStringLiteral("color: #111111;"));
+    txtClip->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(txtClip, colors::kDarkText);
     txtClip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtClip->setWordWrap(true);
     txtClip->setTextFormat(Qt::PlainText);
@@ -241,7 +233,7 @@ void TfmAbout::btnOKClick() {
 void TfmAbout::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QPen(QColor(0xFF696969), 2));
+    painter.setPen(QPen(QColor(colors::kAboutFrame), 2));
     painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
 }
 

@@ -1,6 +1,5 @@
 #include "ui/gui/AppDialog.h"
 
-#include "app/AppMessages.h"
 #include "common/AppLog.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/ShellActions.h"
@@ -55,11 +54,7 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AppDialog"));
     setModal(true);
-    setStyleSheet(QStringLiteral(
-        "#AppDialog, #rectHeader, #rectButtons { background-color: #222222; }"
-        "#rectBody { background-color: #111111; }"
-        "#btnClose { color: white; background: transparent; border: none; }"
-        "#btnClose:hover { color: white; background: #3A3A3A; border-radius: 4px; }"));
+    SetStyleSheet(this, TStyleSheet::ssAppDialog);
 
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +74,7 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
     headerLayout->addStretch(1);
     btnClose = new QPushButton(QStringLiteral("X"), rectHeader);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setFont(AppFont(QStringLiteral("Tahoma"), 14));
+    btnClose->setFont(AppFont(TFontFace::ffInterface, 14));
     btnClose->setFixedSize(28, 28);
     btnClose->setCursor(Qt::PointingHandCursor);
     btnClose->setFocusPolicy(Qt::NoFocus);
@@ -114,13 +109,13 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
     messageLayout->setContentsMargins(kMessagePaddingLeft, 10, kMessagePaddingRight, 0);
     messageLayout->setSpacing(5);
     txtHeader = new QLabel(ltMessage);
-    txtHeader->setFont(AppFont(QStringLiteral("Tahoma"), 16));
-    txtHeader->setStyleSheet(QStringLiteral("color: #EEEEEE;"));
+    txtHeader->setFont(AppFont(TFontFace::ffInterface, 16));
+    SetTextColor(txtHeader, colors::kText);
     txtHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtHeader->setTextFormat(Qt::PlainText);
     txtBody = new QLabel(ltMessage);
-    txtBody->setFont(AppFont(QStringLiteral("Tahoma"), 13));
-    txtBody->setStyleSheet(QStringLiteral("color: #EEEEEE;"));
+    txtBody->setFont(AppFont(TFontFace::ffInterface, 13));
+    SetTextColor(txtBody, colors::kText);
     txtBody->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtBody->setTextFormat(Qt::PlainText);
     messageLayout->addWidget(txtHeader);
@@ -134,7 +129,7 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
     auto* checkLayout = new QHBoxLayout(ltCheckbox);
     checkLayout->setContentsMargins(10, 0, 10, 0);
     chkCheckBox = new QCheckBox(Tr(checkText), ltCheckbox);
-    chkCheckBox->setFont(AppFont(QStringLiteral("Tahoma"), 11.5));
+    chkCheckBox->setFont(AppFont(TFontFace::ffInterface, 11.5));
     chkCheckBox->setChecked(checkState == TAppDialogCheckState::dcsChecked);
     checkLayout->addWidget(chkCheckBox);
     ltCheckbox->setVisible(checkState != TAppDialogCheckState::dcsHidden);
@@ -149,7 +144,7 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
     buttonRow->setContentsMargins(24, 10, 15, 10);
     buttonRow->setSpacing(0);
     txtViewLog = new TLinkText(rectButtons);
-    txtViewLog->setFont(AppFont(QStringLiteral("Tahoma"), 12.5));
+    txtViewLog->setFont(AppFont(TFontFace::ffInterface, 12.5));
     txtViewLog->SetText(Tr("View log"));
     txtViewLog->SetTextColor(QColor(colors::kLink));
     txtViewLog->SetLinkRange(0, static_cast<int>(txtViewLog->Text().size()), QColor(colors::kLink));
@@ -175,7 +170,7 @@ TAppDialog::TAppDialog(int dlgType, const std::string& header, const std::string
         SetKvxButtonStyle(button);
         // The caption is measured in the check box's font, so the button draws in it too.
         button->setFont(chkCheckBox->font());
-        button->setStyleSheet(QStringLiteral("padding: 0;"));
+        SetStyleSheet(button, TStyleSheet::ssAppDialogButton);
         button->setFixedWidth(std::max(80, captionMetrics.horizontalAdvance(button->text()) + 20));
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, number] { done(number); });

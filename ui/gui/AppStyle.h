@@ -1,39 +1,70 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include "ui/gui/AppColors.h"
+#include "ui/gui/AppFonts.h"
+
+#include <QString>
+
+#include <cstdint>
 
 class QApplication;
+class QPushButton;
 class QWidget;
 
 namespace korvane {
 
-// The dark look shared by every window and page.
-namespace colors {
-inline constexpr QRgb kWindow = 0xFF222222;
-inline constexpr QRgb kBorder = 0xFF2C2C2C;
-inline constexpr QRgb kDialogBody = 0xFF111111;
-inline constexpr QRgb kDialogText = 0xFFEEEEEE;
-inline constexpr QRgb kLink = 0xFF276BE7;
-inline constexpr QRgb kPage = 0xFF292C32;
-inline constexpr QRgb kAboutWindow = 0xFF272C32;
-inline constexpr QRgb kAboutCaption = 0xFF232629;
-inline constexpr QRgb kDimText = 0xFF9A9A96;
-inline constexpr QRgb kWelcomeLink = 0xFF00BFFF;
-inline constexpr QRgb kSeparator = 0xFFA7A7A7;
-inline constexpr QRgb kCalloutFill = 0xFFFDFBDB;
-inline constexpr QRgb kCalloutStroke = 0xFFB1B1B1;
-} // namespace colors
+struct TButtonColors;
 
-// A font of the named family at a size in device-independent pixels; DejaVu Sans stands in for a
-// family that is not installed, so no text ever draws as boxes for want of a font.
-QFont AppFont(const QString& family, qreal pixelSize);
-
-// Installs the style, palette and style sheet on the application. Buttons that want the
+// Installs the style, palette, font and style sheet on the application. Buttons that want the
 // program's own button look carry the property kvxStyle = "button".
 void ApplyAppStyle(QApplication& application);
 
 // Marks a push button with the program's button look.
 void SetKvxButtonStyle(QWidget* button);
+
+// The style sheets of particular windows, pages and controls. Each is set on one widget and
+// reaches its children; the selectors in it name the object names that widget's code gives.
+enum class TStyleSheet : std::uint8_t {
+    // The main window: its frame, the veil beneath modal windows, the language flags and "?".
+    ssMainBorders,
+    ssModalVeil,
+    ssLanguageFlag,
+    ssAboutButton,
+    ssWelcomePage,
+    ssWelcomeContinue,
+    ssWelcomeSeparator,
+    ssPlaceholderPage,
+    ssDrivesPage,
+    ssSettingsGear,
+    ssSettingsCallout,
+    ssDriveCancelButton,
+    ssResultsPage,
+    // The results page's path and crumbs, its chart, and its and the bin's lists.
+    ssCalloutLabel,
+    ssChartView,
+    ssFolderList,
+    ssAboutWindow,
+    ssAppDialog,
+    ssAppDialogButton,
+    ssDeleteDialog,
+};
+
+void SetStyleSheet(QWidget* widget, TStyleSheet sheet);
+
+// A label's text colour, optionally bold.
+void SetTextColor(QWidget* label, QRgb color, bool bold = false);
+
+// The two halves of a drive entry's Scan/View button in the gradients of its state.
+void SetSplitButtonColors(QPushButton* main, QPushButton* side, const TButtonColors& buttonColors);
+
+// The results page's veil at an opacity from 0 (clear) to 1.
+void SetResultsVeil(QWidget* veil, double opacity);
+
+// The size-limit text of the drives page's callout: the caption and the limit's label in its
+// colour. Both are plain text.
+QString FileSizeLimitHtml(const QString& caption, QRgb limitColor, const QString& label);
+
+// The results page's bin caption once it holds something: the collected size, then a plain text.
+QString CollectedSizeHtml(const QString& size, const QString& caption);
 
 } // namespace korvane

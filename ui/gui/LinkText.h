@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/gui/AppColors.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -52,7 +54,7 @@ private:
     qreal Layout(QTextLayout& layout, qreal width) const;
 
     QString FText;
-    QColor FTextColor = Qt::white;
+    QColor FTextColor = QColor(colors::kWhite);
     QColor FLinkColor;
     bool FWordWrap = false;
     int FLinkPosition = 0;

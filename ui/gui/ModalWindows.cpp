@@ -1,6 +1,6 @@
 #include "ui/gui/ModalWindows.h"
 
-#include "app/AppMessages.h"
+#include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -28,7 +28,7 @@ constexpr char kRecommendation[] =
 TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frWelcome"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#frWelcome { background-color: #292C32; }"));
+    SetStyleSheet(this, TStyleSheet::ssWelcomePage);
     setMinimumSize(790, 520);
 
     imgBackground = new QLabel(this);
@@ -45,16 +45,16 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     contentLayout->setSpacing(0);
 
     txtWelcome = new QLabel(QStringLiteral("Welcome!"), content);
-    txtWelcome->setFont(AppFont(QStringLiteral("Arial"), 64));
-    txtWelcome->setStyleSheet(QStringLiteral("color: white;"));
+    txtWelcome->setFont(AppFont(TFontFace::ffTitle, 64));
+    SetTextColor(txtWelcome, colors::kWhite);
     txtWelcome->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     txtWelcome->setFixedHeight(121);
     contentLayout->addWidget(txtWelcome);
 
     txtInfo =
         new QLabel(QStringLiteral("Find and remove large files on your Windows PC!"), content);
-    txtInfo->setFont(AppFont(QStringLiteral("Tahoma"), 18));
-    txtInfo->setStyleSheet(QStringLiteral("color: silver;"));
+    txtInfo->setFont(AppFont(TFontFace::ffInterface, 18));
+    SetTextColor(txtInfo, colors::kSilverText);
     txtInfo->setAlignment(Qt::AlignCenter);
     txtInfo->setWordWrap(true);
     txtInfo->setMinimumHeight(50);
@@ -64,33 +64,27 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     btnContinue = new QPushButton(QStringLiteral("Continue"), content);
     btnContinue->setObjectName(QStringLiteral("btnContinue"));
     btnContinue->setMinimumSize(193, 42);
-    btnContinue->setFont(AppFont(QStringLiteral("Tahoma"), 22));
+    btnContinue->setFont(AppFont(TFontFace::ffInterface, 22));
     btnContinue->setCursor(Qt::PointingHandCursor);
-    btnContinue->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #16469A; border-radius: 5px;"
-        " padding: 0 16px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3C86F0, stop:1 #1B56C0); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #5C9CF7, stop:1 #2C6AD6); }"
-        "QPushButton:pressed { background: #1B56C0; }"));
+    SetStyleSheet(btnContinue, TStyleSheet::ssWelcomeContinue);
     connect(btnContinue, &QPushButton::clicked, this, &TfrWelcomeFrame::ButtonClick);
     contentLayout->addWidget(btnContinue, 0, Qt::AlignHCenter);
     contentLayout->addStretch(1);
 
     txtFooter = new QLabel(content);
-    txtFooter->setStyleSheet(QStringLiteral("color: silver;"));
-    txtFooter->setFont(AppFont(QStringLiteral("Tahoma"), 12));
+    SetTextColor(txtFooter, colors::kSilverText);
+    txtFooter->setFont(AppFont(TFontFace::ffInterface, 12));
     txtFooter->setAlignment(Qt::AlignRight);
 
     lBottom = new QWidget(this);
     lBottom->setFixedHeight(1);
     lBottom->setAttribute(Qt::WA_StyledBackground);
-    lBottom->setStyleSheet(QStringLiteral("background-color: #A7A7A7;"));
+    SetStyleSheet(lBottom, TStyleSheet::ssWelcomeSeparator);
 
     txtWeRecommend = new TLinkText(this);
     txtWeRecommend->setObjectName(QStringLiteral("txtWeRecommend"));
-    txtWeRecommend->setFont(AppFont(QStringLiteral("Tahoma"), 13.5));
-    txtWeRecommend->SetTextColor(Qt::white);
+    txtWeRecommend->setFont(AppFont(TFontFace::ffInterface, 13.5));
+    txtWeRecommend->SetTextColor(QColor(colors::kWhite));
     txtWeRecommend->SetWordWrap(true);
     connect(txtWeRecommend, &TLinkText::LinkClick, this, &TfrWelcomeFrame::txtWeRecommendClick);
 

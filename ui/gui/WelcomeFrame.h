@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/AppTypes.h"
+#include "ui/gui/PageInterfaces.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "system/gui/DrivesScreenshots.h"
+#include "app/gui/DrivesScreenshots.h"
 
 #include "app/gui/MainForm.h"
 #include "common/CommonUtils.h"

@@ -1,0 +1,110 @@
+#include "ui/gui/AppStyle.h"
+
+#include "common/LanguageController.h"
+#include "scan/gui/DeleteDialog.h"
+#include "scan/gui/ResultsFrame.h"
+#include "system/DrivesPageRules.h"
+#include "system/gui/DrivesFrame.h"
+#include "ui/gui/About.h"
+#include "ui/gui/AppDialog.h"
+#include "ui/gui/PlaceholderFrame.h"
+#include "ui/gui/WelcomeFrame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace korvane {
+
+// Every colour of the style sheets comes from the style module's constants; a sheet that names
+// one the module does not know is rejected by Qt, which says so.
+class AppStyleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageController().SetLanguagesPath({}); }
+
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet"))); }
+
+    void everySheetParses() {
+        ApplyAppStyle(*qApp);
+        QVERIFY(!qApp->styleSheet().contains(QStringLiteral("${")));
+        for (int sheet = 0; sheet <= static_cast<int>(TStyleSheet::ssDeleteDialog); ++sheet) {
+            QPushButton widget;
+            SetStyleSheet(&widget, static_cast<TStyleSheet>(sheet));
+            QVERIFY2(!widget.styleSheet().isEmpty(), qPrintable(QString::number(sheet)));
+            QVERIFY2(!widget.styleSheet().contains(QStringLiteral("${")),
+                     qPrintable(widget.styleSheet()));
+            widget.ensurePolished();
+        }
+        QPushButton main;
+        QPushButton side;
+        SetSplitButtonColors(&main, &side, DoneButtonColors());
+        QLabel label;
+        SetTextColor(&label, colors::kGreyText, true);
+        QWidget veil;
+        SetResultsVeil(&veil, 0.9);
+        for (QWidget* widget : std::initializer_list<QWidget*>{&main, &side, &label, &veil}) {
+            widget->ensurePolished();
+        }
+    }
+
+    void windowsAndPagesPaintTheirBackgroundsInTheirColours() {
+        ApplyAppStyle(*qApp);
+        struct TCase {
+            const char* Name;
+            std::function<std::unique_ptr<QWidget>()> Make;
+            // A point of plain background, from the widget's size.
+            std::function<QPoint(QSize)> At;
+            QRgb Background;
+        };
+        const auto topRight = [](QSize size) { return QPoint(size.width() - 4, 4); };
+        const auto leftMiddle = [](QSize size) { return QPoint(4, size.height() / 2); };
+        const TCase cases[] = {
+            {"welcome", [] { return std::make_unique<TfrWelcomeFrame>(); }, topRight,
+             colors::kPage},
+            {"placeholder",
+             [] { return std::make_unique<TfrPlaceholderFrame>("SuperFetch", nullptr); },
+             leftMiddle, colors::kPage},
+            {"drives",
+             [] {
+                 return std::make_unique<TfrDrivesFrame>(TfrDrivesFrame::TOptions{{}, false},
+                                                         nullptr);
+             },
+             leftMiddle, colors::kPage},
+            {"results", [] { return std::make_unique<TfrResultsFrame>(); }, leftMiddle,
+             colors::kPage},
+            {"delete dialog",
+             [] {
+                 return std::make_unique<TfmDeleteDialog>(std::vector<TCollectedItem>{}, 0,
+                                                          nullptr);
+             },
+             leftMiddle, colors::kPage},
+            {"about", [] { return std::make_unique<TfmAbout>(); }, leftMiddle,
+             colors::kAboutWindow},
+            {"message header",
+             [] {
+                 return std::make_unique<TAppDialog>(mtInformation, "", "Done",
+                                                     std::vector<std::string>{"OK"}, 1, "",
+                                                     TAppDialogCheckState::dcsHidden, false);
+             },
+             [](QSize) { return QPoint(4, 4); }, colors::kWindow},
+        };
+        for (const auto& [name, make, at, background] : cases) {
+            const auto widget = make();
+            widget->resize(widget->size().expandedTo(QSize(400, 300)));
+            const auto picture = widget->grab().toImage();
+            const auto point = at(picture.size());
+            QVERIFY2(picture.pixelColor(point).rgba() == background, name);
+        }
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::AppStyleTest)
+#include "AppStyleTest.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "scan/ScanItem.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace korvane {
+
+// The page the main window shows; the window's own step starts at 0, which names no page.
+enum class TCurrentStep : std::uint8_t {
+    csWelcome = 1,
+    csDrives = 2,
+    csResults = 3,
+    csDefaultFolders = 4,
+    csStorageSense = 5,
+    csSuperFetch = 6,
+};
+
+class ITranslation {
+public:
+    virtual ~ITranslation() = default;
+    // Sets every caption again from the current language.
+    virtual void UpdateTranslation() = 0;
+};
+
+class IMinSize {
+public:
+    virtual ~IMinSize() = default;
+    // The page's minimum size as (width, height).
+    virtual std::pair<int, int> GetMinSize() const = 0;
+};
+
+// What the main window asks of particular pages, so that it needs to know no page class.
+
+// The drives page: start a new scan of the first list entry whose Path equals the item's Path;
+// nothing when no entry matches.
+class IScanItemPage {
+public:
+    virtual ~IScanItemPage() = default;
+    virtual void ScanItem(const TScanItemInfo& item) = 0;
+};
+
+// The results page: show the levels of this finished scan item.
+class IScanInfoPage {
+public:
+    virtual ~IScanInfoPage() = default;
+    virtual void SetScanInfo(const TScanItemInfo& item) = 0;
+};
+
+} // namespace korvane
