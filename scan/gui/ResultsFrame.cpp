@@ -181,7 +181,7 @@ void TfrResultsFrame::BuildNavigation() {
     connect(crDisksAndFolders, &QPushButton::clicked, this, [this] { crDisksAndFoldersClick(); });
     lbRootPath = new TCalloutLabel(QString(), ltNavigation);
     lbRootPath->setFixedHeight(kNavigationHeight);
-    connect(lbRootPath, &TCalloutLabel::Click, this, [this] { OpenPath(FScanInfo.Path.native()); });
+    connect(lbRootPath, &TCalloutLabel::Click, this, [this] { OpenPath(FRootPath); });
 }
 
 void TfrResultsFrame::BuildStructure() {
@@ -264,8 +264,11 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     const auto scanner = FScanInfo.Scanner;
     const bool done =
         FScanInfo.Status == TScanItemStatus::isScanDone && scanner && scanner->ScanDone();
+    // The scan keys its table by the real path of the folder, which the way the user named it
+    // (through a link, say) may not be.
+    FRootPath = done ? scanner->RootPath().native() : FScanInfo.Path.native();
     TResultsSource source;
-    source.RootPath = FScanInfo.Path.native();
+    source.RootPath = FRootPath;
     if (done) {
         source.FolderSize = [scanner](TNativeStringView key) {
             return scanner->FolderList().Find(key);
@@ -278,7 +281,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.FreeSpace = FDriveInfo.FreeSpace;
     FModel.SetScan(std::move(source));
     UpdateBin();
-    OpenPath(FScanInfo.Path.native());
+    OpenPath(FRootPath);
 }
 
 void TfrResultsFrame::OpenPath(const TNativeString& path) {

@@ -120,6 +120,7 @@ private:
     QWidget* rcFade = nullptr;
 
     TScanItemInfo FScanInfo;
+    TNativeString FRootPath;
     TDriveInfo FDriveInfo;
     TResultsModel FModel;
 };
