@@ -5,7 +5,6 @@
 #include "app/MainCaption.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
-#include "platform/WindowFrame.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
@@ -19,6 +18,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#if defined(_WIN32)
+#include "platform/windows/WindowFrame.h"
+#endif
 
 namespace korvane {
 
@@ -137,7 +140,9 @@ void TfmMain::Rescan(const TScanItemInfo& item) {
 
 void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+#if defined(_WIN32)
     UseDarkTitleBar(reinterpret_cast<void*>(winId()));
+#endif
 }
 
 void TfmMain::SetCurrentStep(TCurrentStep step) {

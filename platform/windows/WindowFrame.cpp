@@ -1,4 +1,4 @@
-#include "platform/WindowFrame.h"
+#include "platform/windows/WindowFrame.h"
 
 #include <windows.h>
 

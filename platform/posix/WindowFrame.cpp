@@ -1,7 +1,0 @@
-#include "platform/WindowFrame.h"
-
-namespace korvane {
-
-void UseDarkTitleBar(void*) {}
-
-} // namespace korvane
