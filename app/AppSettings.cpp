@@ -5,7 +5,7 @@
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "common/TextDecoding.h"
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "platform/RegularFile.h"
 #include "platform/UserLocale.h"
 

@@ -2,7 +2,7 @@
 # its gui/ subfolder; the platform backend of the target system comes from platform/posix or
 # platform/windows. New files are picked up at the next build without editing any list.
 
-set(KORVANE_SUBSYSTEMS common app scan system tweaks ui update)
+set(KORVANE_SUBSYSTEMS base common app scan system ui)
 
 function(korvane_glob out_var folder)
     file(GLOB files CONFIGURE_DEPENDS

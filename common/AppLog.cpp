@@ -1,7 +1,7 @@
 #include "common/AppLog.h"
 
 #include "common/CommonUtils.h"
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "platform/FileTimes.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DateTime.h"
-#include "common/TextFormat.h"
+#include "base/DateTime.h"
+#include "base/TextFormat.h"
 #include "platform/LockedFile.h"
 
 #include <atomic>

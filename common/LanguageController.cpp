@@ -2,7 +2,7 @@
 
 #include "common/QuietLog.h"
 #include "common/TextDecoding.h"
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "common/OSVersionRules.h"
 
-#include "common/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <cstdio>
 

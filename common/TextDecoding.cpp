@@ -1,6 +1,6 @@
 #include "common/TextDecoding.h"
 
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "platform/AnsiText.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DateTime.h"
+#include "base/DateTime.h"
 
 #include <chrono>
 

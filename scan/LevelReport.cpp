@@ -1,6 +1,6 @@
 #include "scan/LevelReport.h"
 
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 
 #include <algorithm>
 #include <cstdio>

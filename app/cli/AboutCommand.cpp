@@ -2,8 +2,8 @@
 
 #include "app/cli/CommandOutput.h"
 #include "common/CommonUtils.h"
-#include "common/DateTime.h"
-#include "common/TextEncoding.h"
+#include "base/DateTime.h"
+#include "base/TextEncoding.h"
 
 #include <algorithm>
 #include <string>

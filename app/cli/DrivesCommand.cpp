@@ -3,7 +3,7 @@
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "common/CommonUtils.h"
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 #include "platform/ComputerName.h"
 #include "platform/Drives.h"
 #include "system/SysInfoSummary.h"

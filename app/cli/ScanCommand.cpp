@@ -2,8 +2,8 @@
 
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
-#include "common/FormatSize.h"
-#include "common/TextEncoding.h"
+#include "base/FormatSize.h"
+#include "base/TextEncoding.h"
 #include "platform/Console.h"
 #include "platform/Drives.h"
 #include "platform/PathForms.h"

@@ -1,6 +1,6 @@
 #include "scan/gui/DeleteDialog.h"
 
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
 #include "ui/gui/AppStyle.h"
 

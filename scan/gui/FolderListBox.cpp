@@ -1,6 +1,6 @@
 #include "scan/gui/FolderListBox.h"
 
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 #include "scan/ResultsModel.h"
 #include "ui/gui/AppStyle.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "common/AppLog.h"
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/Drives.h"
 #include "scan/DisplayText.h"

@@ -1,6 +1,6 @@
 #include "system/gui/DriveListItem.h"
 
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
 #include "scan/Scanner.h"
 #include "system/gui/DriveIcons.h"

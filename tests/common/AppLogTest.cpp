@@ -1,6 +1,6 @@
 #include "common/AppLog.h"
 
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"
 #include "support/ScratchFolder.h"

@@ -1,6 +1,6 @@
 #include "common/CommonUtils.h"
 
-#include "common/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"
 #include "support/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "common/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "common/FormatSize.h"
+#include "base/FormatSize.h"
 
 #include <clocale>
 

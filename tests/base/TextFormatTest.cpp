@@ -1,6 +1,6 @@
-#include "common/TextFormat.h"
+#include "base/TextFormat.h"
 
-#include "common/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
