@@ -2,7 +2,7 @@
 
 #include "platform/DiskHealth.h"
 #include "platform/Drives.h"
-#include "platform/SmBiosSources.h"
+#include "platform/FirmwareTables.h"
 #include "platform/windows/DiskDriveStatus.h"
 #include "platform/windows/FirmwareSources.h"
 #include "platform/windows/Registry.h"
@@ -185,8 +185,10 @@ TEST(WindowsDrivesTest, WineGivesNoFirmwareTableSoNoSourceIsValid) {
         ASSERT_EQ(types.size(), 1u);
         EXPECT_EQ(types[0] & 0xFFFF, 2);
     }
-    for (const auto& source : SmBiosSources()) {
-        EXPECT_FALSE(source.Read().Valid) << source.Name;
+    for (const auto& source : FirmwareSources()) {
+        const auto tables = source.Read();
+        EXPECT_TRUE(tables.RawTable.empty()) << source.Name;
+        EXPECT_TRUE(tables.IdFields.empty()) << source.Name;
     }
 }
 
@@ -230,11 +232,10 @@ TEST_F(WindowsFirmwareRegistryTest, AllocationWinsAndAnEmptyOneFallsBack) {
     SetBinary(L"Allocation", notebook);
     EXPECT_EQ(win::ReadSmBiosFromRegistryData(), notebook);
 
-    const auto info = SmBiosSources().front().Read();
-    EXPECT_TRUE(info.Valid);
-    EXPECT_TRUE(info.IsLaptop);
-    ASSERT_EQ(info.Chassis.size(), 1u);
-    EXPECT_EQ(info.Chassis[0].ChassisType, 10);
+    // The registry's table alone tells the chassis.
+    const auto tables = FirmwareSources().front().Read();
+    EXPECT_EQ(tables.RawTable, notebook);
+    EXPECT_FALSE(tables.PortableChassis.has_value());
 }
 
 } // namespace
