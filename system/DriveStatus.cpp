@@ -1,7 +1,5 @@
 #include "system/DriveStatus.h"
 
-#include "platform/DiskHealth.h"
-
 #include <map>
 #include <mutex>
 
@@ -42,18 +40,18 @@ std::string GetDriveStatus(const std::filesystem::path& drive) {
             return it->second;
         }
     }
-    const auto disk = GetVolumeDisk(drive);
+    const auto disk = platform::GetVolumeDisk(drive);
     if (disk.empty()) {
         return {};
     }
-    auto status = QueryDiskDriveStatus(disk);
+    auto status = DiskHealthText(platform::QueryDiskHealth(disk));
     std::lock_guard guard(cache.Lock);
     cache.Entries.emplace(key, status);
     return status;
 }
 
 void WarmStatusCache() {
-    for (const auto& drive : ListHealthCheckedDrives()) {
+    for (const auto& drive : platform::ListHealthCheckedDrives()) {
         GetDriveStatus(drive);
     }
 }
@@ -63,6 +61,14 @@ std::string SmartVerdictText(bool supported, bool enabled, bool failing) {
         return {};
     }
     return failing ? "Pred Fail" : "OK";
+}
+
+std::string DiskHealthText(const platform::TDiskHealth& health) {
+    if (health.Smart) {
+        return SmartVerdictText(health.Smart->Supported, health.Smart->Enabled,
+                                health.Smart->Failing);
+    }
+    return health.ReportedStatus;
 }
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DiskHealth.h"
+
 #include <filesystem>
 #include <string>
 
@@ -16,5 +18,9 @@ void WarmStatusCache();
 // The verdict of a disk's self-monitoring: "OK" when it passes, "Pred Fail" when it predicts a
 // failure, empty when monitoring is absent or switched off.
 std::string SmartVerdictText(bool supported, bool enabled, bool failing);
+
+// The health text of what the system tells about a disk: the verdict of its self-monitoring where
+// the system reports that, else the status the system reports itself.
+std::string DiskHealthText(const platform::TDiskHealth& health);
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "system/SysInfoSummary.h"
 
-#include "platform/SmBiosSources.h"
+#include "platform/FirmwareTables.h"
+#include "system/SmBiosTables.h"
 
 #include <array>
 #include <utility>
@@ -41,8 +42,8 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 } // namespace
 
 TSysInfoReading ReadSysInfo() {
-    for (const auto& source : SmBiosSources()) {
-        auto info = source.Read();
+    for (const auto& source : platform::FirmwareSources()) {
+        auto info = SmBiosInfoFromTables(source.Read());
         if (info.Valid) {
             return {std::move(info), std::string(source.Name)};
         }

@@ -5,7 +5,7 @@
 #include "common/CommonUtils.h"
 #include "base/FormatSize.h"
 #include "platform/ComputerName.h"
-#include "platform/Drives.h"
+#include "system/DriveList.h"
 #include "system/SysInfoSummary.h"
 
 #include <string>

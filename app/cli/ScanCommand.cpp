@@ -5,13 +5,13 @@
 #include "base/FormatSize.h"
 #include "base/TextEncoding.h"
 #include "platform/Console.h"
-#include "platform/Drives.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
 #include "scan/Scanner.h"
+#include "system/DriveList.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,6 @@
 #include "platform/DiskHealth.h"
 
-#include "system/DriveStatus.h"
-#include "system/MountTable.h"
+#include "platform/posix/MountTable.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +8,7 @@
 #include <memory>
 #include <systemd/sd-bus.h>
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -74,10 +73,10 @@ std::string DriveObjectOfDisk(sd_bus* bus, const std::string& disk) {
 }
 
 // NVMe disks report the controller's critical warnings; none means the disk passes.
-std::string NvmeVerdict(sd_bus* bus, const std::string& drive) {
+std::optional<TSmartState> NvmeState(sd_bus* bus, const std::string& drive) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    std::string verdict;
+    std::optional<TSmartState> state;
     if (sd_bus_get_property(bus, kService, drive.c_str(), "org.freedesktop.UDisks2.NVMe.Controller",
                             "SmartCriticalWarning", &error, &reply, "as") >= 0 &&
         sd_bus_message_enter_container(reply, 'a', "s") >= 0) {
@@ -86,11 +85,11 @@ std::string NvmeVerdict(sd_bus* bus, const std::string& drive) {
         while (sd_bus_message_read(reply, "s", &warning) > 0) {
             warned = true;
         }
-        verdict = SmartVerdictText(true, true, warned);
+        state = TSmartState{true, true, warned};
     }
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
-    return verdict;
+    return state;
 }
 
 } // namespace
@@ -103,7 +102,7 @@ std::string GetVolumeDisk(const std::filesystem::path& drive) {
     return volume.Disks.front();
 }
 
-std::string QueryDiskDriveStatus(const std::string& disk) {
+TDiskHealth QueryDiskHealth(const std::string& disk) {
     if (serviceHung) {
         return {};
     }
@@ -117,16 +116,14 @@ std::string QueryDiskDriveStatus(const std::string& disk) {
     if (drive.empty()) {
         return {};
     }
-    bool supported = false;
-    bool enabled = false;
-    bool failing = false;
-    const char* ata = "org.freedesktop.UDisks2.Drive.Ata";
-    if (GetBool(raw, drive, ata, "SmartSupported", supported)) {
-        GetBool(raw, drive, ata, "SmartEnabled", enabled);
-        GetBool(raw, drive, ata, "SmartFailing", failing);
-        return SmartVerdictText(supported, enabled, failing);
+    TSmartState ata;
+    const char* interface = "org.freedesktop.UDisks2.Drive.Ata";
+    if (GetBool(raw, drive, interface, "SmartSupported", ata.Supported)) {
+        GetBool(raw, drive, interface, "SmartEnabled", ata.Enabled);
+        GetBool(raw, drive, interface, "SmartFailing", ata.Failing);
+        return {ata, {}};
     }
-    return NvmeVerdict(raw, drive);
+    return {NvmeState(raw, drive), {}};
 }
 
 std::vector<std::filesystem::path> ListHealthCheckedDrives() {
@@ -139,4 +136,4 @@ std::vector<std::filesystem::path> ListHealthCheckedDrives() {
     return drives;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

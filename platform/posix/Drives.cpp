@@ -1,7 +1,6 @@
 #include "platform/Drives.h"
 
-#include "system/DriveStatus.h"
-#include "system/MountTable.h"
+#include "platform/posix/MountTable.h"
 
 #include <chrono>
 #include <future>
@@ -9,7 +8,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -53,54 +52,49 @@ bool ReadShareSpace(const std::string& mountPoint, std::int64_t& total, std::int
     return result.Read;
 }
 
-bool DescribeVolume(const TMountedVolume& volume, TDriveInfo& info) {
-    TDriveInfo work;
+std::optional<TDriveFacts> DescribeVolume(const TMountedVolume& volume) {
+    TDriveFacts facts;
     const bool read = volume.Kind == TDriveKind::Network
-                          ? ReadShareSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace)
-                          : ReadSpace(volume.MountPoint, work.TotalSpace, work.FreeSpace);
-    if (!read || work.TotalSpace <= 0) {
-        return false;
+                          ? ReadShareSpace(volume.MountPoint, facts.TotalBytes, facts.FreeBytes)
+                          : ReadSpace(volume.MountPoint, facts.TotalBytes, facts.FreeBytes);
+    if (!read || facts.TotalBytes <= 0) {
+        return std::nullopt;
     }
-    work.Path = volume.MountPoint;
-    work.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
-    work.Details = std::string(DriveKindText(volume.Kind, work.SSD));
-    work.Model = volume.Model;
-    work.IconName = std::string(DriveIconName(volume.Kind, volume.SSD));
-    work.Caption = "(" + volume.MountPoint + ")";
+    facts.Root = volume.MountPoint;
+    facts.MountPoint = volume.MountPoint;
+    facts.Kind = volume.Kind;
+    facts.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
     if (!volume.Label.empty()) {
-        work.Caption = volume.Label + " " + work.Caption;
+        facts.Label = volume.Label;
     }
-    if (volume.Kind == TDriveKind::Removable || volume.Kind == TDriveKind::Fixed) {
-        work.Status = GetDriveStatus(work.Path);
-    }
-    info = std::move(work);
-    return true;
+    facts.Vendor = volume.Vendor;
+    facts.Product = volume.Product;
+    return facts;
 }
 
 } // namespace
 
-std::vector<TDriveInfo> GetDriveList() {
-    std::vector<TDriveInfo> drives;
+std::vector<TDriveFacts> ListDrives() {
+    std::vector<TDriveFacts> drives;
     for (const auto& volume : ReadMountedVolumes("/")) {
-        TDriveInfo info;
-        if (DescribeVolume(volume, info)) {
-            drives.push_back(std::move(info));
+        if (auto facts = DescribeVolume(volume)) {
+            drives.push_back(std::move(*facts));
         }
     }
     return drives;
 }
 
-void GetDriveInfo(const std::filesystem::path& path, TDriveInfo& info) {
-    ClearDriveInfo(info);
+std::optional<TDriveFacts> FindDriveOfPath(const std::filesystem::path& path) {
     std::error_code error;
     auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     if (error) {
         real = path;
     }
     TMountedVolume volume;
-    if (FindVolumeOfPath("/", real, volume)) {
-        DescribeVolume(volume, info);
+    if (!FindVolumeOfPath("/", real, volume)) {
+        return std::nullopt;
     }
+    return DescribeVolume(volume);
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -1,6 +1,6 @@
 #include "platform/SystemQueries.h"
 
-#include "common/OSVersionRules.h"
+#include "platform/OSVersionRules.h"
 
 #include <BuildInfo.h>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cwctype>
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -26,13 +26,13 @@ std::string GetVolumeDisk(const std::filesystem::path& drive) {
     return disk < 0 ? std::string() : std::to_string(disk);
 }
 
-std::string QueryDiskDriveStatus(const std::string& disk) {
+TDiskHealth QueryDiskHealth(const std::string& disk) {
     int number = -1;
     const auto [end, error] = std::from_chars(disk.data(), disk.data() + disk.size(), number);
     if (error != std::errc() || end != disk.data() + disk.size() || number < 0) {
         return {};
     }
-    return win::QueryDiskDriveStatus(number);
+    return {std::nullopt, win::QueryDiskDriveStatus(number)};
 }
 
 std::vector<std::filesystem::path> ListHealthCheckedDrives() {
@@ -51,4 +51,4 @@ std::vector<std::filesystem::path> ListHealthCheckedDrives() {
     return drives;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -2,16 +2,13 @@
 
 #include "platform/windows/VolumeQueries.h"
 #include "platform/windows/WinText.h"
-#include "system/DriveModel.h"
-#include "system/DriveStatus.h"
-#include "system/MountTable.h"
 
 #include <windows.h>
 #include <chrono>
 #include <cwctype>
 #include <thread>
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -45,86 +42,79 @@ std::optional<win::TVendorProduct> TryDevice(const std::wstring& device, int att
     return std::nullopt;
 }
 
-// The disk's vendor and product, joined. A volume device that does not open at once may be
-// waking up, so it gets two more tries. Only the Windows drive falls back to the system disk
-// itself: for any other volume that disk's model would name the wrong device.
-std::string DriveModelOf(wchar_t letter) {
+// A volume device that does not open at once may be waking up, so it gets two more tries. Only
+// the Windows drive falls back to the system disk itself: for any other volume that disk's model
+// would name the wrong device.
+std::optional<win::TVendorProduct> DiskVendorProduct(wchar_t letter) {
     const std::wstring volume = {L'\\', L'\\', L'.', L'\\', letter, L':'};
     auto answer = TryDevice(volume, 3, false);
     if (!answer && letter == win::WindowsDriveLetter()) {
         answer =
             TryDevice(L"\\\\.\\PhysicalDrive" + std::to_wstring(win::SystemDiskNumber()), 2, true);
     }
-    return answer ? JoinVendorProduct(win::AnsiCodePageToUtf8(answer->Vendor),
-                                      win::AnsiCodePageToUtf8(answer->Product))
-                  : std::string();
+    return answer;
 }
 
 } // namespace
 
-void GetDriveInfo(const std::filesystem::path& path, TDriveInfo& info) {
-    ClearDriveInfo(info);
+std::optional<TDriveFacts> FindDriveOfPath(const std::filesystem::path& path) {
     const wchar_t letter = DriveLetterOf(path);
     if (letter == 0) {
-        return;
+        return std::nullopt;
     }
-    const std::wstring root = {letter, L':', L'\\'};
-    TDriveInfo work;
-    TDriveKind kind = TDriveKind::Fixed;
+    TDriveFacts facts;
     switch (win::DriveTypeOf(letter)) {
     case DRIVE_REMOVABLE:
-        kind = TDriveKind::Removable;
-        work.Status = GetDriveStatus(root);
+        facts.Kind = TDriveKind::Removable;
         break;
     case DRIVE_FIXED:
         // A disk that cannot say whether it seeks is taken for one that does.
-        work.SSD = win::IncursSeekPenalty(letter) == std::optional<bool>(false);
-        work.Status = GetDriveStatus(root);
+        facts.SSD = win::IncursSeekPenalty(letter) == std::optional<bool>(false);
         break;
     case DRIVE_REMOTE:
-        kind = TDriveKind::Network;
+        facts.Kind = TDriveKind::Network;
         break;
     case DRIVE_RAMDISK:
-        kind = TDriveKind::RamDisk;
+        facts.Kind = TDriveKind::RamDisk;
         break;
     default:
-        return;
+        return std::nullopt;
     }
-    work.Details = std::string(DriveKindText(kind, work.SSD));
-    if (kind == TDriveKind::Removable || kind == TDriveKind::Fixed) {
-        work.Model = NormalizeDriveModel(DriveModelOf(letter));
+    if (facts.Kind == TDriveKind::Removable || facts.Kind == TDriveKind::Fixed) {
+        if (const auto device = DiskVendorProduct(letter)) {
+            facts.Vendor = win::AnsiCodePageToUtf8(device->Vendor);
+            facts.Product = win::AnsiCodePageToUtf8(device->Product);
+        }
     }
 
     const win::TCriticalErrorsSilenced silenced;
     const auto space = win::VolumeSpace(letter);
     if (!space || space->Empty) {
-        return;
+        return std::nullopt;
     }
-    work.Path = root;
-    work.TotalSpace = space->Total;
-    work.FreeSpace = space->Free;
-    work.IconName = std::string(DriveIconName(kind, work.SSD));
-    work.Caption = "(" + win::WideToUtf8(std::wstring{letter, L':'}) + ")";
+    facts.Root = std::wstring{letter, L':', L'\\'};
+    facts.MountPoint = win::WideToUtf8(std::wstring{letter, L':'});
+    facts.TotalBytes = space->Total;
+    facts.FreeBytes = space->Free;
     if (const auto label = win::VolumeLabel(letter)) {
-        work.Caption = win::WideToUtf8(*label) + " " + work.Caption;
+        facts.Label = win::WideToUtf8(*label);
     }
-    info = std::move(work);
+    return facts;
 }
 
-std::vector<TDriveInfo> GetDriveList() {
-    std::vector<TDriveInfo> drives;
+std::vector<TDriveFacts> ListDrives() {
+    std::vector<TDriveFacts> drives;
     const DWORD mask = GetLogicalDrives();
     for (int bit = 0; bit < 26; ++bit) {
         if ((mask & (1u << bit)) == 0) {
             continue;
         }
-        TDriveInfo info;
-        GetDriveInfo(std::wstring{static_cast<wchar_t>(L'a' + bit), L':', L'\\'}, info);
-        if (info.TotalSpace > 0) {
-            drives.push_back(std::move(info));
+        auto facts = FindDriveOfPath(std::wstring{static_cast<wchar_t>(L'a' + bit), L':', L'\\'});
+        if (facts && facts->TotalBytes > 0) {
+            drives.push_back(std::move(*facts));
         }
     }
     return drives;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

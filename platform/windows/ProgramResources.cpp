@@ -1,6 +1,6 @@
 #include "platform/windows/ProgramResources.h"
 
-#include "common/OSVersionRules.h"
+#include "platform/OSVersionRules.h"
 #include "platform/windows/WinText.h"
 
 #include <windows.h>

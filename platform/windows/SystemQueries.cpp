@@ -1,8 +1,8 @@
 #include "platform/SystemQueries.h"
 
-#include "common/OSVersionRules.h"
-#include "platform/windows/Registry.h"
+#include "platform/OSVersionRules.h"
 #include "platform/windows/ProgramResources.h"
+#include "platform/windows/Registry.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -4,11 +4,11 @@
 #include "common/AppLog.h"
 #include "base/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
-#include "platform/Drives.h"
 #include "scan/DisplayText.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "system/DriveList.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
 

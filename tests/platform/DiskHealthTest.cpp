@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace korvane {
+namespace korvane::platform {
 namespace {
 
 constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
@@ -80,7 +80,7 @@ private:
     std::optional<std::string> FPrevious;
 };
 
-struct TDriveFacts {
+struct TServedDrive {
     bool AtaSupported;
     bool Failing;
     std::vector<const char*> NvmeWarnings;
@@ -98,13 +98,13 @@ int GetTrue(sd_bus*, const char*, const char*, const char*, sd_bus_message* repl
 
 int GetFailing(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data,
                sd_bus_error*) {
-    return sd_bus_message_append(reply, "b", static_cast<TDriveFacts*>(data)->Failing ? 1 : 0);
+    return sd_bus_message_append(reply, "b", static_cast<TServedDrive*>(data)->Failing ? 1 : 0);
 }
 
 int GetWarnings(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data,
                 sd_bus_error*) {
     int result = sd_bus_message_open_container(reply, 'a', "s");
-    for (const char* warning : static_cast<TDriveFacts*>(data)->NvmeWarnings) {
+    for (const char* warning : static_cast<TServedDrive*>(data)->NvmeWarnings) {
         result = result < 0 ? result : sd_bus_message_append(reply, "s", warning);
     }
     return result < 0 ? result : sd_bus_message_close_container(reply);
@@ -192,10 +192,10 @@ private:
     std::atomic<bool> FStop{false};
     std::thread FThread;
     std::vector<sd_bus_slot*> FSlots;
-    TDriveFacts FHealthy{true, false, {}};
-    TDriveFacts FFailing{true, true, {}};
-    TDriveFacts FWarned{false, false, {"spare"}};
-    TDriveFacts FClean{false, false, {}};
+    TServedDrive FHealthy{true, false, {}};
+    TServedDrive FFailing{true, true, {}};
+    TServedDrive FWarned{false, false, {"spare"}};
+    TServedDrive FClean{false, false, {}};
 };
 
 TEST(DiskHealthTest, VerdictsComeFromUDisksOverTheSystemBus) {
@@ -207,16 +207,25 @@ TEST(DiskHealthTest, VerdictsComeFromUDisksOverTheSystemBus) {
     ASSERT_TRUE(bus.Ready());
 
     // The bus without the service: every answer is empty, and the service is asked again later.
-    EXPECT_EQ(QueryDiskDriveStatus("sda"), "");
+    EXPECT_EQ(QueryDiskHealth("sda"), TDiskHealth{});
 
     TUDisksService service(bus.Address());
     ASSERT_TRUE(service.Ready());
-    const std::pair<const char*, const char*> cases[] = {
-        {"sda", "OK"},   {"sdb", "Pred Fail"}, {"nvme0n1", "Pred Fail"}, {"nvme1n1", "OK"},
-        {"mmc-0", "OK"}, {"loop0", ""},        {"no-such-disk", ""},
+    const TSmartState passing{true, true, false};
+    const TSmartState failing{true, true, true};
+    const std::pair<const char*, std::optional<TSmartState>> cases[] = {
+        {"sda", passing},
+        {"sdb", failing},
+        {"nvme0n1", failing},
+        {"nvme1n1", passing},
+        {"mmc-0", passing},
+        {"loop0", std::nullopt},
+        {"no-such-disk", std::nullopt},
     };
-    for (const auto& [disk, status] : cases) {
-        EXPECT_EQ(QueryDiskDriveStatus(disk), status) << disk;
+    for (const auto& [disk, smart] : cases) {
+        const auto health = QueryDiskHealth(disk);
+        EXPECT_EQ(health.Smart, smart) << disk;
+        EXPECT_EQ(health.ReportedStatus, "") << disk;
     }
 }
 
@@ -226,7 +235,7 @@ TEST(DiskHealthTest, NoSystemBusGivesEmptyStatus) {
     const std::string saved = previous != nullptr ? previous : "";
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (scratch.Path() / "none").string()).c_str(),
            1);
-    EXPECT_EQ(QueryDiskDriveStatus("sda"), "");
+    EXPECT_EQ(QueryDiskHealth("sda"), TDiskHealth{});
     if (previous != nullptr) {
         setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
     } else {
@@ -235,6 +244,6 @@ TEST(DiskHealthTest, NoSystemBusGivesEmptyStatus) {
 }
 
 } // namespace
-} // namespace korvane
+} // namespace korvane::platform
 
 #endif

@@ -2,13 +2,12 @@
 
 #include "platform/DiskHealth.h"
 #include "platform/Drives.h"
-#include "platform/SmBiosSources.h"
+#include "platform/FirmwareTables.h"
 #include "platform/windows/DiskDriveStatus.h"
 #include "platform/windows/FirmwareSources.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/VolumeQueries.h"
 #include "platform/windows/Wmi.h"
-#include "system/DriveStatus.h"
 #include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@
 #include <windows.h>
 #include <memory>
 
-namespace korvane {
+namespace korvane::platform {
 namespace {
 
 using testing::RunningUnderWine;
@@ -56,33 +55,30 @@ TEST(WindowsDrivesTest, EveryLetterWithSpaceIsListedInLetterOrder) {
             expected.push_back(std::string(1, static_cast<char>('A' + bit)) + ":\\");
         }
     }
-    const auto drives = GetDriveList();
+    const auto drives = ListDrives();
     std::vector<std::string> listed;
     for (const auto& drive : drives) {
-        listed.push_back(drive.Path.string());
-        EXPECT_TRUE(drive.Caption.ends_with("(" + drive.Path.string().substr(0, 2) + ")"));
-        EXPECT_GT(drive.TotalSpace, 0);
-        EXPECT_LE(drive.FreeSpace, drive.TotalSpace);
+        listed.push_back(drive.Root.string());
+        EXPECT_EQ(drive.MountPoint, drive.Root.string().substr(0, 2));
+        EXPECT_GT(drive.TotalBytes, 0);
+        EXPECT_LE(drive.FreeBytes, drive.TotalBytes);
     }
     EXPECT_EQ(listed, expected);
 }
 
 TEST(WindowsDrivesTest, ALongPrefixAndALowerCaseLetterDescribeTheSameDrive) {
-    TDriveInfo plain;
-    TDriveInfo prefixed;
-    GetDriveInfo(L"C:\\", plain);
-    GetDriveInfo(L"\\\\?\\c:\\Windows\\system32", prefixed);
-    EXPECT_EQ(prefixed.Path, std::filesystem::path(L"C:\\"));
-    EXPECT_EQ(prefixed.Caption, plain.Caption);
-    EXPECT_EQ(prefixed.Details, plain.Details);
+    const auto plain = FindDriveOfPath(L"C:\\");
+    const auto prefixed = FindDriveOfPath(L"\\\\?\\c:\\Windows\\system32");
+    ASSERT_TRUE(plain.has_value());
+    ASSERT_TRUE(prefixed.has_value());
+    EXPECT_EQ(prefixed->Root, std::filesystem::path(L"C:\\"));
+    EXPECT_EQ(prefixed->MountPoint, plain->MountPoint);
+    EXPECT_EQ(prefixed->Label, plain->Label);
+    EXPECT_EQ(prefixed->Kind, plain->Kind);
+    EXPECT_EQ(prefixed->SSD, plain->SSD);
 
-    TDriveInfo missing;
-    missing.Caption = "stale";
-    GetDriveInfo(L"Q:\\", missing);
-    EXPECT_EQ(missing.TotalSpace, 0);
-    EXPECT_TRUE(missing.Caption.empty());
-    GetDriveInfo(L"", missing);
-    EXPECT_EQ(missing.TotalSpace, 0);
+    EXPECT_FALSE(FindDriveOfPath(L"Q:\\").has_value());
+    EXPECT_FALSE(FindDriveOfPath(L"").has_value());
 }
 
 // What Wine 8 answers for its drives, and the fallback each answer leads to.
@@ -90,12 +86,12 @@ TEST(WindowsDrivesTest, WineAnswersAndTheFallbacksTheyTake) {
     if (!RunningUnderWine()) {
         GTEST_SKIP() << "pins down Wine's answers";
     }
-    // Fixed drives, NTFS, empty label: the caption starts with a blank.
+    // Fixed drives, NTFS, empty label.
     EXPECT_EQ(win::DriveTypeOf(L'C'), static_cast<unsigned>(DRIVE_FIXED));
     EXPECT_EQ(win::VolumeLabel(L'C'), std::wstring());
-    // The seek-penalty query is not supported: not known to be an SSD, so "Fixed HDD".
+    // The seek-penalty query is not supported: not known to be an SSD.
     EXPECT_FALSE(win::IncursSeekPenalty(L'C').has_value());
-    // The device descriptor answers without vendor or product: the model is empty.
+    // The device descriptor answers without vendor or product.
     const auto device = win::DeviceVendorProduct(L"\\\\.\\C:");
     ASSERT_TRUE(device.has_value());
     EXPECT_EQ(device->Vendor + device->Product, "");
@@ -104,14 +100,13 @@ TEST(WindowsDrivesTest, WineAnswersAndTheFallbacksTheyTake) {
     EXPECT_EQ(GetVolumeDisk(L"C:\\"), "");
     EXPECT_EQ(win::SystemDiskNumber(), 0);
 
-    TDriveInfo info;
-    GetDriveInfo(L"C:\\", info);
-    EXPECT_EQ(info.Caption, " (C:)");
-    EXPECT_EQ(info.Details, "Fixed HDD");
-    EXPECT_FALSE(info.SSD);
-    EXPECT_EQ(info.Model, "");
-    EXPECT_EQ(info.Status, "");
-    EXPECT_EQ(info.IconName, "drive-harddisk");
+    const auto drive = FindDriveOfPath(L"C:\\");
+    ASSERT_TRUE(drive.has_value());
+    EXPECT_EQ(drive->MountPoint, "C:");
+    EXPECT_EQ(drive->Label, std::optional<std::string>(""));
+    EXPECT_EQ(drive->Kind, TDriveKind::Fixed);
+    EXPECT_FALSE(drive->SSD);
+    EXPECT_EQ(drive->Vendor + drive->Product, "");
     // A letter without a drive gets no answers at all.
     EXPECT_EQ(win::DriveTypeOf(L'Q'), static_cast<unsigned>(DRIVE_NO_ROOT_DIR));
     EXPECT_FALSE(win::VolumeSpace(L'Q').has_value());
@@ -124,8 +119,8 @@ TEST(WindowsDrivesTest, OnlyRemovableAndFixedDrivesAreHealthChecked) {
         EXPECT_TRUE(type == DRIVE_REMOVABLE || type == DRIVE_FIXED) << drive;
         EXPECT_EQ(drive.native().size(), 3u) << drive;
     }
-    EXPECT_EQ(QueryDiskDriveStatus("not a number"), "");
-    EXPECT_EQ(QueryDiskDriveStatus("-1"), "");
+    EXPECT_EQ(QueryDiskHealth("not a number"), TDiskHealth{});
+    EXPECT_EQ(QueryDiskHealth("-1"), TDiskHealth{});
 }
 
 TEST(WindowsDrivesTest, TheHealthQueryNamesThePhysicalDriveInWqlEscaping) {
@@ -190,8 +185,10 @@ TEST(WindowsDrivesTest, WineGivesNoFirmwareTableSoNoSourceIsValid) {
         ASSERT_EQ(types.size(), 1u);
         EXPECT_EQ(types[0] & 0xFFFF, 2);
     }
-    for (const auto& source : SmBiosSources()) {
-        EXPECT_FALSE(source.Read().Valid) << source.Name;
+    for (const auto& source : FirmwareSources()) {
+        const auto tables = source.Read();
+        EXPECT_TRUE(tables.RawTable.empty()) << source.Name;
+        EXPECT_TRUE(tables.IdFields.empty()) << source.Name;
     }
 }
 
@@ -235,14 +232,13 @@ TEST_F(WindowsFirmwareRegistryTest, AllocationWinsAndAnEmptyOneFallsBack) {
     SetBinary(L"Allocation", notebook);
     EXPECT_EQ(win::ReadSmBiosFromRegistryData(), notebook);
 
-    const auto info = SmBiosSources().front().Read();
-    EXPECT_TRUE(info.Valid);
-    EXPECT_TRUE(info.IsLaptop);
-    ASSERT_EQ(info.Chassis.size(), 1u);
-    EXPECT_EQ(info.Chassis[0].ChassisType, 10);
+    // The registry's table alone tells the chassis.
+    const auto tables = FirmwareSources().front().Read();
+    EXPECT_EQ(tables.RawTable, notebook);
+    EXPECT_FALSE(tables.PortableChassis.has_value());
 }
 
 } // namespace
-} // namespace korvane
+} // namespace korvane::platform
 
 #endif

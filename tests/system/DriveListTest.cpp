@@ -1,6 +1,8 @@
-#include "platform/Drives.h"
+#include "system/DriveList.h"
+
 #include "support/ScratchFolder.h"
 #include "system/DriveStatus.h"
+#include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 
 namespace korvane {
 namespace {
+
+using platform::TDriveKind;
 
 // The live drive list of the machine the tests run on.
 TEST(DriveListTest, ThisMachineListsUsableFileSystemsOnly) {
@@ -41,11 +45,83 @@ TEST(DriveListTest, DriveInfoDescribesTheDriveHoldingAPath) {
     EXPECT_TRUE(std::any_of(drives.begin(), drives.end(),
                             [&](const auto& drive) { return drive.Path == info.Path; }));
 
-#ifndef _WIN32
+    // A path on no usable drive leaves the record cleared.
+#ifdef _WIN32
+    GetDriveInfo(L"Q:\\", info);
+#else
     GetDriveInfo("/proc/self", info);
+#endif
     EXPECT_EQ(info.TotalSpace, 0);
     EXPECT_TRUE(info.Caption.empty());
-#endif
+}
+
+// The drives of the fixture machines and the Windows drives as their platforms report them.
+TEST(DriveListTest, RecordsAreMadeOfThePlatformFacts) {
+    struct TCase {
+        platform::TDriveFacts Facts;
+        std::string_view Caption;
+        std::string_view Details;
+        std::string_view Model;
+        std::string_view IconName;
+    };
+    const TCase cases[] = {
+        {{"/", "/", TDriveKind::Fixed, true, {}, "", "Samsung SSD 970 EVO Plus 1TB   ", 500, 100},
+         "(/)",
+         "Fixed SSD",
+         "Samsung SSD 970 EVO Plus 1TB",
+         "drive-harddisk-solidstate"},
+        {{"/media/alex/Backup", "/media/alex/Backup", TDriveKind::Removable, false, "Backup", "WD",
+          "Elements_25A2", 500, 100},
+         "Backup (/media/alex/Backup)",
+         "Removable media",
+         "WDElements 25A2",
+         "drive-removable-media"},
+        {{"/media/alex/KINGSTON 32G", "/media/alex/KINGSTON 32G", TDriveKind::Removable, false,
+          "KINGSTON 32G", "Kingston", "DataTraveler 3.0", 500, 100},
+         "KINGSTON 32G (/media/alex/KINGSTON 32G)",
+         "Removable media",
+         "KingstonDataTraveler 3.0",
+         "drive-removable-media"},
+        {{"/", "/", TDriveKind::Fixed, false, "root", "", "ST2000DM008-2FR1", 500, 100},
+         "root (/)",
+         "Fixed HDD",
+         "ST2000DM008-2FR1",
+         "drive-harddisk"},
+        {{"/mnt/nfs", "/mnt/nfs", TDriveKind::Network, false, {}, "", "", 500, 100},
+         "(/mnt/nfs)",
+         "Network share",
+         "",
+         "folder-remote"},
+        {{"/tmp", "/tmp", TDriveKind::RamDisk, false, {}, "", "", 500, 100},
+         "(/tmp)",
+         "RAM disk",
+         "",
+         "media-memory"},
+        // Windows names an unlabelled volume by its empty label: the caption starts with a blank.
+        {{"C:\\", "C:", TDriveKind::Fixed, false, "", "", "", 500, 100},
+         " (C:)",
+         "Fixed HDD",
+         "",
+         "drive-harddisk"},
+        {{"D:\\", "D:", TDriveKind::Removable, false, "Stick", "SanDisk ", "Cruzer  Blade   ", 500,
+          100},
+         "Stick (D:)",
+         "Removable media",
+         "SanDiskCruzer Blade",
+         "drive-removable-media"},
+    };
+    for (const auto& c : cases) {
+        const auto info = DescribeDrive(c.Facts);
+        EXPECT_EQ(info.Caption, c.Caption);
+        EXPECT_EQ(info.Details, c.Details) << c.Caption;
+        EXPECT_EQ(info.Model, c.Model) << c.Caption;
+        EXPECT_EQ(info.IconName, c.IconName) << c.Caption;
+        EXPECT_EQ(info.Path, c.Facts.Root) << c.Caption;
+        EXPECT_EQ(info.SSD, c.Facts.SSD) << c.Caption;
+        EXPECT_EQ(info.TotalSpace, 500) << c.Caption;
+        EXPECT_EQ(info.FreeSpace, 100) << c.Caption;
+        EXPECT_EQ(info.Status, "") << c.Caption;
+    }
 }
 
 TEST(DriveListTest, HealthTextsFollowTheDiskVerdict) {
@@ -53,11 +129,38 @@ TEST(DriveListTest, HealthTextsFollowTheDiskVerdict) {
     EXPECT_EQ(SmartVerdictText(true, true, true), "Pred Fail");
     EXPECT_EQ(SmartVerdictText(true, false, true), "");
     EXPECT_EQ(SmartVerdictText(false, false, false), "");
+    const std::pair<platform::TDiskHealth, std::string_view> cases[] = {
+        {{platform::TSmartState{true, true, false}, ""}, "OK"},
+        {{platform::TSmartState{true, true, true}, ""}, "Pred Fail"},
+        {{platform::TSmartState{true, false, true}, ""}, ""},
+        {{std::nullopt, "Degraded"}, "Degraded"},
+        {{std::nullopt, ""}, ""},
+    };
+    for (const auto& [health, text] : cases) {
+        EXPECT_EQ(DiskHealthText(health), text) << health.ReportedStatus;
+    }
     // Asked twice, the second answer comes from the cache and agrees.
     for (const auto& drive : GetDriveList()) {
         EXPECT_EQ(GetDriveStatus(drive.Path), drive.Status);
     }
 }
+
+#ifdef _WIN32
+// Wine's C: reports no label, no seek penalty, no model and no disk extents.
+TEST(DriveListTest, WineDriveIsAnUnnamedFixedDiskWithoutModelOrHealth) {
+    if (!testing::RunningUnderWine()) {
+        GTEST_SKIP() << "pins down Wine's answers";
+    }
+    TDriveInfo info;
+    GetDriveInfo(L"C:\\", info);
+    EXPECT_EQ(info.Caption, " (C:)");
+    EXPECT_EQ(info.Details, "Fixed HDD");
+    EXPECT_FALSE(info.SSD);
+    EXPECT_EQ(info.Model, "");
+    EXPECT_EQ(info.Status, "");
+    EXPECT_EQ(info.IconName, "drive-harddisk");
+}
+#endif
 
 } // namespace
 } // namespace korvane

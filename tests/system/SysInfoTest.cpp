@@ -1,36 +1,33 @@
-#include "support/ScratchFolder.h"
-#include "system/SmBiosFiles.h"
+#include "system/SmBiosTables.h"
 #include "system/SysInfoSummary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace korvane {
 namespace {
 
-fs::path DesktopTable() {
+std::vector<std::uint8_t> DesktopTable() {
     const char* source = std::getenv("KORVANE_SOURCE_DIR");
     EXPECT_NE(source, nullptr);
-    return fs::path(source != nullptr ? source : ".") / "tests/data/smbios/desktop.dmi";
-}
-
-void WriteFile(const fs::path& file, std::string_view text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    std::ifstream file(fs::path(source != nullptr ? source : ".") / "tests/data/smbios/desktop.dmi",
+                       std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A crafted desktop table (no real serial numbers), checked against dmidecode 3.4. dmidecode
 // prints the UUID with its first three fields swapped and takes the extended ROM size (32 MB);
 // the record keeps the stored byte order and the one-byte ROM size rule.
 TEST(SysInfoTest, DesktopTableAgreesWithDmidecode) {
-    testing::ScratchFolder root;
-    fs::create_directories(root.Path() / "sys/firmware/dmi/tables");
-    fs::copy_file(DesktopTable(), root.Path() / "sys/firmware/dmi/tables/DMI");
-    const auto info = ReadSmBiosTableFile(root.Path());
+    platform::TFirmwareTables tables;
+    tables.RawTable = DesktopTable();
+    const auto info = SmBiosInfoFromTables(tables);
     ASSERT_TRUE(info.Valid);
     EXPECT_FALSE(info.IsLaptop);
     ASSERT_EQ(info.Bios.size(), 1u);
@@ -82,21 +79,21 @@ TEST(SysInfoTest, DesktopTableAgreesWithDmidecode) {
     EXPECT_EQ(info.MemoryBanks[0].FormFactor, 9);
 }
 
+// The fields as Linux hands them over: file contents with their line ends.
 TEST(SysInfoTest, IdFieldsServeWhenTheTableIsUnreadable) {
-    testing::ScratchFolder root;
-    const auto id = root.Path() / "sys/class/dmi/id";
-    WriteFile(id / "sys_vendor", "LENOVO\n");
-    WriteFile(id / "product_name", "20XW0055GE\n");
-    WriteFile(id / "product_uuid", "e002d503-5e04-b605-3206-070008000900\n");
-    WriteFile(id / "board_vendor", "LENOVO\n");
-    WriteFile(id / "board_name", "20XW0055GE\n");
-    WriteFile(id / "chassis_type", "10\n");
-    WriteFile(id / "bios_version", "N32ET86W (1.62 )\n");
-    WriteFile(root.Path() / "proc/cpuinfo",
-              "processor\t: 0\nmodel name\t: 11th Gen Intel(R) Core(TM) "
-              "i7-1165G7 @ 2.80GHz\n\nprocessor\t: 1\n");
-    EXPECT_FALSE(ReadSmBiosTableFile(root.Path()).Valid);
-    const auto info = ReadSmBiosIdFields(root.Path());
+    platform::TFirmwareTables tables;
+    tables.IdFields = {
+        {"sys_vendor", "LENOVO\n"},
+        {"product_name", "20XW0055GE\n"},
+        {"product_uuid", "e002d503-5e04-b605-3206-070008000900\n"},
+        {"product_serial", ""},
+        {"board_vendor", "LENOVO\n"},
+        {"board_name", "20XW0055GE\n"},
+        {"chassis_type", "10\n"},
+        {"bios_version", "N32ET86W (1.62 )\n"},
+    };
+    tables.ProcessorModel = " 11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz";
+    const auto info = SmBiosInfoFromTables(tables);
     ASSERT_TRUE(info.Valid);
     EXPECT_TRUE(info.IsLaptop);
     EXPECT_EQ(SmBiosValue(info, "uuid"), "03D502E0045E05B63206070008000900");
@@ -107,8 +104,33 @@ TEST(SysInfoTest, IdFieldsServeWhenTheTableIsUnreadable) {
     EXPECT_EQ(info.Processors.CPUs[0].Model, "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz");
     EXPECT_EQ(info.Bios.at(0).Version, "N32ET86W (1.62 )");
 
-    testing::ScratchFolder empty;
-    EXPECT_FALSE(ReadSmBiosIdFields(empty.Path()).Valid);
+    // Nothing readable: no record, and no processor without one.
+    platform::TFirmwareTables unreadable;
+    unreadable.IdFields = {{"product_serial", ""}, {"board_serial", ""}};
+    unreadable.ProcessorModel = tables.ProcessorModel;
+    const auto none = SmBiosInfoFromTables(unreadable);
+    EXPECT_FALSE(none.Valid);
+    EXPECT_TRUE(none.Processors.CPUs.empty());
+    EXPECT_FALSE(SmBiosInfoFromTables({}).Valid);
+}
+
+// Both Windows sources hand over the raw table; WMI adds its own enclosure answer, which wins over
+// the table's chassis types.
+TEST(SysInfoTest, ATableIsParsedWhateverItsSource) {
+    // A chassis structure of a notebook (type 10), then the end-of-table structure.
+    const std::vector<std::uint8_t> notebook{3, 9, 0, 0, 0, 10, 0, 0, 0, 0, 0, 127, 4, 1, 0, 0, 0};
+    platform::TFirmwareTables tables;
+    tables.RawTable = notebook;
+    auto info = SmBiosInfoFromTables(tables);
+    EXPECT_TRUE(info.Valid);
+    EXPECT_TRUE(info.IsLaptop);
+    ASSERT_EQ(info.Chassis.size(), 1u);
+    EXPECT_EQ(info.Chassis[0].ChassisType, 10);
+
+    tables.PortableChassis = false;
+    info = SmBiosInfoFromTables(tables);
+    EXPECT_TRUE(info.Valid);
+    EXPECT_FALSE(info.IsLaptop);
 }
 
 TEST(SysInfoTest, BoardMakersAreShortened) {

@@ -1,6 +1,4 @@
-#include "system/MountTable.h"
-
-#include "system/DriveModel.h"
+#include "platform/posix/MountTable.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -179,8 +177,14 @@ std::string ReadText(const fs::path& file) {
     return text;
 }
 
+// The value of a sysfs file, without the padding and the line end around it.
 std::string ReadField(const fs::path& file) {
-    return std::string(TrimControlAndBlanks(ReadText(file)));
+    const auto text = ReadText(file);
+    const auto isPadding = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isPadding);
+    const auto last =
+        std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isPadding).base();
+    return std::string(first, last);
 }
 
 struct TBlockDevice {
@@ -275,20 +279,19 @@ public:
 
     // The ATA vendor is a placeholder of the SCSI translation and a disk without a model file
     // (virtio) names only its bus id: neither is part of the disk's model.
-    std::string Model(const std::string& disk) const {
+    void ReadModel(const std::string& disk, std::string& vendor, std::string& product) const {
         const auto* device = Find(disk);
         if (device == nullptr) {
-            return {};
+            return;
         }
-        const auto model = ReadField(device->Folder / "device/model");
-        if (model.empty()) {
-            return {};
+        product = ReadField(device->Folder / "device/model");
+        if (product.empty()) {
+            return;
         }
-        auto vendor = ReadField(device->Folder / "device/vendor");
+        vendor = ReadField(device->Folder / "device/vendor");
         if (vendor == "ATA" || vendor.starts_with("0x")) {
             vendor.clear();
         }
-        return NormalizeDriveModel(JoinVendorProduct(vendor, model));
     }
 
 private:
@@ -391,7 +394,7 @@ bool ClassifyMount(const TMountEntry& mount, const TBlockDevices& devices, TMoun
                      });
     }
     if (!disks.empty()) {
-        volume.Model = devices.Model(disks.front());
+        devices.ReadModel(disks.front(), volume.Vendor, volume.Product);
     }
     const auto number = devices.Number(*device);
     auto label = devices.UdevProperty(number, "ID_FS_LABEL_ENC");
@@ -445,34 +448,6 @@ std::vector<TMountedVolume> ClassifyMounts(const fs::path& root,
 }
 
 } // namespace
-
-std::string_view DriveKindText(TDriveKind kind, bool ssd) {
-    switch (kind) {
-    case TDriveKind::Removable:
-        return "Removable media";
-    case TDriveKind::Fixed:
-        return ssd ? "Fixed SSD" : "Fixed HDD";
-    case TDriveKind::Network:
-        return "Network share";
-    case TDriveKind::RamDisk:
-        return "RAM disk";
-    }
-    return {};
-}
-
-std::string_view DriveIconName(TDriveKind kind, bool ssd) {
-    switch (kind) {
-    case TDriveKind::Removable:
-        return "drive-removable-media";
-    case TDriveKind::Network:
-        return "folder-remote";
-    case TDriveKind::RamDisk:
-        return "media-memory";
-    case TDriveKind::Fixed:
-        break;
-    }
-    return ssd ? "drive-harddisk-solidstate" : "drive-harddisk";
-}
 
 std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
     std::vector<TMountEntry> mounts;
@@ -540,4 +515,4 @@ bool FindVolumeOfPath(const fs::path& root, const fs::path& path, TMountedVolume
     return false;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

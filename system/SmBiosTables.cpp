@@ -1,32 +1,22 @@
-#include "system/SmBiosFiles.h"
+#include "system/SmBiosTables.h"
 
 #include "system/DriveModel.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-namespace fs = std::filesystem;
+#include <cctype>
+#include <exception>
 
 namespace korvane {
 
 namespace {
 
-// The kernel's table is a few kilobytes; anything far larger is not a table.
-constexpr std::streamsize kMaxTableSize = 1 << 20;
-
-std::string ReadSmall(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(kMaxTableSize) + 1, '\0');
-    stream.read(text.data(), kMaxTableSize + 1);
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    return text;
-}
-
-// One field, with the same text rules as a table string; empty when unreadable.
-std::string ReadIdField(const fs::path& folder, const char* name) {
-    const std::string raw(TrimControlAndBlanks(ReadSmall(folder / name)));
+// One field, with the same text rules as a table string; empty when absent or unreadable.
+std::string IdField(const platform::TFirmwareTables& tables, const char* name) {
+    const auto it = tables.IdFields.find(name);
+    if (it == tables.IdFields.end()) {
+        return {};
+    }
+    const std::string raw(TrimControlAndBlanks(it->second));
     return raw.empty() ? std::string() : GetSmBiosString({raw}, 1);
 }
 
@@ -56,42 +46,28 @@ bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string FirstProcessorModel(const fs::path& root) {
-    std::istringstream lines(ReadSmall(root / "proc/cpuinfo"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("model name")) {
-            const auto colon = line.find(':');
-            if (colon != std::string::npos) {
-                return GetSmBiosString({std::string(TrimControlAndBlanks(line.substr(colon + 1)))},
-                                       1);
-            }
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-TSmBiosInfo ReadSmBiosTableFile(const fs::path& root) {
+// A table that makes the parser fail leaves the record invalid rather than ending the thread.
+TSmBiosInfo InfoFromTable(const platform::TFirmwareTables& tables) {
     TSmBiosInfo info;
-    const auto table = ReadSmall(root / "sys/firmware/dmi/tables/DMI");
-    if (table.empty() || table.size() > static_cast<std::size_t>(kMaxTableSize)) {
+    try {
+        ParseSmBiosTable(tables.RawTable, info);
+    } catch (const std::exception&) {
+        ClearSmBiosInfo(info);
         return info;
     }
-    ParseSmBiosTable({reinterpret_cast<const std::uint8_t*>(table.data()), table.size()}, info);
-    info.IsLaptop = std::any_of(info.Chassis.begin(), info.Chassis.end(), [](const auto& chassis) {
-        return IsLaptopChassisType(chassis.ChassisType);
-    });
+    // The enclosure's own type byte, lock flag included: 0x89 is not a laptop here.
+    info.IsLaptop = tables.PortableChassis.value_or(
+        std::any_of(info.Chassis.begin(), info.Chassis.end(),
+                    [](const auto& chassis) { return IsLaptopChassisType(chassis.ChassisType); }));
     info.Valid = true;
     return info;
 }
 
-TSmBiosInfo ReadSmBiosIdFields(const fs::path& root) {
+TSmBiosInfo InfoFromIdFields(const platform::TFirmwareTables& tables) {
     TSmBiosInfo info;
-    const auto folder = root / "sys/class/dmi/id";
     bool anyField = false;
     const auto field = [&](const char* name) {
-        auto value = ReadIdField(folder, name);
+        auto value = IdField(tables, name);
         anyField = anyField || !value.empty();
         return value;
     };
@@ -140,11 +116,18 @@ TSmBiosInfo ReadSmBiosIdFields(const fs::path& root) {
     }
     info.Valid = anyField;
     if (info.Valid) {
-        if (auto model = FirstProcessorModel(root); !model.empty()) {
+        auto model = GetSmBiosString({std::string(TrimControlAndBlanks(tables.ProcessorModel))}, 1);
+        if (!model.empty()) {
             info.Processors.CPUs.push_back({{}, std::move(model), 0});
         }
     }
     return info;
+}
+
+} // namespace
+
+TSmBiosInfo SmBiosInfoFromTables(const platform::TFirmwareTables& tables) {
+    return tables.RawTable.empty() ? InfoFromIdFields(tables) : InfoFromTable(tables);
 }
 
 } // namespace korvane

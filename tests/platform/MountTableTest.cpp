@@ -1,4 +1,6 @@
-#include "system/MountTable.h"
+#ifndef _WIN32
+
+#include "platform/posix/MountTable.h"
 
 #include "support/ScratchFolder.h"
 
@@ -10,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvane {
+namespace korvane::platform {
 namespace {
 
 // ctest sets KORVANE_SOURCE_DIR; run by hand, the executable needs it too.
@@ -28,9 +30,11 @@ void WriteFile(const fs::path& file, std::string_view text) {
 
 struct TExpected {
     std::string_view MountPoint;
-    std::string_view Kind;
+    TDriveKind Kind;
+    bool SSD;
     std::string_view Label;
-    std::string_view Model;
+    std::string_view Vendor;
+    std::string_view Product;
     std::vector<std::string> Disks;
 };
 
@@ -41,9 +45,11 @@ void ExpectVolumes(std::string_view machine, const std::vector<TExpected>& expec
         const auto& v = volumes[i];
         const auto& e = expected[i];
         EXPECT_EQ(v.MountPoint, e.MountPoint);
-        EXPECT_EQ(DriveKindText(v.Kind, v.SSD), e.Kind) << v.MountPoint;
+        EXPECT_EQ(v.Kind, e.Kind) << v.MountPoint;
+        EXPECT_EQ(v.SSD, e.SSD) << v.MountPoint;
         EXPECT_EQ(v.Label, e.Label) << v.MountPoint;
-        EXPECT_EQ(v.Model, e.Model) << v.MountPoint;
+        EXPECT_EQ(v.Vendor, e.Vendor) << v.MountPoint;
+        EXPECT_EQ(v.Product, e.Product) << v.MountPoint;
         EXPECT_EQ(v.Disks, e.Disks) << v.MountPoint;
     }
 }
@@ -51,37 +57,42 @@ void ExpectVolumes(std::string_view machine, const std::vector<TExpected>& expec
 // An NVMe laptop with LUKS and LVM, two USB disks (one without the removable flag), snaps, a
 // home folder bound elsewhere, an sshfs share, desktop FUSE helpers and RAM file systems.
 TEST(MountTableTest, LaptopWithNvmeLvmAndUsbDisks) {
+    using enum TDriveKind;
     const std::string samsung = "Samsung SSD 970 EVO Plus 1TB";
     ExpectVolumes(
         "laptop",
         {
-            {"/", "Fixed SSD", "", samsung, {"nvme0n1"}},
-            {"/boot", "Fixed SSD", "", samsung, {"nvme0n1"}},
-            {"/boot/efi", "Fixed SSD", "EFI", samsung, {"nvme0n1"}},
-            {"/home", "Fixed SSD", "", samsung, {"nvme0n1"}},
-            {"/home/alex/remote", "Network share", "", "", {}},
-            {"/media/alex/Backup", "Removable media", "Backup", "WDElements 25A2", {"sdb"}},
+            {"/", Fixed, true, "", "", samsung, {"nvme0n1"}},
+            {"/boot", Fixed, true, "", "", samsung, {"nvme0n1"}},
+            {"/boot/efi", Fixed, true, "EFI", "", samsung, {"nvme0n1"}},
+            {"/home", Fixed, true, "", "", samsung, {"nvme0n1"}},
+            {"/home/alex/remote", Network, false, "", "", "", {}},
+            {"/media/alex/Backup", Removable, false, "Backup", "WD", "Elements_25A2", {"sdb"}},
             {"/media/alex/KINGSTON 32G",
-             "Removable media",
+             Removable,
+             false,
              "KINGSTON 32G",
-             "KingstonDataTraveler 3.0",
+             "Kingston",
+             "DataTraveler 3.0",
              {"sda"}},
-            {"/mnt/ramdisk", "RAM disk", "", "", {}},
-            {"/tmp", "RAM disk", "", "", {}},
+            {"/mnt/ramdisk", RamDisk, false, "", "", "", {}},
+            {"/tmp", RamDisk, false, "", "", "", {}},
         });
 }
 
 // A server with its root on RAID 1 over two ATA disks, btrfs subvolumes, NFS and SMB shares,
-// a container layer, an optical disc, a zram-backed file system and ZFS pools with datasets.
+// a container layer, an optical disc, a zram-backed file system and ZFS pools with datasets. The
+// ATA disks' vendor is the placeholder of the SCSI translation: no vendor.
 TEST(MountTableTest, ServerWithRaidBtrfsAndShares) {
+    using enum TDriveKind;
     ExpectVolumes("server", {
-                                {"/", "Fixed HDD", "root", "ST2000DM008-2FR1", {"sda", "sdb"}},
-                                {"/data", "Fixed SSD", "data", "INTEL SSDSC2KB96", {"sdc"}},
-                                {"/home", "Fixed HDD", "", "", {}},
-                                {"/mnt/nfs", "Network share", "", "", {}},
-                                {"/mnt/share", "Network share", "", "", {}},
-                                {"/mnt/zram", "RAM disk", "", "", {"zram0"}},
-                                {"/tank", "Fixed HDD", "", "", {}},
+                                {"/", Fixed, false, "root", "", "ST2000DM008-2FR1", {"sda", "sdb"}},
+                                {"/data", Fixed, true, "data", "", "INTEL SSDSC2KB96", {"sdc"}},
+                                {"/home", Fixed, false, "", "", "", {}},
+                                {"/mnt/nfs", Network, false, "", "", "", {}},
+                                {"/mnt/share", Network, false, "", "", "", {}},
+                                {"/mnt/zram", RamDisk, false, "", "", "", {"zram0"}},
+                                {"/tank", Fixed, false, "", "", "", {}},
                             });
     TMountedVolume volume;
     ASSERT_TRUE(FindVolumeOfPath(Machine("server"), "/tank/media/film.mkv", volume));
@@ -90,8 +101,6 @@ TEST(MountTableTest, ServerWithRaidBtrfsAndShares) {
     EXPECT_EQ(volume.MountPoint, "/data");
 }
 
-#ifndef _WIN32
-// The paths asked about are POSIX paths, which have no meaning on Windows.
 TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"/home/alex/Documents/a.txt", "/home"},
@@ -110,7 +119,6 @@ TEST(MountTableTest, PathsFindTheFileSystemThatHoldsThem) {
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/proc/1/status", volume));
     EXPECT_FALSE(FindVolumeOfPath(Machine("laptop"), "/snap/core22/1380/bin", volume));
 }
-#endif
 
 // Ten device-mapper devices that each name all ten, and a partition of one SSD, as members: a
 // cycle with a fan-out of ten, which is walked through each device once.
@@ -133,7 +141,8 @@ TEST(MountTableTest, MemberCyclesAreWalkedOnce) {
     const auto volumes = ReadMountedVolumes(root);
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes[0].MountPoint, "/");
-    EXPECT_EQ(DriveKindText(volumes[0].Kind, volumes[0].SSD), "Fixed SSD");
+    EXPECT_EQ(volumes[0].Kind, TDriveKind::Fixed);
+    EXPECT_TRUE(volumes[0].SSD);
     EXPECT_EQ(volumes[0].Disks, std::vector<std::string>{"sda"});
 }
 
@@ -176,7 +185,6 @@ TEST(MountTableTest, MountsHiddenByLaterOnesAreLeftOut) {
         EXPECT_EQ(volumes[i].MountPoint, listed[i].first);
         EXPECT_EQ(volumes[i].Disks, std::vector<std::string>{listed[i].second});
     }
-#ifndef _WIN32
     const std::pair<std::string_view, std::string_view> paths[] = {
         {"/mnt/data/file", "/mnt/data"},
         {"/media/usb/inner/file", "/media/usb"},
@@ -191,7 +199,6 @@ TEST(MountTableTest, MountsHiddenByLaterOnesAreLeftOut) {
     EXPECT_TRUE(FindVolumeOfPath(root, "/mnt/data", volume));
     EXPECT_EQ(volume.Disks, std::vector<std::string>{"sdc"});
     EXPECT_FALSE(FindVolumeOfPath(root, "/run/user", volume));
-#endif
 }
 
 TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
@@ -212,4 +219,6 @@ TEST(MountTableTest, MalformedAndMissingTablesGiveNothing) {
 }
 
 } // namespace
-} // namespace korvane
+} // namespace korvane::platform
+
+#endif

@@ -1,4 +1,4 @@
-#include "common/OSVersionRules.h"
+#include "platform/OSVersionRules.h"
 
 #include "base/TextFormat.h"
 

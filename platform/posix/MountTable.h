@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Drives.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,16 +9,8 @@
 
 // The Linux mount table and the block-device facts under it, read as files from a root folder
 // ("/" on a live system, a fixture folder in tests): /proc/self/mountinfo, /sys/block and the
-// udev database under /run/udev/data. Only the standard library is used, so the rules are
-// tested on every host.
-namespace korvane {
-
-enum class TDriveKind { Removable, Fixed, Network, RamDisk };
-
-// The untranslated kind text of the drives list.
-std::string_view DriveKindText(TDriveKind kind, bool ssd);
-// The icon-theme name of a drive of this kind.
-std::string_view DriveIconName(TDriveKind kind, bool ssd);
+// udev database under /run/udev/data.
+namespace korvane::platform {
 
 // One line of mountinfo, escapes ("\040" for a blank) undone.
 struct TMountEntry {
@@ -46,7 +40,10 @@ struct TMountedVolume {
     TDriveKind Kind = TDriveKind::Fixed;
     bool SSD = false;
     std::string Label;
-    std::string Model;
+    // The first disk's vendor and model files, trimmed; both empty when the disk has no model
+    // file, and the vendor empty when it names no maker.
+    std::string Vendor;
+    std::string Product;
     // Kernel names of the whole disks under the volume (several under LVM or RAID).
     std::vector<std::string> Disks;
 };
@@ -60,4 +57,4 @@ std::vector<TMountedVolume> ReadMountedVolumes(const std::filesystem::path& root
 bool FindVolumeOfPath(const std::filesystem::path& root, const std::filesystem::path& path,
                       TMountedVolume& volume);
 
-} // namespace korvane
+} // namespace korvane::platform
