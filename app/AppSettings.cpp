@@ -1,11 +1,11 @@
 #include "app/AppSettings.h"
 
 #include "app/IniDocument.h"
+#include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "common/TextDecoding.h"
-#include "base/TextEncoding.h"
 #include "platform/RegularFile.h"
 #include "platform/UserLocale.h"
 
@@ -149,7 +149,8 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
     try {
         const auto document = TIniDocument::Parse(DecodeSettingsText(bytes));
         const auto language = document.Value(kSection, kLanguageKey);
-        SetCurrentLanguage(language ? AsciiLowerCase(*language) : GetUserDefaultLanguageCode());
+        SetCurrentLanguage(language ? AsciiLowerCase(*language)
+                                    : platform::GetUserDefaultLanguageCode());
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load settings", e);
         return;
@@ -216,7 +217,7 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
 }
 
 void TAppSettings::ResetToDefaults() {
-    SetCurrentLanguage(GetUserDefaultLanguageCode());
+    SetCurrentLanguage(platform::GetUserDefaultLanguageCode());
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

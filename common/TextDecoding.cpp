@@ -40,7 +40,7 @@ std::string DecodeTextBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf16BeBom)) {
         return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
     }
-    return AnsiToUtf8(bytes);
+    return platform::AnsiToUtf8(bytes);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace korvane {
+namespace korvane::platform {
 
 // The computer's name (the host name on Linux) as UTF-8; empty when the system cannot tell. Not
 // GetComputerName: Windows defines that name as a macro.
 std::string GetComputerNameText();
 
-} // namespace korvane
+} // namespace korvane::platform

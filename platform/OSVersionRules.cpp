@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace korvane::os_rules {
+namespace korvane::platform::os_rules {
 
 namespace {
 
@@ -193,4 +193,4 @@ bool IsMachine64Bit(std::string_view machine) {
     return machine.find("64") != std::string_view::npos || machine == "s390x";
 }
 
-} // namespace korvane::os_rules
+} // namespace korvane::platform::os_rules

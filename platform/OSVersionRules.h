@@ -7,7 +7,7 @@
 
 // The rules that turn facts read from the operating system into the program's texts. Pure
 // functions over values, tested on every host; the platform backends gather the facts.
-namespace korvane::os_rules {
+namespace korvane::platform::os_rules {
 
 // Windows 10 and 11, both reporting major version 10. The optional values are those found under
 // "SOFTWARE\Microsoft\Windows NT\CurrentVersion" (all empty when the key cannot be opened).
@@ -54,4 +54,4 @@ std::string OsReleasePrettyName(std::string_view osRelease);
 // Whether a machine name as uname reports it ("x86_64", "aarch64", "i686") is a 64-bit one.
 bool IsMachine64Bit(std::string_view machine);
 
-} // namespace korvane::os_rules
+} // namespace korvane::platform::os_rules

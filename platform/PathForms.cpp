@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace korvane::path_forms {
+namespace korvane::platform::path_forms {
 
 namespace {
 
@@ -225,4 +225,4 @@ TNativeString NativeLastComponent(TNativeStringView path) {
     return TNativeString(delimiter.base(), trimmed.end());
 }
 
-} // namespace korvane::path_forms
+} // namespace korvane::platform::path_forms

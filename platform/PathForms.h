@@ -16,7 +16,7 @@
 //
 // POSIX paths have no prefixes: the canonical key is the absolute path without a trailing "/",
 // and the root stays "/".
-namespace korvane::path_forms {
+namespace korvane::platform::path_forms {
 
 std::wstring WindowsLongForm(std::wstring_view path);
 std::wstring WindowsShortForm(std::wstring_view path);
@@ -57,4 +57,4 @@ struct TSplitPath {
 };
 TSplitPath NativeSplitLast(TNativeStringView path);
 
-} // namespace korvane::path_forms
+} // namespace korvane::platform::path_forms

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace korvane {
+namespace korvane::platform {
 
 // Opens a file with the desktop's default program for it; where no default can be started, the
 // system's chooser of programs (Windows). A long-path prefix is removed first. False when nothing
@@ -26,4 +26,4 @@ bool OpenUrl(const std::string& url);
 // desktop's disk utility (GNOME Disks) on Linux. False, with no other effect, when there is none.
 bool StartDiskUtility();
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string LanguageCodeFromLocaleName(std::string_view localeName) {
     const auto end = localeName.find_first_of("_.@-");
@@ -20,4 +20,4 @@ std::string LanguageCodeFromLocaleName(std::string_view localeName) {
     return code;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

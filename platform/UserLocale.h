@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane {
+namespace korvane::platform {
 
 // The two-letter ISO 639 code of the user's default locale, lower case ("en" when unknown).
 // Linux: LC_ALL, then LC_MESSAGES, then LANG; Windows: the user's default locale.
@@ -13,4 +13,4 @@ std::string GetUserDefaultLanguageCode();
 // "POSIX", an empty name or one that does not start with a language code.
 std::string LanguageCodeFromLocaleName(std::string_view localeName);
 
-} // namespace korvane
+} // namespace korvane::platform

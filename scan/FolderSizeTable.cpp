@@ -113,9 +113,9 @@ std::optional<std::int64_t> TFolderSizeTable::Find(TNativeStringView key) const 
     }
     // Lengths of the key and of each of its ancestors' keys, which are its prefixes.
     std::vector<std::size_t> lengths{key.size()};
-    for (auto length = path_forms::NativeParentKeyLength(key);
+    for (auto length = platform::path_forms::NativeParentKeyLength(key);
          length > 0 && length < lengths.back();
-         length = path_forms::NativeParentKeyLength(key.substr(0, length))) {
+         length = platform::path_forms::NativeParentKeyLength(key.substr(0, length))) {
         lengths.push_back(length);
     }
     TNode node = Lookup(kNoNode, key.substr(0, lengths.back()));

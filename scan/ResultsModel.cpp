@@ -22,14 +22,14 @@ constexpr std::size_t kMostTaken = 6;
 constexpr std::size_t kLongestLabel = 24;
 constexpr std::size_t kLabelKeep = 21;
 
-using path_forms::IsNativeDelimiter;
-using path_forms::NativeJoin;
-using path_forms::NativeLastComponent;
-using path_forms::NativeLongForm;
-using path_forms::NativeWithTrailingDelimiter;
+using platform::path_forms::IsNativeDelimiter;
+using platform::path_forms::NativeJoin;
+using platform::path_forms::NativeLastComponent;
+using platform::path_forms::NativeLongForm;
+using platform::path_forms::NativeWithTrailingDelimiter;
 
 TNativeString FolderKey(const TNativeString& path) {
-    return path_forms::NativeFolderKey(path);
+    return platform::path_forms::NativeFolderKey(path);
 }
 
 TNativeString WithoutTrailingDelimiters(TNativeString path) {
@@ -40,7 +40,7 @@ TNativeString WithoutTrailingDelimiters(TNativeString path) {
 }
 
 TNativeString ComparableForm(TNativeStringView path) {
-    return WithoutTrailingDelimiters(path_forms::NativeShortForm(path));
+    return WithoutTrailingDelimiters(platform::path_forms::NativeShortForm(path));
 }
 
 bool LargerFirst(const TPathSize& a, const TPathSize& b) {

@@ -21,7 +21,7 @@ public:
     void EnterRoot(const TNativeString& rootKey) {
         std::vector<TNativeString> keys{rootKey};
         for (;;) {
-            auto parent = path_forms::NativeParentKey(keys.back());
+            auto parent = platform::path_forms::NativeParentKey(keys.back());
             if (parent.empty() || parent.size() >= keys.back().size()) {
                 break;
             }
@@ -137,7 +137,7 @@ void TScanner::Run(const std::filesystem::path& root) {
         platform::TWalkResult result = platform::TWalkResult::RootNotEntered;
         TTableBuilder builder(*this);
         if (!error && !root.empty()) {
-            const auto rootKey = path_forms::NativeFolderKey(absolute);
+            const auto rootKey = platform::path_forms::NativeFolderKey(absolute);
             builder.EnterRoot(rootKey);
             result = platform::WalkFolderTree(absolute, FFileSizeLimit, FStopped, builder);
         }

@@ -2,8 +2,8 @@
 
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
-#include "common/CommonUtils.h"
 #include "base/FormatSize.h"
+#include "common/CommonUtils.h"
 #include "platform/ComputerName.h"
 #include "system/DriveList.h"
 #include "system/SysInfoSummary.h"
@@ -217,7 +217,7 @@ int RunSysInfoCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
     const auto reading = ReadSysInfo();
-    const auto summary = BuildSysInfoSummary(reading.Info, GetComputerNameText(),
+    const auto summary = BuildSysInfoSummary(reading.Info, platform::GetComputerNameText(),
                                              GetOSVersionText(), "expandable to");
     TCommandOutput output(out);
     if (json) {

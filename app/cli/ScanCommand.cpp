@@ -293,8 +293,8 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
-    const auto rootKey = path_forms::NativeFolderKey(root.Folder);
-    const auto openKey = path_forms::NativeFolderKey(root.Folder / opened);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root.Folder);
+    const auto openKey = platform::path_forms::NativeFolderKey(root.Folder / opened);
     // The table holds every folder the walk entered and counted something in. Any other name
     // would show a level the totals leave out: a mount point, a link, or a folder never reached.
     if (options.Open && !scanner.FolderList().Find(openKey)) {

@@ -141,7 +141,7 @@ void TfmMain::Rescan(const TScanItemInfo& item) {
 void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 #if defined(_WIN32)
-    UseDarkTitleBar(reinterpret_cast<void*>(winId()));
+    platform::UseDarkTitleBar(reinterpret_cast<void*>(winId()));
 #endif
 }
 

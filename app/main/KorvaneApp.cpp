@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!args.empty()) {
         return korvane::cli::RunHeadlessCommand(args);
     }
-    if (!korvane::HasGraphicalDisplay()) {
+    if (!korvane::platform::HasGraphicalDisplay()) {
         std::fputs("korvane: no display to open the window on; "
                    "scan without a window with: korvane scan PATH\n",
                    stderr);

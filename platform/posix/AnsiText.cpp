@@ -1,9 +1,9 @@
 #include "platform/AnsiText.h"
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string AnsiToUtf8(std::string_view text) {
     return std::string(text);
 }
 
-} // namespace korvane
+} // namespace korvane::platform

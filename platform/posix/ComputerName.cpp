@@ -3,7 +3,7 @@
 #include <array>
 #include <unistd.h>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string GetComputerNameText() {
     std::array<char, 256> name{};
@@ -13,4 +13,4 @@ std::string GetComputerNameText() {
     return name.data();
 }
 
-} // namespace korvane
+} // namespace korvane::platform

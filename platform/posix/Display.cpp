@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-namespace korvane {
+namespace korvane::platform {
 
 bool HasGraphicalDisplay() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -15,4 +15,4 @@ bool HasGraphicalDisplay() {
     return false;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

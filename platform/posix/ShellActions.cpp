@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -151,4 +151,4 @@ bool StartDiskUtility() {
     return Spawn(FindProgram("gnome-disks"), {});
 }
 
-} // namespace korvane
+} // namespace korvane::platform

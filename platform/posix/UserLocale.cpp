@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string GetUserDefaultLanguageCode() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -15,4 +15,4 @@ std::string GetUserDefaultLanguageCode() {
     return "en";
 }
 
-} // namespace korvane
+} // namespace korvane::platform

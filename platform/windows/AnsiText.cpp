@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <climits>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string AnsiToUtf8(std::string_view text) {
     if (text.empty() || text.size() > INT_MAX) {
@@ -27,4 +27,4 @@ std::string AnsiToUtf8(std::string_view text) {
     return out;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <array>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string GetComputerNameText() {
     std::array<wchar_t, 128> name{};
@@ -19,4 +19,4 @@ std::string GetComputerNameText() {
     return text;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -3,7 +3,7 @@
 #include "platform/windows/WinText.h"
 #include "platform/windows/Wmi.h"
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 std::wstring DiskDriveStatusQuery(int diskNumber) {
     return L"SELECT * FROM Win32_DiskDrive WHERE DeviceID=\"\\\\\\\\.\\\\PHYSICALDRIVE" +
@@ -30,4 +30,4 @@ std::string QueryDiskDriveStatus(int diskNumber) {
     return WideToUtf8(status);
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

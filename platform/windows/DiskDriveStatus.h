@@ -4,7 +4,7 @@
 
 // The health status Windows reports for a physical disk: the Status property of WMI's
 // Win32_DiskDrive ("OK", "Pred Fail", ...).
-namespace korvane::win {
+namespace korvane::platform::win {
 
 // The query for disk n, the device name \\.\PHYSICALDRIVEn escaped for WQL.
 std::wstring DiskDriveStatusQuery(int diskNumber);
@@ -13,4 +13,4 @@ std::wstring DiskDriveStatusQuery(int diskNumber);
 // reports no status. Initialises COM on the calling thread for the call.
 std::string QueryDiskDriveStatus(int diskNumber);
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

@@ -1,9 +1,9 @@
 #include "platform/Display.h"
 
-namespace korvane {
+namespace korvane::platform {
 
 bool HasGraphicalDisplay() {
     return true;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -3,7 +3,7 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/Wmi.h"
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool IsLaptopChassisWmi() {
     return laptop;
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

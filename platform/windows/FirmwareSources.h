@@ -7,7 +7,7 @@
 
 // Where Windows keeps a copy of the firmware's SMBIOS table, and its enclosure class. Each source
 // initialises COM on the calling thread for the call where it needs it.
-namespace korvane::win {
+namespace korvane::platform::win {
 
 // HKLM "SYSTEM\CurrentControlSet\Services\mssmbios\Data" (64-bit view): the value "Allocation",
 // or "SMBiosData" when that is absent or empty. Nothing when the key cannot be opened or neither
@@ -30,4 +30,4 @@ bool IsLaptopChassisWmi();
 // The chassis rule on one element as WMI gives it.
 bool IsLaptopChassisType(std::int64_t chassisType);
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

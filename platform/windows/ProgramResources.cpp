@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <vector>
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 std::string FileVersionOf(const std::filesystem::path& programFile) {
     const std::wstring& file = programFile.native();
@@ -53,4 +53,4 @@ std::optional<std::string> ProgramRawData(const wchar_t* name) {
     return std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

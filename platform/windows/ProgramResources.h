@@ -5,7 +5,7 @@
 #include <string>
 
 // Resources linked into a Windows program file.
-namespace korvane::win {
+namespace korvane::platform::win {
 
 // The "FileVersion" text of the version resource of a program file, for the first entry of its
 // translation table; empty when the file has no version resource, no translation or no such text.
@@ -15,4 +15,4 @@ std::string FileVersionOf(const std::filesystem::path& programFile);
 // the build's release day; nothing when the program has none.
 std::optional<std::string> ProgramRawData(const wchar_t* name);
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

@@ -8,7 +8,7 @@
 #include <shlobj.h>
 #include <string_view>
 
-namespace korvane {
+namespace korvane::platform {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool StartDiskUtility() {
     return ShellExecuteExW(&info) != FALSE;
 }
 
-} // namespace korvane
+} // namespace korvane::platform

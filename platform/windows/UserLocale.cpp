@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace korvane {
+namespace korvane::platform {
 
 std::string GetUserDefaultLanguageCode() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
@@ -15,4 +15,4 @@ std::string GetUserDefaultLanguageCode() {
     return LanguageCodeFromLocaleName(code);
 }
 
-} // namespace korvane
+} // namespace korvane::platform

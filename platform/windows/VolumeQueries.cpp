@@ -7,7 +7,7 @@
 #include <vector>
 #include <winioctl.h>
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 namespace {
 
@@ -178,4 +178,4 @@ TCriticalErrorsSilenced::~TCriticalErrorsSilenced() {
     SetThreadErrorMode(FPrevious, nullptr);
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

@@ -7,7 +7,7 @@
 // The Win32 questions asked about one drive letter: drive type, space, label, seek penalty,
 // disk model and the disks under the volume. Volume devices are opened with no access rights,
 // which needs no elevation. Nothing here throws; each answer says when the system gave none.
-namespace korvane::win {
+namespace korvane::platform::win {
 
 // GetDriveTypeW of letter + ":\".
 unsigned DriveTypeOf(wchar_t letter);
@@ -60,4 +60,4 @@ private:
     unsigned FPrevious;
 };
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

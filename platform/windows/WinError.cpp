@@ -1,6 +1,6 @@
 #include "platform/windows/WinError.h"
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 std::error_code ErrorOf(DWORD error) {
     switch (error) {
@@ -28,4 +28,4 @@ std::error_code ErrorOf(DWORD error) {
     }
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 std::wstring LongPath(const std::filesystem::path& path) {
     std::filesystem::path full = path;
@@ -19,4 +19,4 @@ std::wstring LongPath(const std::filesystem::path& path) {
     return path_forms::WindowsLongForm(full.native());
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

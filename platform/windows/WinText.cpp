@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string AnsiCodePageToUtf8(std::string_view text) {
     return WideToUtf8(ToWide(CP_ACP, text));
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

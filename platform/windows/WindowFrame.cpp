@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace korvane {
+namespace korvane::platform {
 
 void UseDarkTitleBar(void* nativeWindow) {
     // Loaded at run time: dwmapi is missing on very old systems and the call is only cosmetic.
@@ -20,4 +20,4 @@ void UseDarkTitleBar(void* nativeWindow) {
     FreeLibrary(dwm);
 }
 
-} // namespace korvane
+} // namespace korvane::platform

@@ -5,7 +5,7 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
-namespace korvane::win {
+namespace korvane::platform::win {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::vector<std::uint8_t> WmiArrayPropertiesAsBytes(IWbemClassObject& object) {
     return bytes;
 }
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

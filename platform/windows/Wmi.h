@@ -12,7 +12,7 @@
 
 // WMI on the local computer with the current user's credentials, for the health and firmware
 // queries.
-namespace korvane::win {
+namespace korvane::platform::win {
 
 // COM for the calling thread while the object lives. A thread that already has an apartment of
 // the other kind keeps it; COM is usable either way.
@@ -54,4 +54,4 @@ std::optional<std::vector<std::int64_t>> WmiIntegerArrayProperty(IWbemClassObjec
 // Every element of every non-system array property, each taken as one byte.
 std::vector<std::uint8_t> WmiArrayPropertiesAsBytes(IWbemClassObject& object);
 
-} // namespace korvane::win
+} // namespace korvane::platform::win

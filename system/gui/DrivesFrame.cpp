@@ -216,12 +216,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
     connect(miOpen, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowInExplorer(FPopupItem->Path());
+            platform::ShowInExplorer(FPopupItem->Path());
         }
     });
     connect(miInfo, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            ShowProperties(FPopupItem->Path());
+            platform::ShowProperties(FPopupItem->Path());
         }
     });
 
@@ -490,8 +490,8 @@ void TfrDrivesFrame::SysInfoMessageHandler(const TSmBiosInfo& info) {
     ltSysInfoContent->setVisible(info.Valid);
     imgLaptop->setVisible(info.IsLaptop);
     imgDesktop->setVisible(!info.IsLaptop);
-    const auto summary = BuildSysInfoSummary(info, GetComputerNameText(), GetOSVersionText(),
-                                             Tr("expandable to").toStdString());
+    const auto summary = BuildSysInfoSummary(info, platform::GetComputerNameText(),
+                                             GetOSVersionText(), Tr("expandable to").toStdString());
     txtTitle->setText(QString::fromStdString(summary.Title)
                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtSummary->setText(QString::fromStdString(summary.SummaryText())

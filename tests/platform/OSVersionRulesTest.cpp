@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvane::os_rules {
+namespace korvane::platform::os_rules {
 namespace {
 
 struct TWindows10Case {
@@ -92,4 +92,4 @@ TEST(OSVersionRulesTest, PosixTextFromOsReleaseAndKernel) {
 }
 
 } // namespace
-} // namespace korvane::os_rules
+} // namespace korvane::platform::os_rules

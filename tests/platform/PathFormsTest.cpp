@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvane::path_forms {
+namespace korvane::platform::path_forms {
 namespace {
 
 struct TFormCase {
@@ -47,4 +47,4 @@ TEST(PathFormsTest, PosixKeysDropTrailingDelimitersButKeepTheRoot) {
 }
 
 } // namespace
-} // namespace korvane::path_forms
+} // namespace korvane::platform::path_forms

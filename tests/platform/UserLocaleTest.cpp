@@ -12,7 +12,7 @@ TEST(UserLocale, TakesTheLanguagePartOfALocaleName) {
         {"1234", "en"},        {"ast_ES", "ast"},
     };
     for (const auto& [name, code] : cases) {
-        EXPECT_EQ(LanguageCodeFromLocaleName(name), code) << name;
+        EXPECT_EQ(platform::LanguageCodeFromLocaleName(name), code) << name;
     }
 }
 

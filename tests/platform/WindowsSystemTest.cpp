@@ -29,8 +29,8 @@ TEST(WindowsSystemTest, TheUserAndTheMachineAsTheSystemReportsThem) {
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     ASSERT_TRUE(GetComputerNameW(name, &size));
-    EXPECT_FALSE(korvane::GetComputerNameText().empty());
-    EXPECT_EQ(korvane::GetComputerNameText().size(), size);
+    EXPECT_FALSE(korvane::platform::GetComputerNameText().empty());
+    EXPECT_EQ(korvane::platform::GetComputerNameText().size(), size);
 
     std::uint64_t other = 0;
     std::thread([&other] { other = CurrentThreadOsId(); }).join();

@@ -55,7 +55,7 @@ TEST(ScanSessionTest, AFinishedScanIsDoneWithItsTableFiguresAndTime) {
     EXPECT_TRUE(session.Scanner()->ScanDone());
     EXPECT_EQ(session.Scanner()->FileSizeLimit(), 100);
     // The 10-byte file lies under the limit: seen, not counted.
-    EXPECT_EQ(session.Scanner()->FolderList().Find(path_forms::NativeFolderKey(root)),
+    EXPECT_EQ(session.Scanner()->FolderList().Find(platform::path_forms::NativeFolderKey(root)),
               kFolders * 1000);
     EXPECT_EQ(session.Progress(), (TScanProgress{kFolders, kFolders + 1, kFolders * 1000}));
     EXPECT_FALSE(session.Poll());
@@ -132,7 +132,7 @@ TEST(ScanSessionTest, ARootThatCannotBeEnteredFails) {
 TEST(ScanSessionTest, ARescanMakesANewScannerAndTheOldOneKeepsItsTable) {
     ScratchFolder scratch;
     const auto root = MakeTree(scratch);
-    const auto rootKey = path_forms::NativeFolderKey(root);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root);
     TScanSession session(root);
     session.Start(0);
     PollUntilEnded(session);

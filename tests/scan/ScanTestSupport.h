@@ -40,13 +40,13 @@ inline TTableMap ScanToMap(const std::filesystem::path& root, std::int64_t limit
 inline TTableMap ExpectedTable(const std::filesystem::path& root,
                                const std::map<std::string, std::int64_t>& below) {
     TTableMap expected;
-    const auto rootKey = path_forms::NativeFolderKey(root);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root);
     for (const auto& [relative, bytes] : below) {
         expected[relative.empty() ? rootKey : rootKey + "/" + relative] = bytes;
     }
     const auto total = below.count("") != 0 ? below.at("") : 0;
-    for (auto key = path_forms::NativeParentKey(rootKey); !key.empty();
-         key = path_forms::NativeParentKey(key)) {
+    for (auto key = platform::path_forms::NativeParentKey(rootKey); !key.empty();
+         key = platform::path_forms::NativeParentKey(key)) {
         expected[key] = total;
     }
     return expected;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // Folder keys below the scan root, relative to it with "/" between names ("" is the root), so the
 // same tree gives the same table on every system.
 std::map<std::string, std::int64_t> RelativeTable(const TScanner& scanner, const fs::path& root) {
-    const auto rootKey = path_forms::NativeFolderKey(root);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root);
     std::map<std::string, std::int64_t> table;
     scanner.FolderList().ForEach([&](const TNativeString& key, std::int64_t bytes) {
         if (key == rootKey) {
@@ -56,7 +56,8 @@ TEST(ScannerSameTreeTest, TheTreeGivesTheSameTableOnEverySystem) {
     ASSERT_TRUE(scanner.ScanDone());
     EXPECT_EQ(RelativeTable(scanner, root), expected);
     // The folders above the root carry what this scan counted, up to the top of the file system.
-    const auto parentKey = path_forms::NativeParentKey(path_forms::NativeFolderKey(root));
+    const auto parentKey =
+        platform::path_forms::NativeParentKey(platform::path_forms::NativeFolderKey(root));
     EXPECT_EQ(scanner.FolderList().Find(parentKey), expected[""]);
 }
 

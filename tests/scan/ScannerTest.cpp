@@ -148,7 +148,7 @@ TEST(ScannerTest, WalksChainsDeeperAndLongerThanAnyPathAndKeysThem) {
     scanner.Wait();
     ASSERT_TRUE(scanner.ScanDone());
     const auto& table = scanner.FolderList();
-    const auto rootKey = path_forms::NativeFolderKey(root);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root);
     // Folders at or above level L hold the bottom file and every side branch from L down.
     const auto expectedAt = [](std::size_t level) {
         return std::int64_t{5} +
@@ -315,7 +315,7 @@ TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) 
     finished.Wait();
     finished.Stop();
     EXPECT_TRUE(finished.ScanDone());
-    EXPECT_EQ(finished.FolderList().Find(path_forms::NativeFolderKey(root)), 1000);
+    EXPECT_EQ(finished.FolderList().Find(platform::path_forms::NativeFolderKey(root)), 1000);
     EXPECT_EQ(finished.Progress().Files, 1000);
     EXPECT_EQ(finished.Progress().Folders, 1020);
 }
@@ -324,7 +324,7 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/f", 10);
-    const auto rootKey = path_forms::NativeFolderKey(root);
+    const auto rootKey = platform::path_forms::NativeFolderKey(root);
 
     TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr};
     item.Scanner = std::make_shared<TScanner>();

@@ -119,7 +119,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     txtVersion = new TLinkText(this);
     txtVersion->setFont(AppFont(TFontFace::ffAbout, 14));
     txtVersion->SetTextColor(QColor(colors::kDimText));
-    connect(txtVersion, &TLinkText::LinkClick, this, [] { OpenUrl(GetWebSiteUrl()); });
+    connect(txtVersion, &TLinkText::LinkClick, this, [] { platform::OpenUrl(GetWebSiteUrl()); });
     formLayout->addWidget(txtVersion, 0, Qt::AlignHCenter);
     formLayout->addStretch(1);
 

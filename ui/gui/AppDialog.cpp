@@ -243,7 +243,7 @@ void TAppDialog::ButtonMouseDown() {
 
 void TAppDialog::txtViewLogClick() {
     AppLog().Commit();
-    if (!OpenWithFallback(AppLog().LogFileName())) {
+    if (!platform::OpenWithFallback(AppLog().LogFileName())) {
         ShowMsgDialog(mtError, "No program was found to open the log file.", {"OK"}, 1, false);
     }
 }

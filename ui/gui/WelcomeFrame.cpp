@@ -147,7 +147,7 @@ void TfrWelcomeFrame::FrameResized() {
 }
 
 void TfrWelcomeFrame::txtWeRecommendClick() {
-    StartDiskUtility();
+    platform::StartDiskUtility();
 }
 
 } // namespace korvane
