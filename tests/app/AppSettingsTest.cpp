@@ -1,7 +1,7 @@
 #include "app/AppSettings.h"
 
-#include "common/LanguageController.h"
 #include "base/TextEncoding.h"
+#include "common/LanguageController.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "app/cli/DeleteCommand.h"
 
+#include "support/CommandRun.h"
 #include "support/ScratchFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -20,31 +21,11 @@ namespace fs = std::filesystem;
 using korvane::testing::ScratchFolder;
 using korvane::testing::SnapshotTree;
 
-struct TRun {
-    int Code = 0;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
-TRun Delete(const std::vector<std::string>& paths) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
+korvane::testing::TCommandRun Delete(const std::vector<std::string>& paths) {
     std::vector<std::string_view> args{"--permanently"};
     args.insert(args.end(), paths.begin(), paths.end());
-    TRun run;
-    run.Code = RunDeleteCommand(args, out.get(), err.get());
-    run.Out = ReadAll(out.get());
-    run.Err = ReadAll(err.get());
-    return run;
+    return korvane::testing::RunCapturing(
+        [&](std::FILE* out, std::FILE* err) { return RunDeleteCommand(args, out, err); });
 }
 
 // Each path that cannot be deleted gets its own line and reason; the valid paths around it are

@@ -1,5 +1,7 @@
 #include "app/cli/DrivesCommand.h"
 
+#include "support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,31 +11,12 @@
 namespace korvane::cli {
 namespace {
 
-struct TRun {
-    int Code = 0;
-    std::string Out;
-    std::string Err;
-};
+using korvane::testing::RunCapturing;
 
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
-TRun RunCommand(int (*command)(TCommandArgs, std::FILE*, std::FILE*),
-                std::initializer_list<std::string_view> args) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
+testing::TCommandRun RunCommand(int (*command)(TCommandArgs, std::FILE*, std::FILE*),
+                                std::initializer_list<std::string_view> args) {
     const std::vector<std::string_view> list(args);
-    TRun run;
-    run.Code = command(list, out.get(), err.get());
-    run.Out = ReadAll(out.get());
-    run.Err = ReadAll(err.get());
-    return run;
+    return RunCapturing([&](std::FILE* out, std::FILE* err) { return command(list, out, err); });
 }
 
 TEST(DrivesCommandTest, ListsDrivesAsLinesOrJson) {

@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "support/CommandRun.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,8 @@ namespace {
 
 using TFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-struct TRun {
-    int Code = 0;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
+using korvane::testing::ReadAll;
+using TRun = korvane::testing::TCommandRun;
 
 // Runs the program's command line args, its output going to out.
 TRun RunWithOutput(const std::vector<std::string>& args, std::FILE* out) {
