@@ -1,6 +1,7 @@
 #include "platform/Drives.h"
 
 #include "platform/posix/MountTable.h"
+#include "platform/posix/VolumeSpace.h"
 
 #include <chrono>
 #include <future>
@@ -12,16 +13,15 @@ namespace korvane::platform {
 
 namespace {
 
-// Total and free bytes from the volume's own block counts: f_bfree, not the caller's share.
 bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
     struct statvfs facts {};
     if (statvfs(mountPoint.c_str(), &facts) != 0) {
         return false;
     }
-    const auto unit =
-        static_cast<std::int64_t>(facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize);
-    total = static_cast<std::int64_t>(facts.f_blocks) * unit;
-    free = static_cast<std::int64_t>(facts.f_bfree) * unit;
+    const auto space = SpaceForCaller({facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize,
+                                       facts.f_blocks, facts.f_bfree, facts.f_bavail});
+    total = space.Total;
+    free = space.Free;
     return true;
 }
 
