@@ -4,6 +4,7 @@
 #include "common/CommonUtils.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/ComputerName.h"
+#include "platform/PathForms.h"
 #include "platform/ShellActions.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/ScanSession.h"
@@ -44,7 +45,11 @@ QString FromNative(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// Folder keys as the list compares them: without a trailing delimiter, letter case ignored.
+// Folder keys as the list compares them: without a trailing delimiter, letter case compared as
+// the system's file systems compare it.
+constexpr Qt::CaseSensitivity kListKeyCase =
+    platform::path_forms::kNativeNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
 QString ListKey(QString path) {
     while (path.size() > 1 &&
            (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) {
@@ -297,7 +302,7 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
 }
 
 bool TfrDrivesFrame::IsListed(const QString& path) const {
-    return FFolders.contains(ListKey(path), Qt::CaseInsensitive);
+    return FFolders.contains(ListKey(path), kListKeyCase);
 }
 
 int TfrDrivesFrame::ItemCount() const {
@@ -473,7 +478,7 @@ void TfrDrivesFrame::miRemoveClick() {
         item->CancelScan();
         const auto key = ListKey(FromNative(item->Path()));
         for (int i = 0; i < FFolders.size(); ++i) {
-            if (FFolders[i].compare(key, Qt::CaseInsensitive) == 0) {
+            if (FFolders[i].compare(key, kListKeyCase) == 0) {
                 FFolders.removeAt(i);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "system/gui/DrivesFrame.h"
 
 #include "app/AppMessages.h"
+#include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "support/ScratchFolder.h"
 #include "system/SmBios.h"
@@ -76,7 +77,7 @@ private slots:
     void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
-    void foldersAreListedOnceRegardlessOfCase();
+    void foldersAreListedOnceInTheSystemsLetterCase();
     void badgeColours();
     void usedSpaceBarColours();
     void systemSummaryArrivesByMessage();
@@ -204,15 +205,29 @@ void DrivesFrameTest::popupMenuEnablingRules() {
     QCOMPARE(page->ItemCount(), 2);
 }
 
-void DrivesFrameTest::foldersAreListedOnceRegardlessOfCase() {
+// "/data/A" and "/data/a" are two folders on Linux and one on Windows.
+void DrivesFrameTest::foldersAreListedOnceInTheSystemsLetterCase() {
     testing::ScratchFolder scratch;
-    const auto path = Native(scratch.Path());
+    const auto path = Native(scratch.Path() / "Data");
+    const auto other = Native(scratch.Path() / "data");
+    const int folders = platform::path_forms::kNativeNamesIgnoreCase ? 1 : 2;
     auto page = MakePage({Drive("/", "", 1000, 500)},
-                         {path, path.toUpper(), path + QStringLiteral("/"), QStringLiteral("/")});
-    QCOMPARE(page->ItemCount(), 2);
+                         {path, other, path + QStringLiteral("/"), QStringLiteral("/")});
+    QCOMPARE(page->ItemCount(), 1 + folders);
     QCOMPARE(page->Item(1)->Detail()->text(), path);
+    if (folders == 2) {
+        QCOMPARE(page->Item(2)->Detail()->text(), other);
+    }
     page->ScanFolderButton()->click();
-    QCOMPARE(page->ItemCount(), 2);
+    QCOMPARE(page->ItemCount(), 1 + folders);
+    // Removing one leaves the other listed.
+    page->Item(1)->PopupButton()->click();
+    page->RemoveAction()->trigger();
+    page->DrivePopupMenu()->hide();
+    QCOMPARE(page->ItemCount(), folders);
+    if (folders == 2) {
+        QCOMPARE(page->Item(1)->Detail()->text(), other);
+    }
 }
 
 void DrivesFrameTest::badgeColours() {
