@@ -1,5 +1,6 @@
 #include "platform/Drives.h"
 
+#include "platform/posix/FileSystemLabel.h"
 #include "platform/posix/MountTable.h"
 #include "platform/posix/VolumeSpace.h"
 
@@ -64,8 +65,17 @@ std::optional<TDriveFacts> DescribeVolume(const TMountedVolume& volume) {
     facts.MountPoint = volume.MountPoint;
     facts.Kind = volume.Kind;
     facts.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
-    if (!volume.Label.empty()) {
-        facts.Label = volume.Label;
+    auto label = volume.Label;
+    // Without udev's database (containers, minimal systems) a local file system is asked itself,
+    // then the by-label links are looked at; a share is never asked, as it may not answer.
+    if (label.empty() && !volume.DeviceName.empty()) {
+        label = ReadFileSystemLabel(volume.MountPoint);
+        if (label.empty()) {
+            label = LinkedLabel("/", volume.DeviceName);
+        }
+    }
+    if (!label.empty()) {
+        facts.Label = std::move(label);
     }
     facts.Vendor = volume.Vendor;
     facts.Product = volume.Product;
