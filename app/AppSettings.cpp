@@ -27,6 +27,10 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
+// One key a folder, numbered from 1 in the order they were added: a path may hold any character
+// a list separator could be.
+constexpr std::string_view kFoldersSection = "Folders";
+constexpr std::string_view kFolderKey = "Folder";
 
 // The program writes a few dozen bytes; a file far beyond that is not a settings file, and reading
 // it whole would cost the start seconds and gigabytes.
@@ -87,6 +91,13 @@ std::runtime_error ReadFailure(const platform::TRegularFileRead& read, const fs:
     default:
         return std::system_error(read.Error, "cannot read " + name);
     }
+}
+
+// A line of the file cannot hold a line break, and reading trims the blanks at its ends.
+bool KeepableValue(std::string_view value) {
+    const auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    return !value.empty() && !blankOrControl(value.front()) && !blankOrControl(value.back()) &&
+           std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 } // namespace
@@ -151,6 +162,17 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
         const auto language = document.Value(kSection, kLanguageKey);
         SetCurrentLanguage(language ? AsciiLowerCase(*language)
                                     : platform::GetUserDefaultLanguageCode());
+        FAddedFolders.clear();
+        for (std::size_t i = 1;; ++i) {
+            const auto folder =
+                document.Value(kFoldersSection, std::string(kFolderKey) + std::to_string(i));
+            if (!folder) {
+                break;
+            }
+            if (!folder->empty()) {
+                FAddedFolders.push_back(*folder);
+            }
+        }
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load settings", e);
         return;
@@ -161,6 +183,15 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
 std::string TAppSettings::SaveToText(std::string_view oldContent) const {
     auto document = TIniDocument::Parse(DecodeSettingsText(oldContent));
     document.SetValue(kSection, kLanguageKey, CurrentLanguage());
+    // A folder removed since the last save must not come back from a stale key.
+    document.ClearSection(kFoldersSection);
+    std::size_t number = 0;
+    for (const auto& folder : FAddedFolders) {
+        if (KeepableValue(folder)) {
+            document.SetValue(kFoldersSection, std::string(kFolderKey) + std::to_string(++number),
+                              folder);
+        }
+    }
     return std::string(kUtf8Bom) + document.ToText();
 }
 
@@ -218,6 +249,7 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
 
 void TAppSettings::ResetToDefaults() {
     SetCurrentLanguage(platform::GetUserDefaultLanguageCode());
+    FAddedFolders.clear();
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

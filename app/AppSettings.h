@@ -6,21 +6,28 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
 // Sent, without payload, with the settings as sender, after the settings were loaded or reset.
 class TSettingsChangedMessage : public TMessage {};
 
-// The user's preferences in KorvaneApp.appsettings under the per-user application-data folder.
-// The only one is the interface language, which the language controller holds: the settings read
-// it from there and hand it over. Failures never reach the user; they go to the log.
+// The user's preferences in KorvaneApp.appsettings under the per-user application-data folder:
+// the interface language, which the language controller holds (the settings read it from there
+// and hand it over), and the folders the user added to the drives page. Failures never reach the
+// user; they go to the log.
 class TAppSettings {
 public:
     static std::filesystem::path SettingsFileName();
 
     std::string CurrentLanguage() const;
     void SetCurrentLanguage(const std::string& code);
+
+    // The added folders in the order they were added, as UTF-8 paths. A path that begins or ends
+    // with a blank or holds a line break is not saved: a line of the file cannot keep it.
+    const std::vector<std::string>& AddedFolders() const { return FAddedFolders; }
+    void SetAddedFolders(std::vector<std::string> folders) { FAddedFolders = std::move(folders); }
 
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
@@ -51,6 +58,7 @@ private:
     void LoadFromBytes(std::string_view bytes);
 
     std::filesystem::path FLoadedFileName;
+    std::vector<std::string> FAddedFolders;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

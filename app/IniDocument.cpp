@@ -114,6 +114,12 @@ void TIniDocument::SetValue(std::string_view section, std::string_view key,
     found->Lines.push_back(TLine{std::string(key), std::string(value)});
 }
 
+void TIniDocument::ClearSection(std::string_view section) {
+    if (auto* found = FindSection(section)) {
+        found->Lines.clear();
+    }
+}
+
 std::string TIniDocument::ToText() const {
     std::string text;
     for (const auto& section : FSections) {

@@ -23,6 +23,9 @@ public:
     // a new section to the end of the document.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
+    // Empties the section in place, keeping its position; nothing happens when there is none.
+    void ClearSection(std::string_view section);
+
     std::string ToText() const;
 
 private:

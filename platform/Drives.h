@@ -28,7 +28,8 @@ struct TDriveFacts {
     // fixed drives report them.
     std::string Vendor;
     std::string Product;
-    // Sizes counted from the volume's free blocks, not from the caller's quota.
+    // Sizes as the caller sees them: free is what the caller may still write, and the total is
+    // that plus what is used, so space reserved for the administrator counts in neither.
     std::int64_t TotalBytes = 0;
     std::int64_t FreeBytes = 0;
 };

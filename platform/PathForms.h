@@ -39,6 +39,14 @@ TNativeString NativeParentKey(TNativeStringView key);
 // The parent's key is always a prefix of the key: its length, 0 at the top.
 std::size_t NativeParentKeyLength(TNativeStringView key);
 
+// Whether two paths that differ only in letter case name the same item: Windows' file systems
+// ignore the case, POSIX ones tell the names apart.
+#if defined(_WIN32)
+inline constexpr bool kNativeNamesIgnoreCase = true;
+#else
+inline constexpr bool kNativeNamesIgnoreCase = false;
+#endif
+
 bool IsNativeDelimiter(TNativeChar c);
 TNativeString NativeLongForm(TNativeStringView path);
 TNativeString NativeShortForm(TNativeStringView path);

@@ -1,6 +1,8 @@
 #include "platform/Drives.h"
 
+#include "platform/posix/FileSystemLabel.h"
 #include "platform/posix/MountTable.h"
+#include "platform/posix/VolumeSpace.h"
 
 #include <chrono>
 #include <future>
@@ -12,16 +14,15 @@ namespace korvane::platform {
 
 namespace {
 
-// Total and free bytes from the volume's own block counts: f_bfree, not the caller's share.
 bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
     struct statvfs facts {};
     if (statvfs(mountPoint.c_str(), &facts) != 0) {
         return false;
     }
-    const auto unit =
-        static_cast<std::int64_t>(facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize);
-    total = static_cast<std::int64_t>(facts.f_blocks) * unit;
-    free = static_cast<std::int64_t>(facts.f_bfree) * unit;
+    const auto space = SpaceForCaller({facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize,
+                                       facts.f_blocks, facts.f_bfree, facts.f_bavail});
+    total = space.Total;
+    free = space.Free;
     return true;
 }
 
@@ -64,8 +65,17 @@ std::optional<TDriveFacts> DescribeVolume(const TMountedVolume& volume) {
     facts.MountPoint = volume.MountPoint;
     facts.Kind = volume.Kind;
     facts.SSD = volume.Kind == TDriveKind::Fixed && volume.SSD;
-    if (!volume.Label.empty()) {
-        facts.Label = volume.Label;
+    auto label = volume.Label;
+    // Without udev's database (containers, minimal systems) a local file system is asked itself,
+    // then the by-label links are looked at; a share is never asked, as it may not answer.
+    if (label.empty() && !volume.DeviceName.empty()) {
+        label = ReadFileSystemLabel(volume.MountPoint);
+        if (label.empty()) {
+            label = LinkedLabel("/", volume.DeviceName);
+        }
+    }
+    if (!label.empty()) {
+        facts.Label = std::move(label);
     }
     facts.Vendor = volume.Vendor;
     facts.Product = volume.Product;

@@ -396,6 +396,7 @@ bool ClassifyMount(const TMountEntry& mount, const TBlockDevices& devices, TMoun
     if (!disks.empty()) {
         devices.ReadModel(disks.front(), volume.Vendor, volume.Product);
     }
+    volume.DeviceName = device->Name;
     const auto number = devices.Number(*device);
     auto label = devices.UdevProperty(number, "ID_FS_LABEL_ENC");
     volume.Label = label.empty() ? devices.UdevProperty(number, "ID_FS_LABEL") : UnescapeHex(label);

@@ -39,6 +39,9 @@ struct TMountedVolume {
     std::string FsType;
     TDriveKind Kind = TDriveKind::Fixed;
     bool SSD = false;
+    // The block device's kernel name ("sdb1", "dm-0"); empty for shares, ZFS and RAM disks.
+    std::string DeviceName;
+    // The label udev's database gives, empty without one.
     std::string Label;
     // The first disk's vendor and model files, trimmed; both empty when the disk has no model
     // file, and the vendor empty when it names no maker.

@@ -223,6 +223,17 @@ bool TDriveListItem::Tick() {
     return changed;
 }
 
+void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+    if (!FDriveInfo) {
+        return;
+    }
+    auto drive = std::make_shared<TDriveInfo>(*FDriveInfo);
+    drive->TotalSpace = totalSpace;
+    drive->FreeSpace = freeSpace;
+    FDriveInfo = std::move(drive);
+    ApplyItemStyle();
+}
+
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
     SetSplitButtonColors(scanbtn, popbtn, colors);
     scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
@@ -267,6 +278,16 @@ void TDriveListItem::ApplyItemStyle() {
     }
     button->setFixedWidth(widest + kButtonPadding);
 
+    // While a scan runs, its counter text takes the room of the longest it will need, so that
+    // the bar beside it keeps its width as the counts grow.
+    if (inProgress) {
+        progresstext->setFixedWidth(
+            QFontMetrics(progresstext->font())
+                .horizontalAdvance(CounterText(999'999'999, 999'999'999'999)));
+    } else {
+        progresstext->setMinimumWidth(0);
+        progresstext->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     if (inProgress) {
         cancelbtn->setText(Tr("Cancel"));
         DrawScanProgress();
@@ -286,19 +307,22 @@ void TDriveListItem::ApplyItemStyle() {
     }
 }
 
+QString TDriveListItem::CounterText(std::int64_t files, std::int64_t bytes) {
+    return Tr("Scanning...") + QStringLiteral("  ") +
+           Tr("%s files")
+               .replace(QStringLiteral("%s"), QString::fromStdString(GroupedNumber(files))) +
+           QStringLiteral(", ") + QString::fromStdString(FormatSize(bytes));
+}
+
 void TDriveListItem::DrawScanProgress() {
     progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(progresstext, kScanningText);
-    QString caption = Tr("Scanning...");
     if (FSession.Scanner()) {
         const auto counted = FSession.Progress();
-        caption += QStringLiteral("  ") +
-                   Tr("%s files")
-                       .replace(QStringLiteral("%s"),
-                                QString::fromStdString(GroupedNumber(counted.Files))) +
-                   QStringLiteral(", ") + QString::fromStdString(FormatSize(counted.Bytes));
+        progresstext->setText(CounterText(counted.Files, counted.Bytes));
+    } else {
+        progresstext->setText(Tr("Scanning..."));
     }
-    progresstext->setText(caption);
     progressfg->ShowScanProgress(FProgressIndex);
 }
 

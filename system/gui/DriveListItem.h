@@ -82,6 +82,8 @@ public:
     bool Tick();
 
     void ApplyItemStyle();
+    // New figures of the drive, read again; the record handed out before keeps the old ones.
+    void SetDriveSpace(std::int64_t totalSpace, std::int64_t freeSpace);
 
     QPushButton* ScanButton() const { return scanbtn; }
     QPushButton* PopupButton() const { return popbtn; }
@@ -99,6 +101,8 @@ signals:
 
 private:
     void ApplyButtonColors(const TButtonColors& colors);
+    // "Scanning...  1 234 files, 5.6 MB"
+    static QString CounterText(std::int64_t files, std::int64_t bytes);
     // The running-scan animation and the live counters of the scan.
     void DrawScanProgress();
 

@@ -1,9 +1,12 @@
 #include "system/gui/DrivesFrame.h"
 
 #include "app/AppMessages.h"
+#include "app/AppSettings.h"
+#include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/ComputerName.h"
+#include "platform/PathForms.h"
 #include "platform/ShellActions.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/ScanSession.h"
@@ -27,6 +30,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,7 +48,11 @@ QString FromNative(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// Folder keys as the list compares them: without a trailing delimiter, letter case ignored.
+// Folder keys as the list compares them: without a trailing delimiter, letter case compared as
+// the system's file systems compare it.
+constexpr Qt::CaseSensitivity kListKeyCase =
+    platform::path_forms::kNativeNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
 QString ListKey(QString path) {
     while (path.size() > 1 &&
            (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) {
@@ -66,12 +74,13 @@ QPushButton* BottomButton(const char* objectName, QWidget* parent) {
 } // namespace
 
 TfrDrivesFrame::TfrDrivesFrame(QWidget* owner)
-    : TfrDrivesFrame(TOptions{GetDriveList(), true}, owner) {}
+    : TfrDrivesFrame(TOptions{GetDriveList(), true, true}, owner) {}
 
 TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     : QWidget(owner), FFolderChooser([this](const QString& title, QStringList& folders) {
           return SelectFolders(this, title, QString(), folders, true);
-      }) {
+      }),
+      FRememberFolders(options.RememberFolders) {
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssDrivesPage);
@@ -239,6 +248,11 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
             [sendStep] { sendStep(TCurrentStep::csSuperFetch); });
 
     BuildDriveList(options.Drives);
+    if (FRememberFolders) {
+        for (const auto& folder : AppSettings().AddedFolders()) {
+            AddFolder(QString::fromStdString(folder));
+        }
+    }
     tbFileSizeChange();
 
     FSysInfoSubscription =
@@ -274,6 +288,57 @@ void TfrDrivesFrame::StartReadSysInfoTask() {
     }).detach();
 }
 
+// Back on the page, typically after a deletion on the results page, the drives' figures are read
+// again. Off the interface thread: a share may take seconds to answer.
+void TfrDrivesFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    if (FShownBefore) {
+        StartReadDriveSpaceTask();
+    }
+    FShownBefore = true;
+}
+
+// The reader only reads; the figures are handed to the interface thread, where a page gone by
+// then is no longer found.
+void TfrDrivesFrame::StartReadDriveSpaceTask() {
+    std::vector<std::filesystem::path> roots;
+    for (const auto* item : Items()) {
+        if (item->IsDriveItem()) {
+            roots.push_back(item->Path());
+        }
+    }
+    QPointer<QApplication> application(qobject_cast<QApplication*>(QApplication::instance()));
+    QPointer<TfrDrivesFrame> page(this);
+    std::thread([application, page, roots = std::move(roots)] {
+        std::vector<TDriveInfo> drives(roots.size());
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            GetDriveInfo(roots[i], drives[i]);
+        }
+        if (application.isNull()) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application.data(),
+            [page, roots, drives] {
+                if (page.isNull()) {
+                    return;
+                }
+                for (auto* item : page->Items()) {
+                    for (std::size_t i = 0; i < roots.size(); ++i) {
+                        if (item->IsDriveItem() && item->Path() == roots[i] &&
+                            drives[i].TotalSpace > 0) {
+                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].FreeSpace);
+                        }
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
 void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
     for (const auto& drive : drives) {
         const auto path = FromNative(drive.Path);
@@ -297,7 +362,7 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
 }
 
 bool TfrDrivesFrame::IsListed(const QString& path) const {
-    return FFolders.contains(ListKey(path), Qt::CaseInsensitive);
+    return FFolders.contains(ListKey(path), kListKeyCase);
 }
 
 int TfrDrivesFrame::ItemCount() const {
@@ -327,14 +392,46 @@ void TfrDrivesFrame::btnScanFolderClick() {
     if (!FFolderChooser || !FFolderChooser(Tr("Select one or more folders"), folders)) {
         return;
     }
+    bool added = false;
     for (const auto& folder : folders) {
-        if (folder.isEmpty() || IsListed(folder)) {
-            continue;
-        }
-        AddItem(new TDriveListItem(std::filesystem::path(folder.toStdString()), nullptr,
-                                   Tr("Folder"), folder, DriveList));
-        FFolders.append(ListKey(folder));
+        added = AddFolder(folder) != nullptr || added;
     }
+    if (!added) {
+        return;
+    }
+    // New entries go to the end of the list, which may lie below its visible part.
+    DriveList->scrollToItem(DriveList->item(DriveList->count() - 1));
+    RememberAddedFolders();
+}
+
+// The entry is titled with the folder's own name; the whole path is its detail line.
+TDriveListItem* TfrDrivesFrame::AddFolder(const QString& folder) {
+    if (folder.isEmpty() || IsListed(folder)) {
+        return nullptr;
+    }
+    const auto path = std::filesystem::path(folder.toStdString());
+    const auto name =
+        std::filesystem::path(platform::path_forms::NativeLastComponent(path.native()));
+    auto* item = new TDriveListItem(path, nullptr, QString::fromStdString(PathToUtf8(name)), folder,
+                                    DriveList);
+    AddItem(item);
+    FFolders.append(ListKey(folder));
+    return item;
+}
+
+// Saved at once, so that a folder outlives a program that ends without closing its window.
+void TfrDrivesFrame::RememberAddedFolders() {
+    if (!FRememberFolders) {
+        return;
+    }
+    std::vector<std::string> folders;
+    for (const auto* item : Items()) {
+        if (!item->IsDriveItem()) {
+            folders.push_back(PathToUtf8(item->Path()));
+        }
+    }
+    AppSettings().SetAddedFolders(std::move(folders));
+    AppSettings().SaveSettings();
 }
 
 void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
@@ -473,7 +570,7 @@ void TfrDrivesFrame::miRemoveClick() {
         item->CancelScan();
         const auto key = ListKey(FromNative(item->Path()));
         for (int i = 0; i < FFolders.size(); ++i) {
-            if (FFolders[i].compare(key, Qt::CaseInsensitive) == 0) {
+            if (FFolders[i].compare(key, kListKeyCase) == 0) {
                 FFolders.removeAt(i);
                 break;
             }
@@ -483,6 +580,7 @@ void TfrDrivesFrame::miRemoveClick() {
         delete DriveList->takeItem(row);
         break;
     }
+    RememberAddedFolders();
     UpdateFileSizeEnabled();
 }
 
@@ -514,9 +612,6 @@ void TfrDrivesFrame::UpdateTranslation() {
                                20);
     }
     for (auto* item : Items()) {
-        if (!item->IsDriveItem()) {
-            item->Caption()->setText(Tr("Folder"));
-        }
         item->ApplyItemStyle();
     }
     tbFileSizeChange();

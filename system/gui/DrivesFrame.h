@@ -37,6 +37,8 @@ public:
         std::vector<TDriveInfo> Drives;
         // Reads the system summary on a background thread and shows it when it arrives.
         bool ReadSystemSummary = true;
+        // Lists the folders the settings keep and keeps the added ones there.
+        bool RememberFolders = false;
     };
 
     explicit TfrDrivesFrame(QWidget* owner = nullptr);
@@ -68,6 +70,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +79,8 @@ private:
     void BuildDriveList(const std::vector<TDriveInfo>& drives);
     void AddItem(TDriveListItem* item);
     bool IsListed(const QString& path) const;
+    TDriveListItem* AddFolder(const QString& folder);
+    void RememberAddedFolders();
     void btnScanFolderClick();
     void btnSettingsClick();
     void tbFileSizeChange();
@@ -89,9 +94,12 @@ private:
     void UpdateFileSizeEnabled();
     void SysInfoMessageHandler(const TSmBiosInfo& info);
     void StartReadSysInfoTask();
+    void StartReadDriveSpaceTask();
     std::vector<TDriveListItem*> Items() const;
 
     TFolderChooser FFolderChooser;
+    bool FRememberFolders = false;
+    bool FShownBefore = false;
     QStringList FFolders;
     TDriveListItem* FPopupItem = nullptr;
     TSubscription FSysInfoSubscription;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -191,6 +192,33 @@ TEST_F(AppSettingsTest, NewKeysAndSectionsGoToTheEnd) {
               "\xEF\xBB\xBF[Other]\r\nKey=1\r\n\r\n[Preferences]\r\nLanguage=fr\r\n\r\n");
     EXPECT_EQ(FSettings.SaveToText("[PREFERENCES]\r\nColour=blue\r\n"),
               "\xEF\xBB\xBF[PREFERENCES]\r\nColour=blue\r\nLanguage=fr\r\n\r\n");
+}
+
+// The added folders come back in their order; a shorter list leaves no stale key behind, and the
+// other sections stay.
+TEST_F(AppSettingsTest, KeepsTheAddedFoldersBesideTheOtherSections) {
+    const auto fileName = FFolder.Path() / "KorvaneApp.appsettings";
+    WriteBytes(fileName, "[Other]\r\nKey=1\r\n[Preferences]\r\nLanguage=en\r\n");
+    FSettings.LoadFromFile(fileName);
+    EXPECT_TRUE(FSettings.AddedFolders().empty());
+    FSettings.SetAddedFolders({"/data/A", "/data/a", "/home/user/Bilder \xC3\xA4", " /lead"});
+    FSettings.SaveToFile(fileName);
+
+    FSettings.SetAddedFolders({});
+    FSettings.LoadFromFile(fileName);
+    EXPECT_EQ(FSettings.AddedFolders(),
+              (std::vector<std::string>{"/data/A", "/data/a", "/home/user/Bilder \xC3\xA4"}));
+
+    FSettings.SetAddedFolders({"/data/a"});
+    FSettings.SaveToFile(fileName);
+    EXPECT_EQ(ReadBytes(fileName), "\xEF\xBB\xBF[Other]\r\nKey=1\r\n\r\n"
+                                   "[Preferences]\r\nLanguage=en\r\n\r\n"
+                                   "[Folders]\r\nFolder1=/data/a\r\n\r\n");
+    FSettings.SetAddedFolders({});
+    FSettings.SaveToFile(fileName);
+    FSettings.SetAddedFolders({"/stale"});
+    FSettings.LoadFromFile(fileName);
+    EXPECT_TRUE(FSettings.AddedFolders().empty());
 }
 
 TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {

@@ -11,11 +11,15 @@
 #include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -101,6 +105,42 @@ private slots:
             const auto point = at(picture.size());
             QVERIFY2(picture.pixelColor(point).rgba() == background, name);
         }
+    }
+
+    // A disabled menu item is drawn in the dimmed colour, an enabled one in the text colour; a
+    // checked box shows a white tick on its blue fill.
+    void disabledMenuItemsAndCheckedBoxesShowTheirState() {
+        ApplyAppStyle(*qApp);
+        const auto brightest = [](const QImage& picture, QRect area) {
+            int lightness = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    lightness = std::max(lightness, picture.pixelColor(x, y).lightness());
+                }
+            }
+            return lightness;
+        };
+        QMenu menu;
+        auto* enabled = menu.addAction(QStringLiteral("Open ..."));
+        auto* disabled = menu.addAction(QStringLiteral("Rescan"));
+        disabled->setEnabled(false);
+        menu.ensurePolished();
+        menu.resize(menu.sizeHint());
+        const auto picture = menu.grab().toImage();
+        const int enabledText = brightest(picture, menu.actionGeometry(enabled));
+        const int disabledText = brightest(picture, menu.actionGeometry(disabled));
+        // Antialiasing leaves a glyph's edges between text and background, never beyond.
+        QVERIFY(std::abs(enabledText - QColor(colors::kText).lightness()) <= 8);
+        QVERIFY(std::abs(disabledText - QColor(colors::kDisabledText).lightness()) <= 8);
+
+        QCheckBox box(QStringLiteral("Check"));
+        box.resize(box.sizeHint());
+        box.setChecked(false);
+        const int clear = brightest(box.grab().toImage(), QRect(0, 0, 16, box.height()));
+        box.setChecked(true);
+        const int ticked = brightest(box.grab().toImage(), QRect(0, 0, 16, box.height()));
+        QVERIFY(clear < 200);
+        QVERIFY(ticked > 240);
     }
 };
 

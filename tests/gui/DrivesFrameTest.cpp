@@ -1,6 +1,8 @@
 #include "system/gui/DrivesFrame.h"
 
 #include "app/AppMessages.h"
+#include "app/AppSettings.h"
+#include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "support/ScratchFolder.h"
 #include "system/SmBios.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -76,7 +79,10 @@ private slots:
     void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
-    void foldersAreListedOnceRegardlessOfCase();
+    void foldersAreListedOnceInTheSystemsLetterCase();
+    void addedFoldersShowTheirNamesAndOutliveThePage();
+    void aNewFolderBelowTheFoldIsScrolledIntoView();
+    void driveFiguresAreReadAgainWhenThePageReturns();
     void badgeColours();
     void usedSpaceBarColours();
     void systemSummaryArrivesByMessage();
@@ -90,7 +96,7 @@ void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
     auto page = MakePage({}, {Native(scratch.Path())});
     QCOMPARE(page->ItemCount(), 1);
     auto* item = page->Item(0);
-    QCOMPARE(item->Caption()->text(), QStringLiteral("Folder"));
+    QCOMPARE(item->Caption()->text(), QString::fromStdString(scratch.Path().filename().string()));
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
     QCOMPARE(item->ScanButton()->property("gradientSet").toString(), QStringLiteral("grey"));
 
@@ -204,15 +210,93 @@ void DrivesFrameTest::popupMenuEnablingRules() {
     QCOMPARE(page->ItemCount(), 2);
 }
 
-void DrivesFrameTest::foldersAreListedOnceRegardlessOfCase() {
+// "/data/A" and "/data/a" are two folders on Linux and one on Windows.
+void DrivesFrameTest::foldersAreListedOnceInTheSystemsLetterCase() {
     testing::ScratchFolder scratch;
-    const auto path = Native(scratch.Path());
+    const auto path = Native(scratch.Path() / "Data");
+    const auto other = Native(scratch.Path() / "data");
+    const int folders = platform::path_forms::kNativeNamesIgnoreCase ? 1 : 2;
     auto page = MakePage({Drive("/", "", 1000, 500)},
-                         {path, path.toUpper(), path + QStringLiteral("/"), QStringLiteral("/")});
-    QCOMPARE(page->ItemCount(), 2);
+                         {path, other, path + QStringLiteral("/"), QStringLiteral("/")});
+    QCOMPARE(page->ItemCount(), 1 + folders);
     QCOMPARE(page->Item(1)->Detail()->text(), path);
+    if (folders == 2) {
+        QCOMPARE(page->Item(2)->Detail()->text(), other);
+    }
     page->ScanFolderButton()->click();
-    QCOMPARE(page->ItemCount(), 2);
+    QCOMPARE(page->ItemCount(), 1 + folders);
+    // Removing one leaves the other listed.
+    page->Item(1)->PopupButton()->click();
+    page->RemoveAction()->trigger();
+    page->DrivePopupMenu()->hide();
+    QCOMPARE(page->ItemCount(), folders);
+    if (folders == 2) {
+        QCOMPARE(page->Item(1)->Detail()->text(), other);
+    }
+}
+
+void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
+    testing::ScratchFolder scratch;
+    const auto pictures = Native(scratch.MakeFolder("Bilder \u00E4"));
+    const auto music = Native(scratch.MakeFolder("Music"));
+    const TfrDrivesFrame::TOptions options{{Drive("/", "", 1000, 500)}, false, true};
+    {
+        TfrDrivesFrame page(options, nullptr);
+        page.SetFolderChooser([&](const QString&, QStringList& chosen) {
+            chosen = {pictures, music + QStringLiteral("/")};
+            return true;
+        });
+        page.ScanFolderButton()->click();
+        QCOMPARE(page.ItemCount(), 3);
+        QCOMPARE(page.Item(1)->Caption()->text(), QStringLiteral("Bilder \u00E4"));
+        QCOMPARE(page.Item(2)->Caption()->text(), QStringLiteral("Music"));
+    }
+    QCOMPARE(AppSettings().AddedFolders(),
+             (std::vector<std::string>{pictures.toStdString(), (music + "/").toStdString()}));
+
+    // The next start reads the settings file again.
+    AppSettings().SetAddedFolders({});
+    AppSettings().LoadSettings();
+    TfrDrivesFrame page(options, nullptr);
+    QCOMPARE(page.ItemCount(), 3);
+    QCOMPARE(page.Item(1)->Detail()->text(), pictures);
+    QCOMPARE(page.Item(2)->Caption()->text(), QStringLiteral("Music"));
+    page.Item(1)->PopupButton()->click();
+    page.RemoveAction()->trigger();
+    page.DrivePopupMenu()->hide();
+    AppSettings().LoadSettings();
+    QCOMPARE(AppSettings().AddedFolders(), (std::vector<std::string>{(music + "/").toStdString()}));
+    page.Item(1)->PopupButton()->click();
+    page.RemoveAction()->trigger();
+    page.DrivePopupMenu()->hide();
+    QVERIFY(AppSettings().AddedFolders().empty());
+}
+
+void DrivesFrameTest::aNewFolderBelowTheFoldIsScrolledIntoView() {
+    testing::ScratchFolder scratch;
+    QStringList folders;
+    for (int i = 0; i < 12; ++i) {
+        folders.append(Native(scratch.Path() / ("f" + std::to_string(i))));
+    }
+    auto page = MakePage({Drive("/", "", 1000, 500)}, folders);
+    QCOMPARE(page->ItemCount(), 13);
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("DriveList"));
+    QVERIFY(list != nullptr);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(12))));
+}
+
+// Coming back to the page, after a deletion for one, shows the drive's figures as they are now.
+void DrivesFrameTest::driveFiguresAreReadAgainWhenThePageReturns() {
+    testing::ScratchFolder scratch;
+    auto page = MakePage({Drive(scratch.Path().string(), "", 1000, 500)});
+    const auto before = page->Item(0)->Info().DriveInfo;
+    page->hide();
+    page->show();
+    QTRY_VERIFY(page->Item(0)->Info().DriveInfo->TotalSpace != 1000);
+    QVERIFY(page->Item(0)->Info().DriveInfo->FreeSpace <=
+            page->Item(0)->Info().DriveInfo->TotalSpace);
+    // What the results page was handed keeps the figures it was shown with.
+    QCOMPARE(before->TotalSpace, 1000);
 }
 
 void DrivesFrameTest::badgeColours() {

@@ -6,7 +6,9 @@
 #include "ui/gui/LinkText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QtTest>
@@ -66,7 +68,10 @@ private slots:
             << ";LangName=Test\r\nTo maximize the lifespan of your disks and to maintain their "
                "maximum performance, we strongly recommend that you optimize and defragment them "
                "regularly. Please click here to do it right now.=Optimieren Sie Ihre Laufwerke "
-               "regelmaessig.\r\nclick here=hier klicken\r\n";
+               "regelmaessig.\r\nTo maximize the lifespan of your disks and to maintain their "
+               "maximum performance, we recommend that you check their health regularly. Please "
+               "click here to open the disk utility.=Pruefen Sie Ihre Laufwerke regelmaessig.\r\n"
+               "click here=hier klicken\r\n";
         LanguageController().SetLanguagesPath(folder.Path());
         LanguageController().SetCurrentLanguage("xx");
         TfrWelcomeFrame page;
@@ -81,6 +86,21 @@ private slots:
         QCOMPARE(CursorAt(text, PointOfIndex(text, 12)), Qt::ArrowCursor);
         QCOMPARE(CursorAt(text, QPoint(text.width() - 1, text.height() - 1)),
                  Qt::PointingHandCursor);
+    }
+
+    // Only Windows has a drive optimiser that defragments; the other systems' pages say nothing
+    // of Windows or defragmenting.
+    void theTextsNameWhatTheSystemOffers() {
+        TfrWelcomeFrame page;
+        const bool windows =
+            QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+        QString shown;
+        for (const auto* label : page.findChildren<QLabel*>()) {
+            shown += label->text();
+        }
+        QCOMPARE(shown.contains(QStringLiteral("Windows")), windows);
+        QCOMPARE(page.RecommendText()->Text().contains(QStringLiteral("defragment")), windows);
+        QVERIFY(page.LinkPosition() > 0);
     }
 
     void thePictureTakesFortyFivePercentOfTheWidth() {

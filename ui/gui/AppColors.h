@@ -34,6 +34,7 @@ inline constexpr QRgb kCloseText = 0xFFBBBBBB;
 inline constexpr QRgb kSizeText = 0xFFB8B8B8;
 inline constexpr QRgb kGreyText = 0xFFA0A0A0;
 inline constexpr QRgb kDimText = 0xFF9A9A96;
+inline constexpr QRgb kDisabledText = 0xFF6A6D73;
 inline constexpr QRgb kDarkText = 0xFF111111;
 inline constexpr QRgb kErrorText = 0xFFFF4040;
 inline constexpr QRgb kSuccessText = 0xFF3CC157;
@@ -48,6 +49,8 @@ inline constexpr QRgb kRaisedBorder = 0xFF555B66;
 inline constexpr QRgb kCloseHover = 0xFF3A3A3A;
 inline constexpr QRgb kCalloutBackground = 0xFF33373F;
 inline constexpr QRgb kControlBorder = 0xFF5A5F66;
+inline constexpr QRgb kScrollHandle = 0xFF4A4F57;
+inline constexpr QRgb kScrollHandleHover = 0xFF666C75;
 inline constexpr QRgb kCancelButton = 0xFF41464E;
 inline constexpr QRgb kCancelButtonHover = 0xFF50565F;
 // The line between the two halves of a drive entry's Scan/View button.

@@ -35,6 +35,7 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"silverText", colors::kSilverText},
     {"closeText", colors::kCloseText},
     {"dimText", colors::kDimText},
+    {"disabledText", colors::kDisabledText},
     {"darkText", colors::kDarkText},
     {"errorText", colors::kErrorText},
     {"successText", colors::kSuccessText},
@@ -45,6 +46,8 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"closeHover", colors::kCloseHover},
     {"calloutBackground", colors::kCalloutBackground},
     {"controlBorder", colors::kControlBorder},
+    {"scrollHandle", colors::kScrollHandle},
+    {"scrollHandleHover", colors::kScrollHandleHover},
     {"cancelButton", colors::kCancelButton},
     {"cancelButtonHover", colors::kCancelButtonHover},
     {"splitLine", colors::kSplitLine},
@@ -99,8 +102,21 @@ QPushButton[kvxStyle="button"]:pressed, QPushButton[kvxStyle="button"]:checked {
 QPushButton[kvxStyle="button"]:focus { border: 1px solid ${blueFocus}; }
 QCheckBox { color: ${text}; spacing: 6px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid ${indicatorBorder}; background: ${indicator}; }
-QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; }
+QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark.svg); }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
+QMenu { background-color: ${calloutBackground}; border: 1px solid ${controlBorder}; padding: 4px 0; }
+QMenu::item { color: ${text}; background: transparent; padding: 5px 24px 5px 20px; }
+QMenu::item:selected { color: ${white}; background-color: ${link}; }
+QMenu::item:disabled { color: ${disabledText}; background: transparent; }
+QMenu::separator { height: 1px; background: ${controlBorder}; margin: 4px 8px; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
+QScrollBar::handle { background: ${scrollHandle}; border-radius: 4px; margin: 1px; }
+QScrollBar::handle:hover { background: ${scrollHandleHover}; }
+QScrollBar::handle:vertical { min-height: 24px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )";
 
 const char* SheetSource(TStyleSheet sheet) {

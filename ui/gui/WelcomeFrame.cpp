@@ -3,12 +3,14 @@
 #include "common/CommonUtils.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/ShellActions.h"
+#include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
 #include "ui/gui/LinkText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,12 +20,33 @@ namespace korvane {
 
 namespace {
 
-constexpr char kRecommendation[] =
-    "To maximize the lifespan of your disks and to maintain their maximum performance, we strongly "
-    "recommend that you optimize and defragment them regularly. Please click here to do it right "
-    "now.";
+// Windows' own tool optimises and defragments the drives; elsewhere the link opens the desktop's
+// disk utility, which checks their health.
+bool OnWindows() {
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
+const char* Headline() {
+    return OnWindows() ? "Find and remove large files on your Windows PC!"
+                       : "Find and remove large files on your computer!";
+}
+
+const char* Recommendation() {
+    return OnWindows()
+               ? "To maximize the lifespan of your disks and to maintain their maximum "
+                 "performance, "
+                 "we strongly recommend that you optimize and defragment them regularly. Please "
+                 "click here to do it right now."
+               : "To maximize the lifespan of your disks and to maintain their maximum "
+                 "performance, "
+                 "we recommend that you check their health regularly. Please click here to open "
+                 "the disk utility.";
+}
 
 } // namespace
+
+const char* const TfrWelcomeFrame::kNoDiskUtility =
+    "No disk utility could be started. Install one, such as GNOME Disks, to check your disks.";
 
 TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frWelcome"));
@@ -51,8 +74,7 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     txtWelcome->setFixedHeight(121);
     contentLayout->addWidget(txtWelcome);
 
-    txtInfo =
-        new QLabel(QStringLiteral("Find and remove large files on your Windows PC!"), content);
+    txtInfo = new QLabel(QString::fromLatin1(Headline()), content);
     txtInfo->setFont(AppFont(TFontFace::ffInterface, 18));
     SetTextColor(txtInfo, colors::kSilverText);
     txtInfo->setAlignment(Qt::AlignCenter);
@@ -116,7 +138,7 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
 
 void TfrWelcomeFrame::UpdateTranslation() {
     TranslateTextObjects(this);
-    const auto text = Tr(kRecommendation);
+    const auto text = Tr(Recommendation());
     const auto phrase = Tr("click here");
     txtWeRecommend->SetText(text);
     txtWeRecommend->SetLinkRange(static_cast<int>(text.indexOf(phrase)),
@@ -147,7 +169,9 @@ void TfrWelcomeFrame::FrameResized() {
 }
 
 void TfrWelcomeFrame::txtWeRecommendClick() {
-    platform::StartDiskUtility();
+    if (!platform::StartDiskUtility()) {
+        TAppDialog::ShowMsgDialog(mtError, kNoDiskUtility, {"OK"}, 1, false);
+    }
 }
 
 } // namespace korvane

@@ -14,10 +14,14 @@ namespace korvane {
 class TLinkText;
 
 // The first page: a greeting, "Continue" to the drives page and, at its foot, the recommendation
-// to optimise the disks whose words "click here" start the system's disk tool.
+// to look after the disks whose words "click here" start the system's disk tool, worded for the
+// tool the system has.
 class TfrWelcomeFrame : public QWidget, public ITranslation, public IMinSize {
     Q_OBJECT
 public:
+    // What the application dialog says when the link finds no disk utility to start.
+    static const char* const kNoDiskUtility;
+
     explicit TfrWelcomeFrame(QWidget* owner = nullptr);
 
     void UpdateTranslation() override;
