@@ -277,4 +277,8 @@ std::string TResultsModel::ItemName(const TNativeString& path) {
     return DisplayText(NativeLastComponent(path));
 }
 
+std::string TResultsModel::ItemPath(const TNativeString& path) {
+    return DisplayText(ComparableForm(path));
+}
+
 } // namespace korvane

@@ -40,6 +40,7 @@ TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QR
                                        TNativeString path)
     : FIsFolder(isFolder), FSpaceUsed(spaceUsed), FColor(color), FPath(std::move(path)) {
     setText(QString::fromStdString(TResultsModel::ItemName(FPath)));
+    setToolTip(QString::fromStdString(TResultsModel::ItemPath(FPath)));
     setData(kColorRole, QColor::fromRgba(FColor));
     setData(kSizeTextRole, QString::fromStdString(FormatSize(FSpaceUsed)));
     setData(kIsFolderRole, FIsFolder);
@@ -52,9 +53,10 @@ TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Names are elided to the list's width, so there is never anything to scroll sideways to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setUniformItemSizes(false);
+    setUniformItemSizes(true);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     SetStyleSheet(this, TStyleSheet::ssFolderList);
@@ -153,16 +155,16 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const auto sizeText = index.data(kSizeTextRole).toString();
     const auto metrics = option.fontMetrics;
     const int sizeWidth = metrics.horizontalAdvance(sizeText);
+    const int sizeLeft = rect.right() - kTextGap - sizeWidth;
     const int nameLeft = circle.right() + kTextGap;
-    const auto name = index.data(Qt::DisplayRole).toString();
+    const int nameRoom = std::max(0, sizeLeft - kTextGap - nameLeft);
+    const auto name =
+        metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRoom);
     painter->setFont(option.font);
     painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(colors::kText) : color);
-    painter->drawText(
-        QRect(nameLeft, rect.top(), metrics.horizontalAdvance(name) + 2, rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(QRect(nameLeft, rect.top(), nameRoom, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setPen(QColor::fromRgba(colors::kSizeText));
-    const int sizeLeft = std::max(rect.right() - kTextGap - sizeWidth,
-                                  nameLeft + metrics.horizontalAdvance(name) + kTextGap);
     painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, sizeText);
     painter->restore();
@@ -170,10 +172,10 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    const auto metrics = option.fontMetrics;
-    const int width = kCircleLeft + kCircleSize + kTextGap +
-                      metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextGap +
-                      metrics.horizontalAdvance(index.data(kSizeTextRole).toString()) + kTextGap;
+    // Only the circle and the size text ask for room; the name takes what the list has left.
+    const int width = kCircleLeft + kCircleSize + kTextGap + kTextGap +
+                      option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString()) +
+                      kTextGap;
     return {width, TFolderListBoxItem::kItemHeight};
 }
 

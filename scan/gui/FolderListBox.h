@@ -72,6 +72,7 @@ private:
 };
 
 // Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right.
+// The size always shows; a name too long for the rest is elided in the middle.
 class TFolderItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -34,14 +33,18 @@ namespace {
 
 constexpr int kNavigationHeight = 23;
 constexpr int kNavigationRightMargin = 150;
-constexpr int kStructureWidth = 296;
+// The chart and the list share the width three to two; the list never gets narrower than this.
+constexpr int kChartStretch = 3;
+constexpr int kStructureStretch = 2;
+constexpr int kNarrowestStructure = 296;
 constexpr int kEmptyBinHeight = 85;
 constexpr int kBinExtraHeight = 90;
 constexpr int kBinVisibleItems = 4;
 constexpr int kCrumbGap = 10;
 
-QLabel* MakeText(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+template <typename TLabel = QLabel>
+TLabel* MakeText(const char* name, QWidget* parent) {
+    auto* label = new TLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
@@ -88,38 +91,6 @@ TNativeString WithDelimiter(TNativeString path) {
 
 } // namespace
 
-TCalloutLabel::TCalloutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-    SetStyleSheet(this, TStyleSheet::ssCalloutLabel);
-}
-
-void TCalloutLabel::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal tip = bounds.height() / 2;
-    QPainterPath shape;
-    shape.moveTo(bounds.left(), bounds.top());
-    shape.lineTo(bounds.right() - tip, bounds.top());
-    shape.lineTo(bounds.right(), bounds.center().y());
-    shape.lineTo(bounds.right() - tip, bounds.bottom());
-    shape.lineTo(bounds.left(), bounds.bottom());
-    shape.closeSubpath();
-    painter.setPen(QColor::fromRgba(colors::kCalloutStroke));
-    painter.setBrush(QColor::fromRgba(colors::kCalloutFill));
-    painter.drawPath(shape);
-    painter.setPen(QColor::fromRgba(colors::kCalloutText));
-    painter.drawText(rect().adjusted(4, 0, -static_cast<int>(tip), 0), Qt::AlignCenter, text());
-    (void)event;
-}
-
-void TCalloutLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit Click();
-    }
-}
-
 TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("ResultsFrame"));
     setAttribute(Qt::WA_StyledBackground);
@@ -157,9 +128,9 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     left->addWidget(FSpaceChart, 1);
     BuildBin();
     left->addWidget(ltBin);
-    content->addLayout(left, 1);
+    content->addLayout(left, kChartStretch);
     BuildStructure();
-    content->addWidget(ltStructure);
+    content->addWidget(ltStructure, kStructureStretch);
     page->addWidget(ltContent, 1);
 
     rcFade = new QWidget(this);
@@ -186,11 +157,11 @@ void TfrResultsFrame::BuildNavigation() {
 
 void TfrResultsFrame::BuildStructure() {
     ltStructure = new QWidget(ltContent);
-    ltStructure->setFixedWidth(kStructureWidth);
+    ltStructure->setMinimumWidth(kNarrowestStructure);
     auto* column = new QVBoxLayout(ltStructure);
     column->setContentsMargins(0, 0, 0, 0);
     auto* ltDrive = new QHBoxLayout();
-    txtDriveLabel = MakeText("txtDriveLabel", ltStructure);
+    txtDriveLabel = MakeText<TElidedLabel>("txtDriveLabel", ltStructure);
     txtUsed = MakeText("txtUsed", ltStructure);
     txtUsed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ltDrive->addWidget(txtDriveLabel, 1);
@@ -301,6 +272,8 @@ void TfrResultsFrame::OpenPath(const TNativeString& path) {
 void TfrResultsFrame::ShowOpenedFolder() {
     lbRootPath->setText(QString::fromStdString(FModel.RootCaption()));
     txtDriveLabel->setText(QString::fromStdString(FModel.FolderLabel()));
+    txtDriveLabel->setToolTip(
+        QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(FormatSize(*used)) : QString());
     UpdateNavigation();

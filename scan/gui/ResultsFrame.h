@@ -2,6 +2,7 @@
 
 #include "scan/ResultsModel.h"
 #include "scan/ScanItem.h"
+#include "scan/gui/ResultsLabels.h"
 #include "system/DriveInfo.h"
 #include "ui/gui/PageInterfaces.h"
 
@@ -20,21 +21,6 @@ namespace korvane {
 class TFolderListBox;
 class TFolderListBoxItem;
 struct TDraggedItem;
-
-// A label drawn as a callout pointing right: the scan root and the breadcrumbs.
-class TCalloutLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TCalloutLabel(const QString& text, QWidget* parent);
-    TNativeString FTarget;
-
-signals:
-    void Click();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 // The results page: one folder of a finished scan at a time as a pie chart of its biggest
 // subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
@@ -61,6 +47,7 @@ public:
     TFolderListBox* FolderList() const { return FFolderList; }
     TFolderListBox* CollectedListBox() const { return FCollectedListBox; }
     QWidget* BinArea() const { return ltBin; }
+    QWidget* Structure() const { return ltStructure; }
     QLabel* DropHereText() const { return txtDropHere; }
     QPushButton* DeleteButton() const { return btnDelete; }
     QPushButton* DisksAndFoldersButton() const { return crDisksAndFolders; }
@@ -103,7 +90,7 @@ private:
     QChartView* FSpaceChart = nullptr;
     QPieSeries* FPieSeries = nullptr;
     QWidget* ltStructure = nullptr;
-    QLabel* txtDriveLabel = nullptr;
+    TElidedLabel* txtDriveLabel = nullptr;
     QLabel* txtUsed = nullptr;
     TFolderListBox* FFolderList = nullptr;
     QLabel* txtFreeSpace = nullptr;

@@ -1,10 +1,12 @@
 #include "scan/gui/ResultsFrame.h"
 
 #include "app/AppMessages.h"
+#include "common/FormatSize.h"
 #include "common/LanguageController.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
@@ -16,7 +18,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +27,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 
 namespace korvane {
 
@@ -38,15 +42,24 @@ void MakeFile(const fs::path& path, std::uintmax_t size) {
     fs::resize_file(path, size);
 }
 
+std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
+    auto scanner = std::make_shared<TScanner>();
+    scanner->Scan(root, 0);
+    while (!scanner->ScanDone()) {
+        QThread::msleep(1);
+    }
+    return scanner;
+}
+
 // A finished scan of a small tree in a scratch folder of the test's own:
 // root/A (a1 200, a2 100), root/B 200, root/C 100, root/D 5 and the file root/big.bin 80.
 struct TScannedTree {
-    QTemporaryDir Scratch;
+    korvane::testing::ScratchFolder Scratch;
     fs::path Root;
     TScanItemInfo Item;
 
     TScannedTree() {
-        Root = fs::path(Scratch.path().toStdString()) / "root";
+        Root = Scratch.Path() / "root";
         MakeFile(Root / "A/a1", 200);
         MakeFile(Root / "A/a2", 100);
         MakeFile(Root / "B/b", 200);
@@ -95,6 +108,21 @@ void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
+}
+
+QString PathText(const fs::path& path) {
+    return QString::fromStdString(TResultsModel::ItemPath(path.native()));
+}
+
+// The brightest grey drawn in a part of a picture: a text leaves its colour there.
+int Brightest(const QImage& picture, const QRect& part) {
+    int brightest = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        }
+    }
+    return brightest;
 }
 
 } // namespace
@@ -329,6 +357,73 @@ private slots:
         QVERIFY(!fs::exists(tree.Root / "A/a1"));
         QVERIFY(fs::is_directory(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
+    }
+
+    void longNamesAreElidedWithTheirSizesInView() {
+        TScannedTree tree;
+        std::string folderName;
+        while (folderName.size() < 200) {
+            folderName += "minutes of the steering committee ";
+        }
+        folderName.resize(200);
+        const auto fileName = folderName.substr(0, 196) + ".bin";
+        MakeFile(tree.Root / folderName / "inside", 300);
+        MakeFile(tree.Root / fileName, 250);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+        DropOnBin(frame.BinArea(), *ItemNamed(list, QString::fromStdString(fileName)));
+        DropOnBin(frame.BinArea(), *ItemNamed(list, "B"));
+        // The bin's list lays its new rows out when the events are next processed.
+        QCoreApplication::processEvents();
+
+        const auto longFolder = QString::fromStdString(folderName);
+        const auto longFile = QString::fromStdString(fileName);
+        for (auto [shown, name, path] :
+             {std::tuple{list, longFolder, tree.Root / folderName},
+              std::tuple{frame.CollectedListBox(), longFile, tree.Root / fileName}}) {
+            QVERIFY(!shown->horizontalScrollBar()->isVisible());
+            const auto picture = shown->viewport()->grab().toImage();
+            for (int row = 0; row < shown->count(); ++row) {
+                auto* item = shown->ItemAt(row);
+                const auto bounds = shown->visualItemRect(item);
+                QVERIFY2(shown->viewport()->rect().contains(bounds), qPrintable(item->text()));
+                // The size text is drawn in full at the right end, in its own grey, and no name
+                // runs into it.
+                const int sizeWidth = shown->fontMetrics().horizontalAdvance(
+                    QString::fromStdString(FormatSize(item->FSpaceUsed)));
+                const QRect sizePart(bounds.right() - 8 - sizeWidth, bounds.top() + 4, sizeWidth,
+                                     bounds.height() - 8);
+                const int sizeInk = Brightest(picture, sizePart);
+                QVERIFY2(sizeInk > 0x90 && sizeInk < 0xD0, qPrintable(item->text()));
+            }
+            auto* item = ItemNamed(shown, name);
+            QVERIFY(item != nullptr);
+            QCOMPARE(item->toolTip(), PathText(path));
+        }
+
+        frame.OpenPath((tree.Root / folderName).native());
+        QCOMPARE(frame.DriveLabel()->text(), longFolder);
+        QCOMPARE(frame.DriveLabel()->toolTip(), PathText(tree.Root / folderName));
+        QVERIFY(frame.Structure()->width() < frame.width() / 2);
+    }
+
+    void theColumnsShareTheWindowsWidth() {
+        TScannedTree tree;
+        for (const int width : {790, 1280}) {
+            TfrResultsFrame frame;
+            frame.resize(width, 800);
+            frame.SetScanInfo(tree.Item);
+            frame.show();
+            const int chart = frame.SpaceChart()->width();
+            const int structure = frame.Structure()->width();
+            QVERIFY2(structure >= 296, qPrintable(QString::number(width)));
+            QVERIFY2(structure * 10 > width * 35 / 10, qPrintable(QString::number(structure)));
+            QVERIFY(chart > structure);
+        }
     }
 };
 

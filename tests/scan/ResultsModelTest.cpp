@@ -207,6 +207,18 @@ TEST(ResultsModelTest, SliceLabelsAreShortenedAbove24Characters) {
     EXPECT_EQ(TResultsModel::ItemName("/x/" + std::string(25, 'a')), std::string(25, 'a'));
 }
 
+TEST(ResultsModelTest, ItemPathsAreWholeWithoutTrailingDelimiter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/x/folder/", "/x/folder"},
+        {"/x/file.bin", "/x/file.bin"},
+        {"/", "/"},
+        {"/x/bad\xFFname/", "/x/bad\xEF\xBF\xBDname"},
+    };
+    for (const auto& [path, shown] : cases) {
+        EXPECT_EQ(TResultsModel::ItemPath(path), shown) << path;
+    }
+}
+
 TEST(ResultsModelTest, FilesAboveTheLimitLargestFirstWithoutCollectedOnes) {
     TScannedFolder folder({}, 0);
     for (const auto& [name, size] : std::vector<std::pair<std::string, int>>{{"at-limit", 100},

@@ -59,6 +59,9 @@ inline constexpr QRgb kListSeparator = 0xFF3A3D44;
 inline constexpr QRgb kFigureDot = 0xFF8A8A8A;
 inline constexpr QRgb kBinArea = 0xFF23262B;
 inline constexpr QRgb kBinList = 0xFF1C1E22;
+// The scroll bars of the results page's lists.
+inline constexpr QRgb kScrollHandle = 0xFF4A4F58;
+inline constexpr QRgb kScrollHandleHover = 0xFF5C626C;
 
 // The blue buttons: the program's own button look and the results page's way back.
 inline constexpr QRgb kBlueTop = 0xFF3A7BEA;

@@ -54,6 +54,8 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"listSeparator", colors::kListSeparator},
     {"binArea", colors::kBinArea},
     {"binList", colors::kBinList},
+    {"scrollHandle", colors::kScrollHandle},
+    {"scrollHandleHover", colors::kScrollHandleHover},
     {"blueTop", colors::kBlueTop},
     {"blueBottom", colors::kBlueBottom},
     {"blueHoverTop", colors::kBlueHoverTop},
@@ -164,7 +166,14 @@ const char* SheetSource(TStyleSheet sheet) {
     case TStyleSheet::ssChartView:
         return "background: transparent; border: none;";
     case TStyleSheet::ssFolderList:
-        return "QListWidget { background: transparent; border: none; }";
+        return R"(
+QListWidget { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar::handle:vertical { background: ${scrollHandle}; border-radius: 4px; min-height: 20px; }
+QScrollBar::handle:vertical:hover { background: ${scrollHandleHover}; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+)";
     case TStyleSheet::ssAboutWindow:
         return "#fmAbout { background-color: ${aboutWindow}; }"
                "#rcCaption { background-color: ${aboutCaption}; }"
