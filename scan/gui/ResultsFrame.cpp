@@ -12,8 +12,6 @@
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -109,22 +107,7 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     auto* content = new QHBoxLayout(ltContent);
     content->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout();
-    auto* chart = new QChart();
-    chart->setTheme(QChart::ChartThemeDark);
-    chart->setBackgroundVisible(false);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    FPieSeries = new QPieSeries(chart);
-    FPieSeries->setPieSize(0.6);
-    chart->addSeries(FPieSeries);
-    FSpaceChart = new QChartView(chart, ltContent);
-    FSpaceChart->setRenderHint(QPainter::Antialiasing);
-    SetStyleSheet(FSpaceChart, TStyleSheet::ssChartView);
-    FSpaceChart->setAcceptDrops(false);
-    connect(FPieSeries, &QPieSeries::clicked, this, [this](QPieSlice* slice) {
-        SpaceChartClickSeries(FPieSeries->slices().indexOf(slice));
-    });
+    BuildChart();
     left->addWidget(FSpaceChart, 1);
     BuildBin();
     left->addWidget(ltBin);
@@ -139,6 +122,13 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     SetFadeOpacity(0);
 
     UpdateTranslation();
+}
+
+void TfrResultsFrame::BuildChart() {
+    FSpaceChart = new TPieChartView(ltContent);
+    FPieSeries = FSpaceChart->Series();
+    connect(FSpaceChart, &TPieChartView::SliceClicked, this,
+            [this](int index) { SpaceChartClickSeries(index); });
 }
 
 void TfrResultsFrame::BuildNavigation() {
@@ -287,21 +277,25 @@ void TfrResultsFrame::ShowCurrentLevel() {
     FFolderList->clear();
     const auto& level = FModel.CurrentLevel();
     const auto& colors = FModel.LevelColors();
+    QStringList toolTips;
     for (std::size_t i = 0; i < level.size(); ++i) {
         const auto& entry = level[i];
         const auto label = entry.Key.empty()
                                ? Tr("Smaller objects...")
                                : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
-        auto* slice = new QPieSlice(label.toHtmlEscaped(), static_cast<qreal>(entry.Value));
+        auto* slice = new QPieSlice(label, static_cast<qreal>(entry.Value));
         slice->setColor(QColor::fromRgba(colors[i]));
-        slice->setBorderColor(QColor::fromRgba(colors::kPage));
-        slice->setLabelColor(QColor::fromRgba(colors::kLightText));
-        slice->setLabelVisible(true);
+        // A slice alone would show its seam from the centre up.
+        slice->setBorderColor(QColor::fromRgba(level.size() == 1 ? colors[i] : colors::kPage));
         FPieSeries->append(slice);
+        const auto name =
+            entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
+        toolTips << name + QLatin1Char('\n') + QString::fromStdString(FormatSize(entry.Value));
         if (!entry.Key.empty()) {
             FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
         }
     }
+    FSpaceChart->SetSliceToolTips(std::move(toolTips));
 }
 
 void TfrResultsFrame::ShowFiles() {

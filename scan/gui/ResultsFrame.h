@@ -2,6 +2,7 @@
 
 #include "scan/ResultsModel.h"
 #include "scan/ScanItem.h"
+#include "scan/gui/PieChartView.h"
 #include "scan/gui/ResultsLabels.h"
 #include "system/DriveInfo.h"
 #include "ui/gui/PageInterfaces.h"
@@ -11,7 +12,6 @@
 
 #include <vector>
 
-class QChartView;
 class QFrame;
 class QPieSeries;
 class QPushButton;
@@ -42,7 +42,7 @@ public:
     void CollectItem(const TDraggedItem& item);
 
     // For the page's tests and the screenshots.
-    QChartView* SpaceChart() const { return FSpaceChart; }
+    TPieChartView* SpaceChart() const { return FSpaceChart; }
     QPieSeries* PieSeries() const { return FPieSeries; }
     TFolderListBox* FolderList() const { return FFolderList; }
     TFolderListBox* CollectedListBox() const { return FCollectedListBox; }
@@ -68,6 +68,7 @@ protected:
 
 private:
     void BuildNavigation();
+    void BuildChart();
     void BuildStructure();
     void BuildBin();
     void ShowOpenedFolder();
@@ -87,7 +88,7 @@ private:
     TCalloutLabel* lbRootPath = nullptr;
     std::vector<TCalloutLabel*> FCrumbs;
     QWidget* ltContent = nullptr;
-    QChartView* FSpaceChart = nullptr;
+    TPieChartView* FSpaceChart = nullptr;
     QPieSeries* FPieSeries = nullptr;
     QWidget* ltStructure = nullptr;
     TElidedLabel* txtDriveLabel = nullptr;

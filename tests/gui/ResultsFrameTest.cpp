@@ -6,6 +6,7 @@
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "scan/gui/PieLabelLayout.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 
@@ -424,6 +425,104 @@ private slots:
             QVERIFY2(structure * 10 > width * 35 / 10, qPrintable(QString::number(structure)));
             QVERIFY(chart > structure);
         }
+    }
+
+    void pieLabelsNeverOverlap_data() {
+        QTest::addColumn<QList<qreal>>("values");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<bool>("roomy");
+        const QList<qreal> neighbours{34, 33, 32, 31, 30, 29, 1700};
+        QTest::newRow("six small neighbours after twelve o'clock")
+            << neighbours << QSize(480, 380) << true;
+        QTest::newRow("six small neighbours before twelve o'clock")
+            << QList<qreal>{1700, 34, 33, 32, 31, 30, 29} << QSize(480, 380) << true;
+        QTest::newRow("small neighbours at six o'clock")
+            << QList<qreal>{900, 30, 29, 28, 27, 26, 25, 900} << QSize(480, 380) << true;
+        QTest::newRow("one big slice and hair-thin ones")
+            << QList<qreal>{100000, 1, 1, 1, 1, 1, 1} << QSize(480, 380) << true;
+        QTest::newRow("the widest chart") << neighbours << QSize(750, 650) << true;
+        QTest::newRow("too low for all labels") << neighbours << QSize(480, 90) << false;
+        QTest::newRow("too narrow for the labels") << neighbours << QSize(150, 380) << false;
+    }
+
+    void pieLabelsNeverOverlap() {
+        QFETCH(QList<qreal>, values);
+        QFETCH(QSize, area);
+        QFETCH(bool, roomy);
+        const QRectF bounds(QPointF(0, 0), area);
+        const auto center = bounds.center();
+        const qreal radius = std::min(area.width(), area.height()) * 0.3;
+        qreal total = 0;
+        for (const auto value : values) {
+            total += value;
+        }
+        std::vector<TPieLabelWish> wishes;
+        qreal start = 0;
+        for (const auto value : values) {
+            const qreal span = 360 * value / total;
+            wishes.push_back({start + span / 2, QSizeF(130, 17), value});
+            start += span;
+        }
+
+        const auto places = LayoutPieLabels(center, radius, bounds, wishes);
+        QCOMPARE(places.size(), wishes.size());
+        qreal smallestShown = total;
+        qreal largestDropped = 0;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!places[i].Shown) {
+                largestDropped = std::max(largestDropped, wishes[i].Value);
+                continue;
+            }
+            smallestShown = std::min(smallestShown, wishes[i].Value);
+            const auto& rect = places[i].Rect;
+            QVERIFY(bounds.contains(rect));
+            const QPointF nearest(std::clamp(center.x(), rect.left(), rect.right()),
+                                  std::clamp(center.y(), rect.top(), rect.bottom()));
+            QVERIFY(QLineF(center, nearest).length() > radius);
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                QVERIFY2(!places[j].Shown || !rect.intersects(places[j].Rect),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+            }
+        }
+        if (roomy) {
+            QCOMPARE(largestDropped, 0.0);
+        } else {
+            QVERIFY(largestDropped > 0);
+            QVERIFY(smallestShown == total || largestDropped <= smallestShown);
+        }
+    }
+
+    void aDensePieShowsItsLabelsApartAndItsSlicesTellTheirNames() {
+        TScannedTree tree;
+        for (int i = 1; i <= 14; ++i) {
+            MakeFile(tree.Root / "Libraries" / ("component-library-" + std::to_string(i)) / "lib",
+                     static_cast<std::uintmax_t>(200 + i));
+        }
+        MakeFile(tree.Root / "Libraries" / "bundle.pack", 20000);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        frame.OpenPath((tree.Root / "Libraries").native());
+        auto* chart = frame.SpaceChart();
+        QCOMPARE(frame.PieSeries()->count(), 7);
+
+        const auto places = chart->LabelPlaces();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            QVERIFY(places[i].Shown);
+            QVERIFY(QRectF(chart->rect()).contains(places[i].Rect));
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                QVERIFY(!places[i].Rect.intersects(places[j].Rect));
+            }
+        }
+        // A slice, a label and a remainder each tell what they stand for.
+        const auto first = frame.Model().CurrentLevel().front();
+        QCOMPARE(chart->SliceAt(chart->SlicePoint(0)), 0);
+        QCOMPARE(chart->SliceAt(places[1].Rect.center().toPoint()), 1);
+        QCOMPARE(chart->SliceToolTip(0),
+                 PathText(first.Key) + "\n" + QString::fromStdString(FormatSize(first.Value)));
+        QVERIFY(chart->SliceToolTip(6).startsWith(QStringLiteral("Smaller objects...\n")));
     }
 };
 

@@ -164,7 +164,8 @@ const char* SheetSource(TStyleSheet sheet) {
     case TStyleSheet::ssCalloutLabel:
         return "color: ${calloutText};";
     case TStyleSheet::ssChartView:
-        return "background: transparent; border: none;";
+        // A selector keeps the sheet off the tool tips the chart shows.
+        return "QGraphicsView { background: transparent; border: none; }";
     case TStyleSheet::ssFolderList:
         return R"(
 QListWidget { background: transparent; border: none; }
