@@ -16,7 +16,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -29,8 +28,8 @@ namespace korvane {
 
 namespace {
 
-constexpr int kNavigationHeight = 23;
-constexpr int kNavigationRightMargin = 150;
+// The crumbs end clear of the main window's language bar, which lies over the page's top right.
+constexpr int kNavigationRightMargin = 180;
 // The chart and the list share the width three to two; the list never gets narrower than this.
 constexpr int kChartStretch = 3;
 constexpr int kStructureStretch = 2;
@@ -38,7 +37,6 @@ constexpr int kNarrowestStructure = 296;
 constexpr int kEmptyBinHeight = 85;
 constexpr int kBinExtraHeight = 90;
 constexpr int kBinVisibleItems = 4;
-constexpr int kCrumbGap = 10;
 
 template <typename TLabel = QLabel>
 TLabel* MakeText(const char* name, QWidget* parent) {
@@ -97,7 +95,17 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     page->setContentsMargins(10, 8, 10, 10);
     page->setSpacing(10);
 
-    BuildNavigation();
+    ltNavigation = new TBreadcrumbBar(this);
+    connect(ltNavigation, &TBreadcrumbBar::DisksAndFoldersClicked, this,
+            [this] { crDisksAndFoldersClick(); });
+    connect(ltNavigation, &TBreadcrumbBar::RootClicked, this, [this] { OpenPath(FRootPath); });
+    connect(ltNavigation, &TBreadcrumbBar::CrumbClicked, this, [this](int index) {
+        const auto& crumbs = FModel.Crumbs();
+        if (index >= 0 && static_cast<std::size_t>(index) < crumbs.size()) {
+            // A copy: opening a folder replaces the crumbs.
+            OpenPath(TNativeString(crumbs[static_cast<std::size_t>(index)].Target));
+        }
+    });
     auto* navigationRow = new QHBoxLayout();
     navigationRow->setContentsMargins(0, 0, kNavigationRightMargin, 0);
     navigationRow->addWidget(ltNavigation);
@@ -129,20 +137,6 @@ void TfrResultsFrame::BuildChart() {
     FPieSeries = FSpaceChart->Series();
     connect(FSpaceChart, &TPieChartView::SliceClicked, this,
             [this](int index) { SpaceChartClickSeries(index); });
-}
-
-void TfrResultsFrame::BuildNavigation() {
-    ltNavigation = new QWidget(this);
-    ltNavigation->setFixedHeight(kNavigationHeight);
-    ltNavigation->installEventFilter(this);
-    crDisksAndFolders = new QPushButton(ltNavigation);
-    crDisksAndFolders->setObjectName(QStringLiteral("crDisksAndFolders"));
-    crDisksAndFolders->setCursor(Qt::PointingHandCursor);
-    crDisksAndFolders->setFixedHeight(kNavigationHeight);
-    connect(crDisksAndFolders, &QPushButton::clicked, this, [this] { crDisksAndFoldersClick(); });
-    lbRootPath = new TCalloutLabel(QString(), ltNavigation);
-    lbRootPath->setFixedHeight(kNavigationHeight);
-    connect(lbRootPath, &TCalloutLabel::Click, this, [this] { OpenPath(FRootPath); });
 }
 
 void TfrResultsFrame::BuildStructure() {
@@ -260,13 +254,12 @@ void TfrResultsFrame::OpenPath(const TNativeString& path) {
 }
 
 void TfrResultsFrame::ShowOpenedFolder() {
-    lbRootPath->setText(QString::fromStdString(FModel.RootCaption()));
+    ltNavigation->SetPath(QString::fromStdString(FModel.RootCaption()), FRootPath, FModel.Crumbs());
     txtDriveLabel->setText(QString::fromStdString(FModel.FolderLabel()));
     txtDriveLabel->setToolTip(
         QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(FormatSize(*used)) : QString());
-    UpdateNavigation();
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
@@ -306,40 +299,6 @@ void TfrResultsFrame::ShowFiles() {
     }
 }
 
-void TfrResultsFrame::UpdateNavigation() {
-    for (auto* crumb : FCrumbs) {
-        crumb->deleteLater();
-    }
-    FCrumbs.clear();
-    const auto& fm = lbRootPath->fontMetrics();
-    crDisksAndFolders->setFixedWidth(fm.horizontalAdvance(crDisksAndFolders->text()) + 40);
-    crDisksAndFolders->move(0, 0);
-    lbRootPath->setFixedWidth(fm.horizontalAdvance(lbRootPath->text()) + 50);
-    lbRootPath->move(crDisksAndFolders->width() + kCrumbGap, 0);
-
-    int left = lbRootPath->geometry().right() + 1 - kCrumbGap;
-    for (const auto& crumb : FModel.Crumbs()) {
-        auto* label = new TCalloutLabel(QString::fromStdString(crumb.Text), ltNavigation);
-        label->FTarget = crumb.Target;
-        label->setFixedSize(fm.horizontalAdvance(label->text()) + 50, kNavigationHeight);
-        label->move(left, 0);
-        label->stackUnder(FCrumbs.empty() ? static_cast<QWidget*>(lbRootPath) : FCrumbs.back());
-        label->show();
-        connect(label, &TCalloutLabel::Click, this,
-                [this, target = crumb.Target] { OpenPath(target); });
-        FCrumbs.push_back(label);
-        left = label->geometry().right() + 1 - kCrumbGap;
-    }
-    if (!FCrumbs.empty()) {
-        const int overflow = FCrumbs.back()->geometry().right() + 1 - ltNavigation->width();
-        if (overflow > 0) {
-            for (auto* crumb : FCrumbs) {
-                crumb->move(crumb->x() - overflow, 0);
-            }
-        }
-    }
-}
-
 void TfrResultsFrame::UpdateBin() {
     FCollectedListBox->clear();
     for (const auto& item : FModel.Bin()) {
@@ -374,8 +333,7 @@ void TfrResultsFrame::UpdateTranslation() {
     txtTotalSpace->setText(Tr("Total space:"));
     btnDelete->setText(Tr("Delete"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
-    crDisksAndFolders->setText(Tr("Disks and Folders"));
-    UpdateNavigation();
+    ltNavigation->UpdateTranslation();
     UpdateBin();
 }
 
@@ -437,10 +395,6 @@ void TfrResultsFrame::SetChartHitTest(bool enabled) {
 }
 
 bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ltNavigation && event->type() == QEvent::Resize) {
-        UpdateNavigation();
-        return false;
-    }
     if (FCollectedListBox == nullptr ||
         (watched != ltBin && watched != FCollectedListBox->viewport())) {
         return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include "scan/ResultsModel.h"
 #include "scan/ScanItem.h"
+#include "scan/gui/BreadcrumbBar.h"
 #include "scan/gui/PieChartView.h"
 #include "scan/gui/ResultsLabels.h"
 #include "system/DriveInfo.h"
@@ -50,9 +51,10 @@ public:
     QWidget* Structure() const { return ltStructure; }
     QLabel* DropHereText() const { return txtDropHere; }
     QPushButton* DeleteButton() const { return btnDelete; }
-    QPushButton* DisksAndFoldersButton() const { return crDisksAndFolders; }
-    TCalloutLabel* RootPathLabel() const { return lbRootPath; }
-    std::vector<TCalloutLabel*> Crumbs() const { return FCrumbs; }
+    TBreadcrumbBar* Navigation() const { return ltNavigation; }
+    QPushButton* DisksAndFoldersButton() const { return ltNavigation->DisksAndFoldersButton(); }
+    TCalloutLabel* RootPathLabel() const { return ltNavigation->RootPathLabel(); }
+    std::vector<TCalloutLabel*> Crumbs() const { return ltNavigation->Crumbs(); }
     QLabel* DriveLabel() const { return txtDriveLabel; }
     QLabel* UsedText() const { return txtUsed; }
     QLabel* FreeText() const { return txtFree; }
@@ -67,14 +69,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildNavigation();
     void BuildChart();
     void BuildStructure();
     void BuildBin();
     void ShowOpenedFolder();
     void ShowCurrentLevel();
     void ShowFiles();
-    void UpdateNavigation();
     void UpdateBin();
     void SetFadeOpacity(double opacity);
     void SetChartHitTest(bool enabled);
@@ -83,10 +83,7 @@ private:
     void btnDeleteClick();
     void crDisksAndFoldersClick();
 
-    QWidget* ltNavigation = nullptr;
-    QPushButton* crDisksAndFolders = nullptr;
-    TCalloutLabel* lbRootPath = nullptr;
-    std::vector<TCalloutLabel*> FCrumbs;
+    TBreadcrumbBar* ltNavigation = nullptr;
     QWidget* ltContent = nullptr;
     TPieChartView* FSpaceChart = nullptr;
     QPieSeries* FPieSeries = nullptr;

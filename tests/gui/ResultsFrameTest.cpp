@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "common/FormatSize.h"
 #include "common/LanguageController.h"
+#include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -115,6 +117,16 @@ QString PathText(const fs::path& path) {
     return QString::fromStdString(TResultsModel::ItemPath(path.native()));
 }
 
+QStringList VisibleEntries(QMenu* menu) {
+    QStringList entries;
+    for (auto* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    return entries;
+}
+
 // The brightest grey drawn in a part of a picture: a text leaves its colour there.
 int Brightest(const QImage& picture, const QRect& part) {
     int brightest = 0;
@@ -199,36 +211,72 @@ private slots:
         QCOMPARE(frame.Crumbs().size(), std::size_t{1});
     }
 
-    void crumbsThatOverflowShiftLeftUntilTheLastIsVisible() {
+    void deepCrumbsGiveWayToAMenuAndKeepTheWayBack() {
         TScannedTree tree;
         auto deep = tree.Root;
-        for (const char* name :
-             {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
-              "third-folder-with-a-long-name", "fourth-folder-with-a-long-name"}) {
+        std::vector<fs::path> levels;
+        for (const char* name : {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
+                                 "third-folder-with-a-long-name", "fourth-folder-with-a-long-name",
+                                 "fifth", "sixth", "seventh", "eighth", "ninth", "tenth"}) {
             deep /= name;
+            levels.push_back(deep);
         }
         MakeFile(deep / "f", 10);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(tree.Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        for (const int width : {790, 1280}) {
+            TfrResultsFrame frame;
+            frame.resize(width, 520);
+            frame.SetScanInfo(tree.Item);
+            frame.show();
+            auto* bar = frame.Navigation();
+            auto* more = bar->MoreCrumb();
+            auto* root = frame.RootPathLabel();
+
+            frame.OpenPath(levels.front().native());
+            const int firstLeft = frame.Crumbs().front()->x();
+            QCOMPARE(firstLeft, root->geometry().right() + 1 - 10);
+            QVERIFY(!more->isVisible());
+
+            frame.OpenPath(deep.native());
+            const auto crumbs = frame.Crumbs();
+            QCOMPARE(crumbs.size(), levels.size());
+            // The way back keeps its place, with nothing over it; the crumbs end before the main
+            // window's language bar (158 wide, 8 from the right edge).
+            QVERIFY(frame.DisksAndFoldersButton()->isVisible());
+            QCOMPARE(frame.DisksAndFoldersButton()->x(), 0);
+            QCOMPARE(root->x(), frame.DisksAndFoldersButton()->geometry().right() + 1 + 10);
+            QVERIFY(bar->geometry().right() < frame.width() - 166);
+            QVERIFY(more->isVisible());
+            QCOMPARE(more->x(), firstLeft);
+            QStringList hidden;
+            int left = more->geometry().right() + 1 - 10;
+            for (std::size_t i = 0; i < crumbs.size(); ++i) {
+                QCOMPARE(crumbs[i]->toolTip(), PathText(levels[i]));
+                if (!crumbs[i]->isVisible()) {
+                    QVERIFY(hidden.size() == static_cast<qsizetype>(i));
+                    hidden << crumbs[i]->text();
+                    continue;
+                }
+                QCOMPARE(crumbs[i]->x(), left);
+                left = crumbs[i]->geometry().right() + 1 - 10;
+            }
+            QVERIFY(crumbs.back()->isVisible());
+            QVERIFY(crumbs.back()->geometry().right() < bar->width());
+            QVERIFY(!hidden.isEmpty());
+
+            QTest::mouseClick(more, Qt::LeftButton);
+            auto* menu = bar->HiddenCrumbsMenu();
+            QVERIFY(menu->isVisible());
+            QCOMPARE(VisibleEntries(menu), hidden);
+            menu->hide();
+            menu->actions().back()->trigger();
+            QCOMPARE(frame.Model().CurrentPath(),
+                     path_forms::NativeWithTrailingDelimiter(
+                         levels[static_cast<std::size_t>(hidden.size()) - 1].native()));
+
+            QTest::mouseClick(root, Qt::LeftButton);
+            QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
         }
-        tree.Item.Scanner = scanner;
-        TfrResultsFrame frame;
-        frame.resize(790, 520);
-        frame.SetScanInfo(tree.Item);
-        frame.show();
-
-        frame.OpenPath((tree.Root / "first-folder-with-a-long-name").native());
-        const int firstLeft = frame.Crumbs().front()->x();
-        QCOMPARE(firstLeft, frame.RootPathLabel()->geometry().right() + 1 - 10);
-
-        frame.OpenPath(deep.native());
-        const auto crumbs = frame.Crumbs();
-        QCOMPARE(crumbs.size(), std::size_t{4});
-        const int navigationWidth = crumbs.back()->parentWidget()->width();
-        QCOMPARE(crumbs.back()->geometry().right() + 1, navigationWidth);
-        QVERIFY(crumbs.front()->x() < firstLeft);
     }
 
     void theRemainderSliceOpensNothing() {
@@ -410,6 +458,7 @@ private slots:
         QCOMPARE(frame.DriveLabel()->text(), longFolder);
         QCOMPARE(frame.DriveLabel()->toolTip(), PathText(tree.Root / folderName));
         QVERIFY(frame.Structure()->width() < frame.width() / 2);
+        QVERIFY(frame.Crumbs().front()->width() < frame.Navigation()->width() / 2);
     }
 
     void theColumnsShareTheWindowsWidth() {
