@@ -2,7 +2,9 @@
 
 #include "ui/gui/AppStyle.h"
 
+#include <QApplication>
 #include <QChart>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,17 +157,26 @@ bool TPieChartView::viewportEvent(QEvent* event) {
 
 void TPieChartView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
+        // The other buttons (back, for one) belong to the page.
         event->ignore();
         return;
     }
-    FPressed = SliceAt(event->position().toPoint());
+    FPressPosition = event->position().toPoint();
+    FPressed = SliceAt(FPressPosition);
     event->accept();
 }
 
 void TPieChartView::mouseMoveEvent(QMouseEvent* event) {
+    const auto position = event->position().toPoint();
     if (!(event->buttons() & Qt::LeftButton)) {
-        viewport()->setCursor(SliceAt(event->position().toPoint()) >= 0 ? Qt::PointingHandCursor
-                                                                        : Qt::ArrowCursor);
+        viewport()->setCursor(SliceAt(position) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (FPressed >= 0 &&
+        (position - FPressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        const int dragged = FPressed;
+        FPressed = -1;
+        emit SliceDragStarting(dragged);
     }
 }
 
@@ -183,6 +194,13 @@ void TPieChartView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TPieChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->ignore();
+}
+
+void TPieChartView::contextMenuEvent(QContextMenuEvent* event) {
+    const int index = SliceAt(event->pos());
+    if (index >= 0) {
+        emit SliceMenuRequested(index, event->globalPos());
+    }
 }
 
 } // namespace korvane

@@ -12,8 +12,8 @@ class QPieSeries;
 namespace korvane {
 
 // The results page's pie. It draws the slice labels itself, so that they never run into each
-// other, and takes the mouse itself: a click on a slice or its label opens it, and every slice
-// and label has a tool tip, also where its label found no room.
+// other, and takes the mouse itself: a click opens a slice, a drag carries it off, a right click
+// asks for its menu, and every slice and label has a tool tip.
 class TPieChartView : public QChartView {
     Q_OBJECT
 public:
@@ -33,6 +33,9 @@ public:
 
 signals:
     void SliceClicked(int index);
+    // The mouse moved off a slice with the button held: the receiver starts the drag.
+    void SliceDragStarting(int index);
+    void SliceMenuRequested(int index, QPoint globalPosition);
 
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
@@ -41,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QPointF Center() const;
@@ -49,6 +53,7 @@ private:
     QPieSeries* FSeries = nullptr;
     QStringList FToolTips;
     int FPressed = -1;
+    QPoint FPressPosition;
 };
 
 } // namespace korvane

@@ -5,6 +5,8 @@
 #include "common/FormatSize.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/Drives.h"
+#include "platform/PathForms.h"
+#include "platform/ShellActions.h"
 #include "scan/DisplayText.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
@@ -12,10 +14,16 @@
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
 
+#include <QClipboard>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -129,6 +137,7 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     rcFade->setAttribute(Qt::WA_StyledBackground);
     SetFadeOpacity(0);
 
+    BuildItemMenu();
     UpdateTranslation();
 }
 
@@ -137,6 +146,14 @@ void TfrResultsFrame::BuildChart() {
     FPieSeries = FSpaceChart->Series();
     connect(FSpaceChart, &TPieChartView::SliceClicked, this,
             [this](int index) { SpaceChartClickSeries(index); });
+    connect(FSpaceChart, &TPieChartView::SliceDragStarting, this,
+            [this](int index) { StartSliceDrag(index); });
+    connect(FSpaceChart, &TPieChartView::SliceMenuRequested, this,
+            [this](int index, QPoint globalPosition) {
+                if (const auto item = SliceItem(index)) {
+                    ShowItemMenu(*item, false, globalPosition);
+                }
+            });
 }
 
 void TfrResultsFrame::BuildStructure() {
@@ -152,12 +169,26 @@ void TfrResultsFrame::BuildStructure() {
     ltDrive->addWidget(txtUsed);
     column->addLayout(ltDrive);
     FFolderList = new TFolderListBox(ltStructure);
+    FFolderList->setObjectName(QStringLiteral("FolderList"));
+    FFolderList->setFocusPolicy(Qt::StrongFocus);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    connect(FFolderList, &TFolderListBox::CollectRequest, this,
+            [this](TFolderListBoxItem* item) { ListCollect(item); });
+    connect(FFolderList, &TFolderListBox::CopyPathRequest, this,
+            [this](TFolderListBoxItem* item) { CopyPath(item->FPath); });
+    connect(FFolderList, &TFolderListBox::ItemMenuRequest, this,
+            [this](TFolderListBoxItem* item, QPoint globalPosition) {
+                ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, item->InBin(),
+                             globalPosition);
+            });
     // A drag released over the chart would click the slice beneath it.
     connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
             [this] { SetChartHitTest(false); });
-    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] { SetChartHitTest(true); });
+    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] {
+        SetChartHitTest(true);
+        SetBinDropTarget(false);
+    });
     column->addWidget(FFolderList);
     auto* horzLine = new QFrame(ltStructure);
     horzLine->setObjectName(QStringLiteral("HorzLine"));
@@ -200,8 +231,38 @@ void TfrResultsFrame::BuildBin() {
     FCollectedListBox->viewport()->installEventFilter(this);
     connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
             [this](TFolderListBoxItem* item) { CircleClick(item); });
+    connect(
+        FCollectedListBox, &TFolderListBox::ItemMenuRequest, this,
+        [this](TFolderListBoxItem* item, QPoint globalPosition) {
+            ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, true, globalPosition);
+        });
     collected->addWidget(FCollectedListBox);
     bin->addWidget(rcCollected, 1);
+}
+
+void TfrResultsFrame::BuildItemMenu() {
+    FItemMenu = new QMenu(this);
+    FItemMenu->setObjectName(QStringLiteral("ItemMenu"));
+    miShowInFileManager = FItemMenu->addAction(QString());
+    // The keys are shown as a reminder of the list's own; they act only while the menu is open.
+    miCollect = FItemMenu->addAction(QString());
+    miCollect->setShortcut(QKeySequence::Delete);
+    miCollect->setShortcutContext(Qt::WidgetShortcut);
+    miCopyPath = FItemMenu->addAction(QString());
+    miCopyPath->setShortcut(QKeySequence::Copy);
+    miCopyPath->setShortcutContext(Qt::WidgetShortcut);
+    connect(miShowInFileManager, &QAction::triggered, this, [this] {
+        if (!ShowInExplorer(FMenuItem.Path)) {
+            try {
+                AppLog().WriteLog("No file manager could show " + DisplayText(FMenuItem.Path),
+                                  TLogLevel::Warnings);
+            } catch (const std::exception&) {
+                // The log is a diagnosis aid; the page goes on without it.
+            }
+        }
+    });
+    connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
+    connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
 }
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
@@ -263,6 +324,7 @@ void TfrResultsFrame::ShowOpenedFolder() {
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
+    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1);
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
@@ -333,6 +395,9 @@ void TfrResultsFrame::UpdateTranslation() {
     txtTotalSpace->setText(Tr("Total space:"));
     btnDelete->setText(Tr("Delete"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
+    miShowInFileManager->setText(Tr("Open in file manager"));
+    miCollect->setText(Tr("Collect"));
+    miCopyPath->setText(Tr("Copy path"));
     ltNavigation->UpdateTranslation();
     UpdateBin();
 }
@@ -348,6 +413,41 @@ void TfrResultsFrame::SpaceChartClickSeries(int index) {
     }
 }
 
+void TfrResultsFrame::OpenParent() {
+    const auto& crumbs = FModel.Crumbs();
+    if (crumbs.empty()) {
+        return;
+    }
+    const auto left = FModel.CurrentPath();
+    // A copy: opening a folder replaces the crumbs.
+    const TNativeString parent = crumbs.size() > 1 ? crumbs[crumbs.size() - 2].Target : FRootPath;
+    OpenPath(parent);
+    SelectListItem(left, 0);
+}
+
+std::optional<TDraggedItem> TfrResultsFrame::SliceItem(int index) const {
+    const auto& level = FModel.CurrentLevel();
+    if (index < 0 || static_cast<std::size_t>(index) >= level.size()) {
+        return std::nullopt;
+    }
+    const auto& entry = level[static_cast<std::size_t>(index)];
+    if (entry.Key.empty() || FModel.IsCollected(entry.Key)) {
+        return std::nullopt;
+    }
+    return TDraggedItem{entry.Key, entry.Value, true};
+}
+
+void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow) {
+    const auto wanted = path_forms::NativeFolderKey(path);
+    for (int row = 0; row < FFolderList->count(); ++row) {
+        if (path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
+            FFolderList->setCurrentRow(row);
+            return;
+        }
+    }
+    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1));
+}
+
 void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
     if (item == nullptr || !item->FIsFolder || item->InBin()) {
         return;
@@ -360,6 +460,37 @@ void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
     SetChartHitTest(true);
     FModel.Collect({item.Path, item.Size}, item.IsFolder);
     UpdateBin();
+}
+
+void TfrResultsFrame::ListCollect(TFolderListBoxItem* item) {
+    if (item->InBin()) {
+        return;
+    }
+    const int row = FFolderList->row(item);
+    CollectItem({item->FPath, item->FSpaceUsed, item->FIsFolder});
+    // The next Delete takes the row that moved up into its place.
+    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
+}
+
+void TfrResultsFrame::StartSliceDrag(int index) {
+    const auto item = SliceItem(index);
+    if (!item) {
+        return;
+    }
+    auto* drag = new QDrag(FSpaceChart);
+    drag->setMimeData(TFolderListBox::MimeFor(*item));
+    drag->exec(Qt::CopyAction);
+    SetBinDropTarget(false);
+}
+
+void TfrResultsFrame::ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition) {
+    FMenuItem = item;
+    miCollect->setVisible(!inBin);
+    FItemMenu->popup(globalPosition);
+}
+
+void TfrResultsFrame::CopyPath(const TNativeString& path) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TResultsModel::ItemPath(path)));
 }
 
 void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
@@ -394,6 +525,17 @@ void TfrResultsFrame::SetChartHitTest(bool enabled) {
     FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
+void TfrResultsFrame::SetBinDropTarget(bool on) {
+    if (ltBin->property("dropTarget").toBool() == on) {
+        return;
+    }
+    ltBin->setProperty("dropTarget", on);
+    // The style sheet picks the property up only when the widget is polished again.
+    ltBin->style()->unpolish(ltBin);
+    ltBin->style()->polish(ltBin);
+    ltBin->update();
+}
+
 bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     if (FCollectedListBox == nullptr ||
         (watched != ltBin && watched != FCollectedListBox->viewport())) {
@@ -406,11 +548,16 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         if (TFolderListBox::DraggedItem(drag->mimeData())) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
+            SetBinDropTarget(true);
             return true;
         }
         return false;
     }
+    case QEvent::DragLeave:
+        SetBinDropTarget(false);
+        return false;
     case QEvent::Drop: {
+        SetBinDropTarget(false);
         auto* drop = static_cast<QDropEvent*>(event);
         if (const auto item = TFolderListBox::DraggedItem(drop->mimeData())) {
             drop->setDropAction(Qt::CopyAction);
@@ -428,6 +575,27 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
 void TfrResultsFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     rcFade->setGeometry(rect());
+}
+
+void TfrResultsFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FFolderList->setFocus();
+}
+
+void TfrResultsFrame::keyPressEvent(QKeyEvent* event) {
+    if (TFolderListBox::IsUpKey(*event)) {
+        OpenParent();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrResultsFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton) {
+        OpenParent();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "scan/ResultsModel.h"
 #include "scan/ScanItem.h"
 #include "scan/gui/BreadcrumbBar.h"
+#include "scan/gui/FolderListBox.h"
 #include "scan/gui/PieChartView.h"
 #include "scan/gui/ResultsLabels.h"
 #include "system/DriveInfo.h"
@@ -11,21 +12,22 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+class QAction;
 class QFrame;
+class QMenu;
 class QPieSeries;
 class QPushButton;
 
 namespace korvane {
 
-class TFolderListBox;
-class TFolderListBoxItem;
-struct TDraggedItem;
-
 // The results page: one folder of a finished scan at a time as a pie chart of its biggest
 // subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
-// and the bin from which the collected items are deleted.
+// and the bin from which the collected items are deleted. Its list takes the keyboard: Up and
+// Down choose, Return opens, Delete collects, Backspace, Alt+Left and the mouse's back button go
+// up a level; list rows and slices have a menu (file manager, collect, copy path).
 class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, public IScanInfoPage {
     Q_OBJECT
 public:
@@ -39,8 +41,12 @@ public:
     const TResultsModel& Model() const { return FModel; }
     // Opens a folder of the scan shown, in any form of its path.
     void OpenPath(const TNativeString& path);
+    // Opens the folder above the one shown; nothing at the scan root.
+    void OpenParent();
     // Puts a dragged item into the bin, as a drop on the bin does.
     void CollectItem(const TDraggedItem& item);
+    // What a drag of the slice carries to the bin; nothing for the remainder.
+    std::optional<TDraggedItem> SliceItem(int index) const;
 
     // For the page's tests and the screenshots.
     TPieChartView* SpaceChart() const { return FSpaceChart; }
@@ -62,24 +68,35 @@ public:
     QWidget* DropArrow() const { return imgDropArrow; }
     QWidget* DropArrowActive() const { return imgDropArrowActive; }
     QWidget* FadeRect() const { return rcFade; }
+    QMenu* ItemMenu() const { return FItemMenu; }
     void SpaceChartClickSeries(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void BuildChart();
     void BuildStructure();
     void BuildBin();
+    void BuildItemMenu();
     void ShowOpenedFolder();
     void ShowCurrentLevel();
     void ShowFiles();
     void UpdateBin();
     void SetFadeOpacity(double opacity);
     void SetChartHitTest(bool enabled);
+    void SetBinDropTarget(bool on);
+    void SelectListItem(const TNativeString& path, int fallbackRow);
     void FolderItemClick(TFolderListBoxItem* item);
     void CircleClick(TFolderListBoxItem* item);
+    void ListCollect(TFolderListBoxItem* item);
+    void StartSliceDrag(int index);
+    void ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition);
+    void CopyPath(const TNativeString& path);
     void btnDeleteClick();
     void crDisksAndFoldersClick();
 
@@ -103,11 +120,17 @@ private:
     QLabel* imgDropArrowActive = nullptr;
     QPushButton* btnDelete = nullptr;
     QWidget* rcFade = nullptr;
+    QMenu* FItemMenu = nullptr;
+    QAction* miShowInFileManager = nullptr;
+    QAction* miCollect = nullptr;
+    QAction* miCopyPath = nullptr;
 
     TScanItemInfo FScanInfo;
     TNativeString FRootPath;
     TDriveInfo FDriveInfo;
     TResultsModel FModel;
+    // The item the menu was opened on.
+    TDraggedItem FMenuItem;
 };
 
 } // namespace korvane

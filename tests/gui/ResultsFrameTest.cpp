@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -102,7 +104,7 @@ void ClickItem(TFolderListBox* list, TFolderListBoxItem* item) {
 }
 
 // Drops an item of the results list on a drop target of the bin, as a drag from the list does.
-void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
+void DropOnBin(QWidget* target, const TDraggedItem& item) {
     std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(item));
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
@@ -113,18 +115,12 @@ void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
     QVERIFY(drop.isAccepted());
 }
 
-QString PathText(const fs::path& path) {
-    return QString::fromStdString(TResultsModel::ItemPath(path.native()));
+void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
+    DropOnBin(target, TDraggedItem{item.FPath, item.FSpaceUsed, item.FIsFolder});
 }
 
-QStringList VisibleEntries(QMenu* menu) {
-    QStringList entries;
-    for (auto* action : menu->actions()) {
-        if (action->isVisible() && !action->isSeparator()) {
-            entries << action->text();
-        }
-    }
-    return entries;
+QString PathText(const fs::path& path) {
+    return QString::fromStdString(TResultsModel::ItemPath(path.native()));
 }
 
 // The brightest grey drawn in a part of a picture: a text leaves its colour there.
@@ -136,6 +132,34 @@ int Brightest(const QImage& picture, const QRect& part) {
         }
     }
     return brightest;
+}
+
+// Opens the item menu of a list's item as a right click does and triggers one of its entries.
+void TriggerItemMenu(TfrResultsFrame& frame, TFolderListBox* list, TFolderListBoxItem* item,
+                     const QString& entry) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, list->visualItemRect(item).center(),
+                              list->viewport()->mapToGlobal(list->visualItemRect(item).center()));
+    QApplication::sendEvent(list->viewport(), &request);
+    QVERIFY(frame.ItemMenu()->isVisible());
+    for (auto* action : frame.ItemMenu()->actions()) {
+        if (action->text() == entry && action->isVisible()) {
+            frame.ItemMenu()->hide();
+            action->trigger();
+            return;
+        }
+    }
+    frame.ItemMenu()->hide();
+    QFAIL(qPrintable(entry + QStringLiteral(" is not in the menu")));
+}
+
+QStringList VisibleEntries(QMenu* menu) {
+    QStringList entries;
+    for (auto* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -572,6 +596,197 @@ private slots:
         QCOMPARE(chart->SliceToolTip(0),
                  PathText(first.Key) + "\n" + QString::fromStdString(FormatSize(first.Value)));
         QVERIFY(chart->SliceToolTip(6).startsWith(QStringLiteral("Smaller objects...\n")));
+    }
+
+    void slicesOpenOnAClickAndGoToTheBinOnADrag() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* chart = frame.SpaceChart();
+
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->SlicePoint(1));
+        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
+        frame.OpenParent();
+
+        QSignalSpy dragged(chart, &TPieChartView::SliceDragStarting);
+        const auto from = chart->SlicePoint(0);
+        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart->viewport(),
+                         from + QPoint(2 * QApplication::startDragDistance(), 0));
+        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, from);
+        QCOMPARE(dragged.count(), 1);
+        QCOMPARE(dragged.front().front().toInt(), 0);
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+
+        const auto slice = frame.SliceItem(0);
+        QVERIFY(slice.has_value());
+        QCOMPARE(slice->Path, (tree.Root / "A").native());
+        QVERIFY(slice->IsFolder);
+        DropOnBin(frame.BinArea(), *slice);
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A"}));
+        QVERIFY(!frame.SliceItem(frame.PieSeries()->count() - 1).has_value());
+    }
+
+    void theBinLightsUpWhileADragIsOverIt() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        const auto lit = [&frame] { return frame.BinArea()->property("dropTarget").toBool(); };
+        std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(*frame.FolderList()->ItemAt(0)));
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("not ours"));
+        const QPoint at(10, 10);
+
+        QDragEnterEvent stranger(at, Qt::CopyAction, &foreign, Qt::LeftButton, {});
+        QApplication::sendEvent(frame.BinArea(), &stranger);
+        QVERIFY(!lit());
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(frame.BinArea(), &enter);
+        QVERIFY(lit());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(frame.BinArea(), &leave);
+        QVERIFY(!lit());
+        DropOnBin(frame.BinArea(), *frame.FolderList()->ItemAt(0));
+        QVERIFY(!lit());
+    }
+
+    void keysAndTheBackButtonMoveThroughTheLevels_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("Return opens the first folder") << ""
+                                                       << "Return"
+                                                       << "A"
+                                                       << "a1";
+        QTest::newRow("Down moves on, Return opens") << ""
+                                                     << "Down Return"
+                                                     << "B"
+                                                     << "b";
+        QTest::newRow("Down at the end stays") << "A"
+                                               << "Down Down Down"
+                                               << "A"
+                                               << "a2";
+        QTest::newRow("Backspace goes up to the folder left") << "B"
+                                                              << "Backspace"
+                                                              << ""
+                                                              << "B";
+        QTest::newRow("Alt+Left goes up") << "A"
+                                          << "Alt+Left"
+                                          << ""
+                                          << "A";
+        QTest::newRow("the back button goes up") << "A"
+                                                 << "BackButton"
+                                                 << ""
+                                                 << "A";
+        QTest::newRow("at the root there is no up") << ""
+                                                    << "Backspace"
+                                                    << ""
+                                                    << "A";
+        QTest::newRow("Return on a file opens nothing") << ""
+                                                        << "Up End Return"
+                                                        << ""
+                                                        << "big.bin";
+    }
+
+    void keysAndTheBackButtonMoveThroughTheLevels() {
+        QFETCH(QString, from);
+        QFETCH(QString, input);
+        QFETCH(QString, to);
+        QFETCH(QString, current);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        if (!from.isEmpty()) {
+            frame.OpenPath((tree.Root / from.toStdString()).native());
+        }
+        auto* list = frame.FolderList();
+        for (const auto& step : input.split(QLatin1Char(' '))) {
+            if (step == QStringLiteral("BackButton")) {
+                QTest::mousePress(list->viewport(), Qt::BackButton, {}, QPoint(5, 5));
+            } else {
+                QTest::keySequence(list, QKeySequence(step));
+            }
+        }
+        const auto expected = to.isEmpty() ? tree.Root : tree.Root / to.toStdString();
+        QCOMPARE(path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 path_forms::NativeFolderKey(expected));
+        QVERIFY(list->currentItem() != nullptr);
+        QCOMPARE(list->currentItem()->text(), current);
+    }
+
+    void theListTakesTheFocusAndShowsIt() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* list = frame.FolderList();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        // A ring in the focus colour goes round the current row and no other.
+        const auto picture = list->viewport()->grab().toImage();
+        const auto ringAt = [&](int row) {
+            const auto bounds = list->visualItemRect(list->item(row));
+            const QColor ink = picture.pixelColor(bounds.left() + 1, bounds.center().y());
+            const QColor focus = QColor::fromRgba(colors::kBlueFocus);
+            return std::abs(ink.blue() - focus.blue()) < 60 && ink.blue() > ink.red() + 40;
+        };
+        QVERIFY(ringAt(1));
+        QVERIFY(!ringAt(0));
+        QVERIFY(!ringAt(2));
+    }
+
+    void deleteCollectsTheCurrentItemAndCopyTakesItsPath() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"B"}));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("C"));
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "C"));
+    }
+
+    void theItemMenuShowsCollectsAndCopies() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+
+        TriggerItemMenu(frame, list, ItemNamed(list, "big.bin"), "Copy path");
+        QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "big.bin"));
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Collect", "Copy path"}));
+        TriggerItemMenu(frame, list, ItemNamed(list, "C"), "Collect");
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"C"}));
+
+        auto* bin = frame.CollectedListBox();
+        TriggerItemMenu(frame, bin, bin->ItemAt(0), "Copy path");
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Copy path"}));
+
+        auto* chart = frame.SpaceChart();
+        QContextMenuEvent onSlice(QContextMenuEvent::Mouse, chart->SlicePoint(0),
+                                  chart->viewport()->mapToGlobal(chart->SlicePoint(0)));
+        QApplication::sendEvent(chart->viewport(), &onSlice);
+        QVERIFY(frame.ItemMenu()->isVisible());
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Collect", "Copy path"}));
+        frame.ItemMenu()->hide();
     }
 };
 

@@ -59,7 +59,10 @@ inline constexpr QRgb kListSeparator = 0xFF3A3D44;
 inline constexpr QRgb kFigureDot = 0xFF8A8A8A;
 inline constexpr QRgb kBinArea = 0xFF23262B;
 inline constexpr QRgb kBinList = 0xFF1C1E22;
-// The scroll bars of the results page's lists.
+// The results page's bin while something is dragged over it, and its lists' rows under the
+// mouse and their scroll bars.
+inline constexpr QRgb kBinAreaDropTarget = 0xFF283245;
+inline constexpr QRgb kListHover = 0xFF33373F;
 inline constexpr QRgb kScrollHandle = 0xFF4A4F58;
 inline constexpr QRgb kScrollHandleHover = 0xFF5C626C;
 

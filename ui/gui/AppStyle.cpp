@@ -54,6 +54,7 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"listSeparator", colors::kListSeparator},
     {"binArea", colors::kBinArea},
     {"binList", colors::kBinList},
+    {"binAreaDropTarget", colors::kBinAreaDropTarget},
     {"scrollHandle", colors::kScrollHandle},
     {"scrollHandleHover", colors::kScrollHandleHover},
     {"blueTop", colors::kBlueTop},
@@ -150,15 +151,18 @@ const char* SheetSource(TStyleSheet sheet) {
     color: ${white}; border: 1px solid ${blueBorder}; border-radius: 4px; padding: 0 6px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
 }
+#crDisksAndFolders:focus { border: 1px solid ${blueFocus}; }
 #txtDriveLabel { font-size: 15px; font-weight: bold; }
 #txtUsed { font-size: 15px; color: ${lightText}; }
 #ltBin { background-color: ${binArea}; border-radius: 6px; }
+#ltBin[dropTarget="true"] { background-color: ${binAreaDropTarget}; border: 2px dashed ${blueFocus}; }
 #rcCollected { background-color: ${binList}; border-radius: 6px; }
 #txtDropHere { color: ${dimText}; font-size: 14px; }
 #btnDelete {
     color: ${white}; border: 1px solid ${redBorder}; border-radius: 5px; min-height: 26px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${redTop}, stop:1 ${redBottom});
 }
+#btnDelete:focus { border: 1px solid ${blueFocus}; }
 #HorzLine { color: ${listSeparator}; }
 )";
     case TStyleSheet::ssCalloutLabel:
