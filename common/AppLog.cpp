@@ -1,7 +1,7 @@
 #include "common/AppLog.h"
 
-#include "common/CommonUtils.h"
 #include "base/TextEncoding.h"
+#include "common/CommonUtils.h"
 #include "platform/FileTimes.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"

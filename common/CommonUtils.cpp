@@ -1,8 +1,8 @@
 #include "common/CommonUtils.h"
 
-#include "common/AppLog.h"
 #include "base/DateTime.h"
 #include "base/TextEncoding.h"
+#include "common/AppLog.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"
 

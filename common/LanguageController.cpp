@@ -1,8 +1,8 @@
 #include "common/LanguageController.h"
 
+#include "base/TextEncoding.h"
 #include "common/QuietLog.h"
 #include "common/TextDecoding.h"
-#include "base/TextEncoding.h"
 
 #include <algorithm>
 #include <fstream>

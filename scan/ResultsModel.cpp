@@ -47,6 +47,23 @@ bool LargerFirst(const TPathSize& a, const TPathSize& b) {
     return a.Value > b.Value;
 }
 
+bool Holds(const std::vector<std::uint32_t>& colors, std::uint32_t color) {
+    return std::find(colors.begin(), colors.end(), color) != colors.end();
+}
+
+// The first palette colour from the position on, going round, that neither list holds.
+std::optional<std::uint32_t> FirstFreeColor(std::size_t position,
+                                            const std::vector<std::uint32_t>& shown,
+                                            const std::vector<std::uint32_t>& besides) {
+    for (std::size_t step = 0; step < kPalette.size(); ++step) {
+        const auto color = kPalette[(position + step) % kPalette.size()];
+        if (!Holds(shown, color) && !Holds(besides, color)) {
+            return color;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TResultsModel::SetScan(TResultsSource source) {
@@ -128,6 +145,21 @@ void TResultsModel::ExtractTopValues(const TNativeString& path) {
 }
 
 void TResultsModel::AssignColors() {
+    std::vector<std::uint32_t> shown;
+    for (const auto& entry : FCurrentLevel) {
+        if (const auto it = FColors.find(entry.Key); !entry.Key.empty() && it != FColors.end()) {
+            shown.push_back(it->second);
+        }
+    }
+    const auto folder = FolderKey(FCurrentPath);
+    std::vector<std::uint32_t> besides;
+    for (const auto& [key, color] : FColors) {
+        if (platform::path_forms::NativeParentKeyLength(key) == folder.size() &&
+            key.starts_with(folder)) {
+            besides.push_back(color);
+        }
+    }
+
     FLevelColors.clear();
     for (std::size_t i = 0; i < FCurrentLevel.size(); ++i) {
         const auto& key = FCurrentLevel[i].Key;
@@ -135,7 +167,21 @@ void TResultsModel::AssignColors() {
             FLevelColors.push_back(SmallerObjectsColor);
             continue;
         }
-        const auto [it, added] = FColors.try_emplace(key, kPalette[i % kPalette.size()]);
+        auto it = FColors.find(key);
+        if (it == FColors.end()) {
+            // A folder keeps the colour it got first, wherever it stands later. A new one takes
+            // its position's colour or the next that no slice shown has, passing over those of
+            // the folders beside it while the palette has others: one taken back out of the bin
+            // then never meets its own colour. A level has at most six folders, so some colour
+            // is always free of the slices shown.
+            auto color = FirstFreeColor(i, shown, besides);
+            if (!color) {
+                color = FirstFreeColor(i, shown, {});
+            }
+            it = FColors.emplace(key, *color).first;
+            shown.push_back(*color);
+            besides.push_back(*color);
+        }
         FLevelColors.push_back(it->second);
     }
 }
@@ -230,6 +276,10 @@ std::string TResultsModel::SliceLabel(const TNativeString& key) {
 
 std::string TResultsModel::ItemName(const TNativeString& path) {
     return DisplayText(NativeLastComponent(path));
+}
+
+std::string TResultsModel::ItemPath(const TNativeString& path) {
+    return DisplayText(ComparableForm(path));
 }
 
 } // namespace korvane

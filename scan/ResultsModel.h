@@ -78,6 +78,8 @@ public:
     static std::string SliceLabel(const TNativeString& key);
     // The list text of a key or file path: its last component in full.
     static std::string ItemName(const TNativeString& path);
+    // The whole path of a key, crumb target or file as the user reads and copies it.
+    static std::string ItemPath(const TNativeString& path);
 
 private:
     void ExtractTopValues(const TNativeString& path);

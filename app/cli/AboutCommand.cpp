@@ -1,9 +1,9 @@
 #include "app/cli/AboutCommand.h"
 
 #include "app/cli/CommandOutput.h"
-#include "common/CommonUtils.h"
 #include "base/DateTime.h"
 #include "base/TextEncoding.h"
+#include "common/CommonUtils.h"
 
 #include <algorithm>
 #include <string>

@@ -5,8 +5,10 @@
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDataStream>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +42,7 @@ TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QR
                                        TNativeString path)
     : FIsFolder(isFolder), FSpaceUsed(spaceUsed), FColor(color), FPath(std::move(path)) {
     setText(QString::fromStdString(TResultsModel::ItemName(FPath)));
+    setToolTip(QString::fromStdString(TResultsModel::ItemPath(FPath)));
     setData(kColorRole, QColor::fromRgba(FColor));
     setData(kSizeTextRole, QString::fromStdString(FormatSize(FSpaceUsed)));
     setData(kIsFolderRole, FIsFolder);
@@ -52,10 +55,12 @@ TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Names are elided to the list's width, so there is never anything to scroll sideways to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setUniformItemSizes(false);
+    setUniformItemSizes(true);
     setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     SetStyleSheet(this, TStyleSheet::ssFolderList);
 }
@@ -71,11 +76,19 @@ QRect TFolderListBox::CircleRect(const QListWidgetItem* listItem) const {
             TFolderItemDelegate::kCircleSize, TFolderItemDelegate::kCircleSize};
 }
 
+bool TFolderListBox::IsUpKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Backspace ||
+           (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
+}
+
 QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
+    return MimeFor(TDraggedItem{listItem.FPath, listItem.FSpaceUsed, listItem.FIsFolder});
+}
+
+QMimeData* TFolderListBox::MimeFor(const TDraggedItem& dragged) {
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << NativeBytes(listItem.FPath) << static_cast<qint64>(listItem.FSpaceUsed)
-           << listItem.FIsFolder;
+    stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size) << dragged.IsFolder;
     auto* mime = new QMimeData();
     mime->setData(QString::fromLatin1(kMimeType), payload);
     return mime;
@@ -98,6 +111,11 @@ std::optional<TDraggedItem> TFolderListBox::DraggedItem(const QMimeData* mime) {
 
 void TFolderListBox::mousePressEvent(QMouseEvent* event) {
     FPressed = nullptr;
+    // The back button goes up a level, which the page does.
+    if (event->button() == Qt::BackButton) {
+        event->ignore();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         FPressPos = event->position().toPoint();
         FPressed = static_cast<TFolderListBoxItem*>(itemAt(FPressPos));
@@ -138,11 +156,64 @@ void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void TFolderListBox::keyPressEvent(QKeyEvent* event) {
+    auto* current = static_cast<TFolderListBoxItem*>(currentItem());
+    if (event->matches(QKeySequence::Copy)) {
+        if (current != nullptr) {
+            emit CopyPathRequest(current);
+        }
+        return;
+    }
+    if (IsUpKey(*event)) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current != nullptr) {
+            emit FolderItemClick(current);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (current != nullptr) {
+            emit CollectRequest(current);
+        }
+        return;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}
+
+void TFolderListBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (auto* target = static_cast<TFolderListBoxItem*>(itemAt(event->pos()))) {
+            emit ItemMenuRequest(target, event->globalPos());
+        }
+        return;
+    }
+    if (auto* current = static_cast<TFolderListBoxItem*>(currentItem())) {
+        scrollToItem(current);
+        emit ItemMenuRequest(current, viewport()->mapToGlobal(visualItemRect(current).center()));
+    }
+}
+
 void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const auto rect = option.rect;
+    const QRectF row = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (option.state & QStyle::State_MouseOver) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor::fromRgba(colors::kListHover));
+        painter->drawRoundedRect(row, 4, 4);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(QColor::fromRgba(colors::kBlueFocus), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(row, 4, 4);
+    }
     const auto color = index.data(kColorRole).value<QColor>();
     const QRect circle(rect.left() + kCircleLeft, rect.center().y() - kCircleSize / 2, kCircleSize,
                        kCircleSize);
@@ -153,16 +224,16 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const auto sizeText = index.data(kSizeTextRole).toString();
     const auto metrics = option.fontMetrics;
     const int sizeWidth = metrics.horizontalAdvance(sizeText);
+    const int sizeLeft = rect.right() - kTextGap - sizeWidth;
     const int nameLeft = circle.right() + kTextGap;
-    const auto name = index.data(Qt::DisplayRole).toString();
+    const int nameRoom = std::max(0, sizeLeft - kTextGap - nameLeft);
+    const auto name =
+        metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRoom);
     painter->setFont(option.font);
     painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(colors::kText) : color);
-    painter->drawText(
-        QRect(nameLeft, rect.top(), metrics.horizontalAdvance(name) + 2, rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(QRect(nameLeft, rect.top(), nameRoom, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setPen(QColor::fromRgba(colors::kSizeText));
-    const int sizeLeft = std::max(rect.right() - kTextGap - sizeWidth,
-                                  nameLeft + metrics.horizontalAdvance(name) + kTextGap);
     painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, sizeText);
     painter->restore();
@@ -170,10 +241,10 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    const auto metrics = option.fontMetrics;
-    const int width = kCircleLeft + kCircleSize + kTextGap +
-                      metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextGap +
-                      metrics.horizontalAdvance(index.data(kSizeTextRole).toString()) + kTextGap;
+    // Only the circle and the size text ask for room; the name takes what the list has left.
+    const int width = kCircleLeft + kCircleSize + kTextGap + kTextGap +
+                      option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString()) +
+                      kTextGap;
     return {width, TFolderListBoxItem::kItemHeight};
 }
 

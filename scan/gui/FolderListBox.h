@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace korvane {
@@ -39,6 +40,8 @@ struct TDraggedItem {
 
 // The list box of the results page and of its bin. Items of the results list are dragged out of it
 // with the left button; the drag is started here so that the list never removes an item itself.
+// A list that takes the keyboard focus answers Return (open), Delete (collect) and Copy on its
+// current item, and leaves the keys and buttons that go up a level to the page.
 class TFolderListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -50,7 +53,11 @@ public:
     // The bounds of an item's circle, in viewport coordinates.
     QRect CircleRect(const QListWidgetItem* item) const;
 
+    // Backspace and Alt+Left: up a level, which the page does.
+    static bool IsUpKey(const QKeyEvent& event);
+
     static QMimeData* MimeFor(const TFolderListBoxItem& item);
+    static QMimeData* MimeFor(const TDraggedItem& item);
     static std::optional<TDraggedItem> DraggedItem(const QMimeData* mime);
 
 signals:
@@ -60,11 +67,17 @@ signals:
     // A click on an item; and a click on the circle of an item in the bin.
     void FolderItemClick(TFolderListBoxItem* item);
     void CircleClick(TFolderListBoxItem* item);
+    // The keys on the current item, and a request for an item's menu at a screen position.
+    void CollectRequest(TFolderListBoxItem* item);
+    void CopyPathRequest(TFolderListBoxItem* item);
+    void ItemMenuRequest(TFolderListBoxItem* item, QPoint globalPosition);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QPoint FPressPos;
@@ -72,6 +85,7 @@ private:
 };
 
 // Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right.
+// The size always shows; a name too long for the rest is elided in the middle.
 class TFolderItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,9 +1,11 @@
 #include "scan/gui/ResultsFrame.h"
 
 #include "app/AppMessages.h"
-#include "common/AppLog.h"
 #include "base/FormatSize.h"
+#include "common/AppLog.h"
 #include "common/gui/TranslationSupport.h"
+#include "platform/PathForms.h"
+#include "platform/ShellActions.h"
 #include "scan/DisplayText.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
@@ -12,15 +14,17 @@
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QClipboard>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -32,16 +36,19 @@ namespace korvane {
 
 namespace {
 
-constexpr int kNavigationHeight = 23;
-constexpr int kNavigationRightMargin = 150;
-constexpr int kStructureWidth = 296;
+// The crumbs end clear of the main window's language bar, which lies over the page's top right.
+constexpr int kNavigationRightMargin = 180;
+// The chart and the list share the width three to two; the list never gets narrower than this.
+constexpr int kChartStretch = 3;
+constexpr int kStructureStretch = 2;
+constexpr int kNarrowestStructure = 296;
 constexpr int kEmptyBinHeight = 85;
 constexpr int kBinExtraHeight = 90;
 constexpr int kBinVisibleItems = 4;
-constexpr int kCrumbGap = 10;
 
-QLabel* MakeText(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+template <typename TLabel = QLabel>
+TLabel* MakeText(const char* name, QWidget* parent) {
+    auto* label = new TLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
@@ -88,38 +95,6 @@ TNativeString WithDelimiter(TNativeString path) {
 
 } // namespace
 
-TCalloutLabel::TCalloutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-    SetStyleSheet(this, TStyleSheet::ssCalloutLabel);
-}
-
-void TCalloutLabel::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal tip = bounds.height() / 2;
-    QPainterPath shape;
-    shape.moveTo(bounds.left(), bounds.top());
-    shape.lineTo(bounds.right() - tip, bounds.top());
-    shape.lineTo(bounds.right(), bounds.center().y());
-    shape.lineTo(bounds.right() - tip, bounds.bottom());
-    shape.lineTo(bounds.left(), bounds.bottom());
-    shape.closeSubpath();
-    painter.setPen(QColor::fromRgba(colors::kCalloutStroke));
-    painter.setBrush(QColor::fromRgba(colors::kCalloutFill));
-    painter.drawPath(shape);
-    painter.setPen(QColor::fromRgba(colors::kCalloutText));
-    painter.drawText(rect().adjusted(4, 0, -static_cast<int>(tip), 0), Qt::AlignCenter, text());
-    (void)event;
-}
-
-void TCalloutLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit Click();
-    }
-}
-
 TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("ResultsFrame"));
     setAttribute(Qt::WA_StyledBackground);
@@ -128,7 +103,17 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     page->setContentsMargins(10, 8, 10, 10);
     page->setSpacing(10);
 
-    BuildNavigation();
+    ltNavigation = new TBreadcrumbBar(this);
+    connect(ltNavigation, &TBreadcrumbBar::DisksAndFoldersClicked, this,
+            [this] { crDisksAndFoldersClick(); });
+    connect(ltNavigation, &TBreadcrumbBar::RootClicked, this, [this] { OpenPath(FRootPath); });
+    connect(ltNavigation, &TBreadcrumbBar::CrumbClicked, this, [this](int index) {
+        const auto& crumbs = FModel.Crumbs();
+        if (index >= 0 && static_cast<std::size_t>(index) < crumbs.size()) {
+            // A copy: opening a folder replaces the crumbs.
+            OpenPath(TNativeString(crumbs[static_cast<std::size_t>(index)].Target));
+        }
+    });
     auto* navigationRow = new QHBoxLayout();
     navigationRow->setContentsMargins(0, 0, kNavigationRightMargin, 0);
     navigationRow->addWidget(ltNavigation);
@@ -138,28 +123,13 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     auto* content = new QHBoxLayout(ltContent);
     content->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout();
-    auto* chart = new QChart();
-    chart->setTheme(QChart::ChartThemeDark);
-    chart->setBackgroundVisible(false);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    FPieSeries = new QPieSeries(chart);
-    FPieSeries->setPieSize(0.6);
-    chart->addSeries(FPieSeries);
-    FSpaceChart = new QChartView(chart, ltContent);
-    FSpaceChart->setRenderHint(QPainter::Antialiasing);
-    SetStyleSheet(FSpaceChart, TStyleSheet::ssChartView);
-    FSpaceChart->setAcceptDrops(false);
-    connect(FPieSeries, &QPieSeries::clicked, this, [this](QPieSlice* slice) {
-        SpaceChartClickSeries(FPieSeries->slices().indexOf(slice));
-    });
+    BuildChart();
     left->addWidget(FSpaceChart, 1);
     BuildBin();
     left->addWidget(ltBin);
-    content->addLayout(left, 1);
+    content->addLayout(left, kChartStretch);
     BuildStructure();
-    content->addWidget(ltStructure);
+    content->addWidget(ltStructure, kStructureStretch);
     page->addWidget(ltContent, 1);
 
     rcFade = new QWidget(this);
@@ -167,42 +137,58 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
     rcFade->setAttribute(Qt::WA_StyledBackground);
     SetFadeOpacity(0);
 
+    BuildItemMenu();
     UpdateTranslation();
 }
 
-void TfrResultsFrame::BuildNavigation() {
-    ltNavigation = new QWidget(this);
-    ltNavigation->setFixedHeight(kNavigationHeight);
-    ltNavigation->installEventFilter(this);
-    crDisksAndFolders = new QPushButton(ltNavigation);
-    crDisksAndFolders->setObjectName(QStringLiteral("crDisksAndFolders"));
-    crDisksAndFolders->setCursor(Qt::PointingHandCursor);
-    crDisksAndFolders->setFixedHeight(kNavigationHeight);
-    connect(crDisksAndFolders, &QPushButton::clicked, this, [this] { crDisksAndFoldersClick(); });
-    lbRootPath = new TCalloutLabel(QString(), ltNavigation);
-    lbRootPath->setFixedHeight(kNavigationHeight);
-    connect(lbRootPath, &TCalloutLabel::Click, this, [this] { OpenPath(FRootPath); });
+void TfrResultsFrame::BuildChart() {
+    FSpaceChart = new TPieChartView(ltContent);
+    FPieSeries = FSpaceChart->Series();
+    connect(FSpaceChart, &TPieChartView::SliceClicked, this,
+            [this](int index) { SpaceChartClickSeries(index); });
+    connect(FSpaceChart, &TPieChartView::SliceDragStarting, this,
+            [this](int index) { StartSliceDrag(index); });
+    connect(FSpaceChart, &TPieChartView::SliceMenuRequested, this,
+            [this](int index, QPoint globalPosition) {
+                if (const auto item = SliceItem(index)) {
+                    ShowItemMenu(*item, false, globalPosition);
+                }
+            });
 }
 
 void TfrResultsFrame::BuildStructure() {
     ltStructure = new QWidget(ltContent);
-    ltStructure->setFixedWidth(kStructureWidth);
+    ltStructure->setMinimumWidth(kNarrowestStructure);
     auto* column = new QVBoxLayout(ltStructure);
     column->setContentsMargins(0, 0, 0, 0);
     auto* ltDrive = new QHBoxLayout();
-    txtDriveLabel = MakeText("txtDriveLabel", ltStructure);
+    txtDriveLabel = MakeText<TElidedLabel>("txtDriveLabel", ltStructure);
     txtUsed = MakeText("txtUsed", ltStructure);
     txtUsed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ltDrive->addWidget(txtDriveLabel, 1);
     ltDrive->addWidget(txtUsed);
     column->addLayout(ltDrive);
     FFolderList = new TFolderListBox(ltStructure);
+    FFolderList->setObjectName(QStringLiteral("FolderList"));
+    FFolderList->setFocusPolicy(Qt::StrongFocus);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    connect(FFolderList, &TFolderListBox::CollectRequest, this,
+            [this](TFolderListBoxItem* item) { ListCollect(item); });
+    connect(FFolderList, &TFolderListBox::CopyPathRequest, this,
+            [this](TFolderListBoxItem* item) { CopyPath(item->FPath); });
+    connect(FFolderList, &TFolderListBox::ItemMenuRequest, this,
+            [this](TFolderListBoxItem* item, QPoint globalPosition) {
+                ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, item->InBin(),
+                             globalPosition);
+            });
     // A drag released over the chart would click the slice beneath it.
     connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
             [this] { SetChartHitTest(false); });
-    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] { SetChartHitTest(true); });
+    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] {
+        SetChartHitTest(true);
+        SetBinDropTarget(false);
+    });
     column->addWidget(FFolderList);
     auto* horzLine = new QFrame(ltStructure);
     horzLine->setObjectName(QStringLiteral("HorzLine"));
@@ -245,8 +231,38 @@ void TfrResultsFrame::BuildBin() {
     FCollectedListBox->viewport()->installEventFilter(this);
     connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
             [this](TFolderListBoxItem* item) { CircleClick(item); });
+    connect(
+        FCollectedListBox, &TFolderListBox::ItemMenuRequest, this,
+        [this](TFolderListBoxItem* item, QPoint globalPosition) {
+            ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, true, globalPosition);
+        });
     collected->addWidget(FCollectedListBox);
     bin->addWidget(rcCollected, 1);
+}
+
+void TfrResultsFrame::BuildItemMenu() {
+    FItemMenu = new QMenu(this);
+    FItemMenu->setObjectName(QStringLiteral("ItemMenu"));
+    miShowInFileManager = FItemMenu->addAction(QString());
+    // The keys are shown as a reminder of the list's own; they act only while the menu is open.
+    miCollect = FItemMenu->addAction(QString());
+    miCollect->setShortcut(QKeySequence::Delete);
+    miCollect->setShortcutContext(Qt::WidgetShortcut);
+    miCopyPath = FItemMenu->addAction(QString());
+    miCopyPath->setShortcut(QKeySequence::Copy);
+    miCopyPath->setShortcutContext(Qt::WidgetShortcut);
+    connect(miShowInFileManager, &QAction::triggered, this, [this] {
+        if (!platform::ShowInExplorer(FMenuItem.Path)) {
+            try {
+                AppLog().WriteLog("No file manager could show " + DisplayText(FMenuItem.Path),
+                                  TLogLevel::Warnings);
+            } catch (const std::exception&) {
+                // The log is a diagnosis aid; the page goes on without it.
+            }
+        }
+    });
+    connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
+    connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
 }
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
@@ -299,14 +315,16 @@ void TfrResultsFrame::OpenPath(const TNativeString& path) {
 }
 
 void TfrResultsFrame::ShowOpenedFolder() {
-    lbRootPath->setText(QString::fromStdString(FModel.RootCaption()));
+    ltNavigation->SetPath(QString::fromStdString(FModel.RootCaption()), FRootPath, FModel.Crumbs());
     txtDriveLabel->setText(QString::fromStdString(FModel.FolderLabel()));
+    txtDriveLabel->setToolTip(
+        QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(FormatSize(*used)) : QString());
-    UpdateNavigation();
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
+    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1);
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
@@ -314,21 +332,25 @@ void TfrResultsFrame::ShowCurrentLevel() {
     FFolderList->clear();
     const auto& level = FModel.CurrentLevel();
     const auto& colors = FModel.LevelColors();
+    QStringList toolTips;
     for (std::size_t i = 0; i < level.size(); ++i) {
         const auto& entry = level[i];
         const auto label = entry.Key.empty()
                                ? Tr("Smaller objects...")
                                : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
-        auto* slice = new QPieSlice(label.toHtmlEscaped(), static_cast<qreal>(entry.Value));
+        auto* slice = new QPieSlice(label, static_cast<qreal>(entry.Value));
         slice->setColor(QColor::fromRgba(colors[i]));
-        slice->setBorderColor(QColor::fromRgba(colors::kPage));
-        slice->setLabelColor(QColor::fromRgba(colors::kLightText));
-        slice->setLabelVisible(true);
+        // A slice alone would show its seam from the centre up.
+        slice->setBorderColor(QColor::fromRgba(level.size() == 1 ? colors[i] : colors::kPage));
         FPieSeries->append(slice);
+        const auto name =
+            entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
+        toolTips << name + QLatin1Char('\n') + QString::fromStdString(FormatSize(entry.Value));
         if (!entry.Key.empty()) {
             FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
         }
     }
+    FSpaceChart->SetSliceToolTips(std::move(toolTips));
 }
 
 void TfrResultsFrame::ShowFiles() {
@@ -336,40 +358,6 @@ void TfrResultsFrame::ShowFiles() {
     for (std::size_t i = 0; i < std::min(files.size(), TResultsModel::kShownFiles); ++i) {
         FFolderList->addItem(
             new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key));
-    }
-}
-
-void TfrResultsFrame::UpdateNavigation() {
-    for (auto* crumb : FCrumbs) {
-        crumb->deleteLater();
-    }
-    FCrumbs.clear();
-    const auto& fm = lbRootPath->fontMetrics();
-    crDisksAndFolders->setFixedWidth(fm.horizontalAdvance(crDisksAndFolders->text()) + 40);
-    crDisksAndFolders->move(0, 0);
-    lbRootPath->setFixedWidth(fm.horizontalAdvance(lbRootPath->text()) + 50);
-    lbRootPath->move(crDisksAndFolders->width() + kCrumbGap, 0);
-
-    int left = lbRootPath->geometry().right() + 1 - kCrumbGap;
-    for (const auto& crumb : FModel.Crumbs()) {
-        auto* label = new TCalloutLabel(QString::fromStdString(crumb.Text), ltNavigation);
-        label->FTarget = crumb.Target;
-        label->setFixedSize(fm.horizontalAdvance(label->text()) + 50, kNavigationHeight);
-        label->move(left, 0);
-        label->stackUnder(FCrumbs.empty() ? static_cast<QWidget*>(lbRootPath) : FCrumbs.back());
-        label->show();
-        connect(label, &TCalloutLabel::Click, this,
-                [this, target = crumb.Target] { OpenPath(target); });
-        FCrumbs.push_back(label);
-        left = label->geometry().right() + 1 - kCrumbGap;
-    }
-    if (!FCrumbs.empty()) {
-        const int overflow = FCrumbs.back()->geometry().right() + 1 - ltNavigation->width();
-        if (overflow > 0) {
-            for (auto* crumb : FCrumbs) {
-                crumb->move(crumb->x() - overflow, 0);
-            }
-        }
     }
 }
 
@@ -407,8 +395,10 @@ void TfrResultsFrame::UpdateTranslation() {
     txtTotalSpace->setText(Tr("Total space:"));
     btnDelete->setText(Tr("Delete"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
-    crDisksAndFolders->setText(Tr("Disks and Folders"));
-    UpdateNavigation();
+    miShowInFileManager->setText(Tr("Open in file manager"));
+    miCollect->setText(Tr("Collect"));
+    miCopyPath->setText(Tr("Copy path"));
+    ltNavigation->UpdateTranslation();
     UpdateBin();
 }
 
@@ -423,6 +413,41 @@ void TfrResultsFrame::SpaceChartClickSeries(int index) {
     }
 }
 
+void TfrResultsFrame::OpenParent() {
+    const auto& crumbs = FModel.Crumbs();
+    if (crumbs.empty()) {
+        return;
+    }
+    const auto left = FModel.CurrentPath();
+    // A copy: opening a folder replaces the crumbs.
+    const TNativeString parent = crumbs.size() > 1 ? crumbs[crumbs.size() - 2].Target : FRootPath;
+    OpenPath(parent);
+    SelectListItem(left, 0);
+}
+
+std::optional<TDraggedItem> TfrResultsFrame::SliceItem(int index) const {
+    const auto& level = FModel.CurrentLevel();
+    if (index < 0 || static_cast<std::size_t>(index) >= level.size()) {
+        return std::nullopt;
+    }
+    const auto& entry = level[static_cast<std::size_t>(index)];
+    if (entry.Key.empty() || FModel.IsCollected(entry.Key)) {
+        return std::nullopt;
+    }
+    return TDraggedItem{entry.Key, entry.Value, true};
+}
+
+void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow) {
+    const auto wanted = platform::path_forms::NativeFolderKey(path);
+    for (int row = 0; row < FFolderList->count(); ++row) {
+        if (platform::path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
+            FFolderList->setCurrentRow(row);
+            return;
+        }
+    }
+    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1));
+}
+
 void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
     if (item == nullptr || !item->FIsFolder || item->InBin()) {
         return;
@@ -435,6 +460,37 @@ void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
     SetChartHitTest(true);
     FModel.Collect({item.Path, item.Size}, item.IsFolder);
     UpdateBin();
+}
+
+void TfrResultsFrame::ListCollect(TFolderListBoxItem* item) {
+    if (item->InBin()) {
+        return;
+    }
+    const int row = FFolderList->row(item);
+    CollectItem({item->FPath, item->FSpaceUsed, item->FIsFolder});
+    // The next Delete takes the row that moved up into its place.
+    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
+}
+
+void TfrResultsFrame::StartSliceDrag(int index) {
+    const auto item = SliceItem(index);
+    if (!item) {
+        return;
+    }
+    auto* drag = new QDrag(FSpaceChart);
+    drag->setMimeData(TFolderListBox::MimeFor(*item));
+    drag->exec(Qt::CopyAction);
+    SetBinDropTarget(false);
+}
+
+void TfrResultsFrame::ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition) {
+    FMenuItem = item;
+    miCollect->setVisible(!inBin);
+    FItemMenu->popup(globalPosition);
+}
+
+void TfrResultsFrame::CopyPath(const TNativeString& path) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TResultsModel::ItemPath(path)));
 }
 
 void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
@@ -469,11 +525,18 @@ void TfrResultsFrame::SetChartHitTest(bool enabled) {
     FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
-bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ltNavigation && event->type() == QEvent::Resize) {
-        UpdateNavigation();
-        return false;
+void TfrResultsFrame::SetBinDropTarget(bool on) {
+    if (ltBin->property("dropTarget").toBool() == on) {
+        return;
     }
+    ltBin->setProperty("dropTarget", on);
+    // The style sheet picks the property up only when the widget is polished again.
+    ltBin->style()->unpolish(ltBin);
+    ltBin->style()->polish(ltBin);
+    ltBin->update();
+}
+
+bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     if (FCollectedListBox == nullptr ||
         (watched != ltBin && watched != FCollectedListBox->viewport())) {
         return QWidget::eventFilter(watched, event);
@@ -485,11 +548,16 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         if (TFolderListBox::DraggedItem(drag->mimeData())) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
+            SetBinDropTarget(true);
             return true;
         }
         return false;
     }
+    case QEvent::DragLeave:
+        SetBinDropTarget(false);
+        return false;
     case QEvent::Drop: {
+        SetBinDropTarget(false);
         auto* drop = static_cast<QDropEvent*>(event);
         if (const auto item = TFolderListBox::DraggedItem(drop->mimeData())) {
             drop->setDropAction(Qt::CopyAction);
@@ -507,6 +575,27 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
 void TfrResultsFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     rcFade->setGeometry(rect());
+}
+
+void TfrResultsFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FFolderList->setFocus();
+}
+
+void TfrResultsFrame::keyPressEvent(QKeyEvent* event) {
+    if (TFolderListBox::IsUpKey(*event)) {
+        OpenParent();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrResultsFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton) {
+        OpenParent();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 } // namespace korvane

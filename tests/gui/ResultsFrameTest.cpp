@@ -1,22 +1,29 @@
 #include "scan/gui/ResultsFrame.h"
 
 #include "app/AppMessages.h"
+#include "base/FormatSize.h"
 #include "common/LanguageController.h"
+#include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
+#include "scan/gui/PieLabelLayout.h"
+#include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +32,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 
 namespace korvane {
 
@@ -38,15 +47,24 @@ void MakeFile(const fs::path& path, std::uintmax_t size) {
     fs::resize_file(path, size);
 }
 
+std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
+    auto scanner = std::make_shared<TScanner>();
+    scanner->Scan(root, 0);
+    while (!scanner->ScanDone()) {
+        QThread::msleep(1);
+    }
+    return scanner;
+}
+
 // A finished scan of a small tree in a scratch folder of the test's own:
 // root/A (a1 200, a2 100), root/B 200, root/C 100, root/D 5 and the file root/big.bin 80.
 struct TScannedTree {
-    QTemporaryDir Scratch;
+    korvane::testing::ScratchFolder Scratch;
     fs::path Root;
     TScanItemInfo Item;
 
     TScannedTree() {
-        Root = fs::path(Scratch.path().toStdString()) / "root";
+        Root = Scratch.Path() / "root";
         MakeFile(Root / "A/a1", 200);
         MakeFile(Root / "A/a2", 100);
         MakeFile(Root / "B/b", 200);
@@ -86,7 +104,7 @@ void ClickItem(TFolderListBox* list, TFolderListBoxItem* item) {
 }
 
 // Drops an item of the results list on a drop target of the bin, as a drag from the list does.
-void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
+void DropOnBin(QWidget* target, const TDraggedItem& item) {
     std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(item));
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
@@ -95,6 +113,53 @@ void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
+}
+
+void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
+    DropOnBin(target, TDraggedItem{item.FPath, item.FSpaceUsed, item.FIsFolder});
+}
+
+QString PathText(const fs::path& path) {
+    return QString::fromStdString(TResultsModel::ItemPath(path.native()));
+}
+
+// The brightest grey drawn in a part of a picture: a text leaves its colour there.
+int Brightest(const QImage& picture, const QRect& part) {
+    int brightest = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        }
+    }
+    return brightest;
+}
+
+// Opens the item menu of a list's item as a right click does and triggers one of its entries.
+void TriggerItemMenu(TfrResultsFrame& frame, TFolderListBox* list, TFolderListBoxItem* item,
+                     const QString& entry) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, list->visualItemRect(item).center(),
+                              list->viewport()->mapToGlobal(list->visualItemRect(item).center()));
+    QApplication::sendEvent(list->viewport(), &request);
+    QVERIFY(frame.ItemMenu()->isVisible());
+    for (auto* action : frame.ItemMenu()->actions()) {
+        if (action->text() == entry && action->isVisible()) {
+            frame.ItemMenu()->hide();
+            action->trigger();
+            return;
+        }
+    }
+    frame.ItemMenu()->hide();
+    QFAIL(qPrintable(entry + QStringLiteral(" is not in the menu")));
+}
+
+QStringList VisibleEntries(QMenu* menu) {
+    QStringList entries;
+    for (auto* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -170,36 +235,72 @@ private slots:
         QCOMPARE(frame.Crumbs().size(), std::size_t{1});
     }
 
-    void crumbsThatOverflowShiftLeftUntilTheLastIsVisible() {
+    void deepCrumbsGiveWayToAMenuAndKeepTheWayBack() {
         TScannedTree tree;
         auto deep = tree.Root;
-        for (const char* name :
-             {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
-              "third-folder-with-a-long-name", "fourth-folder-with-a-long-name"}) {
+        std::vector<fs::path> levels;
+        for (const char* name : {"first-folder-with-a-long-name", "second-folder-with-a-long-name",
+                                 "third-folder-with-a-long-name", "fourth-folder-with-a-long-name",
+                                 "fifth", "sixth", "seventh", "eighth", "ninth", "tenth"}) {
             deep /= name;
+            levels.push_back(deep);
         }
         MakeFile(deep / "f", 10);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(tree.Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        for (const int width : {790, 1280}) {
+            TfrResultsFrame frame;
+            frame.resize(width, 520);
+            frame.SetScanInfo(tree.Item);
+            frame.show();
+            auto* bar = frame.Navigation();
+            auto* more = bar->MoreCrumb();
+            auto* root = frame.RootPathLabel();
+
+            frame.OpenPath(levels.front().native());
+            const int firstLeft = frame.Crumbs().front()->x();
+            QCOMPARE(firstLeft, root->geometry().right() + 1 - 10);
+            QVERIFY(!more->isVisible());
+
+            frame.OpenPath(deep.native());
+            const auto crumbs = frame.Crumbs();
+            QCOMPARE(crumbs.size(), levels.size());
+            // The way back keeps its place, with nothing over it; the crumbs end before the main
+            // window's language bar (158 wide, 8 from the right edge).
+            QVERIFY(frame.DisksAndFoldersButton()->isVisible());
+            QCOMPARE(frame.DisksAndFoldersButton()->x(), 0);
+            QCOMPARE(root->x(), frame.DisksAndFoldersButton()->geometry().right() + 1 + 10);
+            QVERIFY(bar->geometry().right() < frame.width() - 166);
+            QVERIFY(more->isVisible());
+            QCOMPARE(more->x(), firstLeft);
+            QStringList hidden;
+            int left = more->geometry().right() + 1 - 10;
+            for (std::size_t i = 0; i < crumbs.size(); ++i) {
+                QCOMPARE(crumbs[i]->toolTip(), PathText(levels[i]));
+                if (!crumbs[i]->isVisible()) {
+                    QVERIFY(hidden.size() == static_cast<qsizetype>(i));
+                    hidden << crumbs[i]->text();
+                    continue;
+                }
+                QCOMPARE(crumbs[i]->x(), left);
+                left = crumbs[i]->geometry().right() + 1 - 10;
+            }
+            QVERIFY(crumbs.back()->isVisible());
+            QVERIFY(crumbs.back()->geometry().right() < bar->width());
+            QVERIFY(!hidden.isEmpty());
+
+            QTest::mouseClick(more, Qt::LeftButton);
+            auto* menu = bar->HiddenCrumbsMenu();
+            QVERIFY(menu->isVisible());
+            QCOMPARE(VisibleEntries(menu), hidden);
+            menu->hide();
+            menu->actions().back()->trigger();
+            QCOMPARE(frame.Model().CurrentPath(),
+                     platform::path_forms::NativeWithTrailingDelimiter(
+                         levels[static_cast<std::size_t>(hidden.size()) - 1].native()));
+
+            QTest::mouseClick(root, Qt::LeftButton);
+            QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
         }
-        tree.Item.Scanner = scanner;
-        TfrResultsFrame frame;
-        frame.resize(790, 520);
-        frame.SetScanInfo(tree.Item);
-        frame.show();
-
-        frame.OpenPath((tree.Root / "first-folder-with-a-long-name").native());
-        const int firstLeft = frame.Crumbs().front()->x();
-        QCOMPARE(firstLeft, frame.RootPathLabel()->geometry().right() + 1 - 10);
-
-        frame.OpenPath(deep.native());
-        const auto crumbs = frame.Crumbs();
-        QCOMPARE(crumbs.size(), std::size_t{4});
-        const int navigationWidth = crumbs.back()->parentWidget()->width();
-        QCOMPARE(crumbs.back()->geometry().right() + 1, navigationWidth);
-        QVERIFY(crumbs.front()->x() < firstLeft);
     }
 
     void theRemainderSliceOpensNothing() {
@@ -329,6 +430,363 @@ private slots:
         QVERIFY(!fs::exists(tree.Root / "A/a1"));
         QVERIFY(fs::is_directory(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
+    }
+
+    void longNamesAreElidedWithTheirSizesInView() {
+        TScannedTree tree;
+        std::string folderName;
+        while (folderName.size() < 200) {
+            folderName += "minutes of the steering committee ";
+        }
+        folderName.resize(200);
+        const auto fileName = folderName.substr(0, 196) + ".bin";
+        MakeFile(tree.Root / folderName / "inside", 300);
+        MakeFile(tree.Root / fileName, 250);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+        DropOnBin(frame.BinArea(), *ItemNamed(list, QString::fromStdString(fileName)));
+        DropOnBin(frame.BinArea(), *ItemNamed(list, "B"));
+        // The bin's list lays its new rows out when the events are next processed.
+        QCoreApplication::processEvents();
+
+        const auto longFolder = QString::fromStdString(folderName);
+        const auto longFile = QString::fromStdString(fileName);
+        for (auto [shown, name, path] :
+             {std::tuple{list, longFolder, tree.Root / folderName},
+              std::tuple{frame.CollectedListBox(), longFile, tree.Root / fileName}}) {
+            QVERIFY(!shown->horizontalScrollBar()->isVisible());
+            const auto picture = shown->viewport()->grab().toImage();
+            for (int row = 0; row < shown->count(); ++row) {
+                auto* item = shown->ItemAt(row);
+                const auto bounds = shown->visualItemRect(item);
+                QVERIFY2(shown->viewport()->rect().contains(bounds), qPrintable(item->text()));
+                // The size text is drawn in full at the right end, in its own grey, and no name
+                // runs into it.
+                const int sizeWidth = shown->fontMetrics().horizontalAdvance(
+                    QString::fromStdString(FormatSize(item->FSpaceUsed)));
+                const QRect sizePart(bounds.right() - 8 - sizeWidth, bounds.top() + 4, sizeWidth,
+                                     bounds.height() - 8);
+                const int sizeInk = Brightest(picture, sizePart);
+                QVERIFY2(sizeInk > 0x90 && sizeInk < 0xD0, qPrintable(item->text()));
+            }
+            auto* item = ItemNamed(shown, name);
+            QVERIFY(item != nullptr);
+            QCOMPARE(item->toolTip(), PathText(path));
+        }
+
+        frame.OpenPath((tree.Root / folderName).native());
+        QCOMPARE(frame.DriveLabel()->text(), longFolder);
+        QCOMPARE(frame.DriveLabel()->toolTip(), PathText(tree.Root / folderName));
+        QVERIFY(frame.Structure()->width() < frame.width() / 2);
+        QVERIFY(frame.Crumbs().front()->width() < frame.Navigation()->width() / 2);
+    }
+
+    void theColumnsShareTheWindowsWidth() {
+        TScannedTree tree;
+        for (const int width : {790, 1280}) {
+            TfrResultsFrame frame;
+            frame.resize(width, 800);
+            frame.SetScanInfo(tree.Item);
+            frame.show();
+            const int chart = frame.SpaceChart()->width();
+            const int structure = frame.Structure()->width();
+            QVERIFY2(structure >= 296, qPrintable(QString::number(width)));
+            QVERIFY2(structure * 10 > width * 35 / 10, qPrintable(QString::number(structure)));
+            QVERIFY(chart > structure);
+        }
+    }
+
+    void pieLabelsNeverOverlap_data() {
+        QTest::addColumn<QList<qreal>>("values");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<bool>("roomy");
+        const QList<qreal> neighbours{34, 33, 32, 31, 30, 29, 1700};
+        QTest::newRow("six small neighbours after twelve o'clock")
+            << neighbours << QSize(480, 380) << true;
+        QTest::newRow("six small neighbours before twelve o'clock")
+            << QList<qreal>{1700, 34, 33, 32, 31, 30, 29} << QSize(480, 380) << true;
+        QTest::newRow("small neighbours at six o'clock")
+            << QList<qreal>{900, 30, 29, 28, 27, 26, 25, 900} << QSize(480, 380) << true;
+        QTest::newRow("one big slice and hair-thin ones")
+            << QList<qreal>{100000, 1, 1, 1, 1, 1, 1} << QSize(480, 380) << true;
+        QTest::newRow("the widest chart") << neighbours << QSize(750, 650) << true;
+        QTest::newRow("too low for all labels") << neighbours << QSize(480, 90) << false;
+        QTest::newRow("too narrow for the labels") << neighbours << QSize(150, 380) << false;
+    }
+
+    void pieLabelsNeverOverlap() {
+        QFETCH(QList<qreal>, values);
+        QFETCH(QSize, area);
+        QFETCH(bool, roomy);
+        const QRectF bounds(QPointF(0, 0), area);
+        const auto center = bounds.center();
+        const qreal radius = std::min(area.width(), area.height()) * 0.3;
+        qreal total = 0;
+        for (const auto value : values) {
+            total += value;
+        }
+        std::vector<TPieLabelWish> wishes;
+        qreal start = 0;
+        for (const auto value : values) {
+            const qreal span = 360 * value / total;
+            wishes.push_back({start + span / 2, QSizeF(130, 17), value});
+            start += span;
+        }
+
+        const auto places = LayoutPieLabels(center, radius, bounds, wishes);
+        QCOMPARE(places.size(), wishes.size());
+        qreal smallestShown = total;
+        qreal largestDropped = 0;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!places[i].Shown) {
+                largestDropped = std::max(largestDropped, wishes[i].Value);
+                continue;
+            }
+            smallestShown = std::min(smallestShown, wishes[i].Value);
+            const auto& rect = places[i].Rect;
+            QVERIFY(bounds.contains(rect));
+            const QPointF nearest(std::clamp(center.x(), rect.left(), rect.right()),
+                                  std::clamp(center.y(), rect.top(), rect.bottom()));
+            QVERIFY(QLineF(center, nearest).length() > radius);
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                QVERIFY2(!places[j].Shown || !rect.intersects(places[j].Rect),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+            }
+        }
+        if (roomy) {
+            QCOMPARE(largestDropped, 0.0);
+        } else {
+            QVERIFY(largestDropped > 0);
+            QVERIFY(smallestShown == total || largestDropped <= smallestShown);
+        }
+    }
+
+    void aDensePieShowsItsLabelsApartAndItsSlicesTellTheirNames() {
+        TScannedTree tree;
+        for (int i = 1; i <= 14; ++i) {
+            MakeFile(tree.Root / "Libraries" / ("component-library-" + std::to_string(i)) / "lib",
+                     static_cast<std::uintmax_t>(200 + i));
+        }
+        MakeFile(tree.Root / "Libraries" / "bundle.pack", 20000);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        frame.OpenPath((tree.Root / "Libraries").native());
+        auto* chart = frame.SpaceChart();
+        QCOMPARE(frame.PieSeries()->count(), 7);
+
+        const auto places = chart->LabelPlaces();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            QVERIFY(places[i].Shown);
+            QVERIFY(QRectF(chart->rect()).contains(places[i].Rect));
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                QVERIFY(!places[i].Rect.intersects(places[j].Rect));
+            }
+        }
+        // A slice, a label and a remainder each tell what they stand for.
+        const auto first = frame.Model().CurrentLevel().front();
+        QCOMPARE(chart->SliceAt(chart->SlicePoint(0)), 0);
+        QCOMPARE(chart->SliceAt(places[1].Rect.center().toPoint()), 1);
+        QCOMPARE(chart->SliceToolTip(0),
+                 PathText(first.Key) + "\n" + QString::fromStdString(FormatSize(first.Value)));
+        QVERIFY(chart->SliceToolTip(6).startsWith(QStringLiteral("Smaller objects...\n")));
+    }
+
+    void slicesOpenOnAClickAndGoToTheBinOnADrag() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* chart = frame.SpaceChart();
+
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->SlicePoint(1));
+        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
+        frame.OpenParent();
+
+        QSignalSpy dragged(chart, &TPieChartView::SliceDragStarting);
+        const auto from = chart->SlicePoint(0);
+        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart->viewport(),
+                         from + QPoint(2 * QApplication::startDragDistance(), 0));
+        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, from);
+        QCOMPARE(dragged.count(), 1);
+        QCOMPARE(dragged.front().front().toInt(), 0);
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+
+        const auto slice = frame.SliceItem(0);
+        QVERIFY(slice.has_value());
+        QCOMPARE(slice->Path, (tree.Root / "A").native());
+        QVERIFY(slice->IsFolder);
+        DropOnBin(frame.BinArea(), *slice);
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A"}));
+        QVERIFY(!frame.SliceItem(frame.PieSeries()->count() - 1).has_value());
+    }
+
+    void theBinLightsUpWhileADragIsOverIt() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        const auto lit = [&frame] { return frame.BinArea()->property("dropTarget").toBool(); };
+        std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(*frame.FolderList()->ItemAt(0)));
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("not ours"));
+        const QPoint at(10, 10);
+
+        QDragEnterEvent stranger(at, Qt::CopyAction, &foreign, Qt::LeftButton, {});
+        QApplication::sendEvent(frame.BinArea(), &stranger);
+        QVERIFY(!lit());
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(frame.BinArea(), &enter);
+        QVERIFY(lit());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(frame.BinArea(), &leave);
+        QVERIFY(!lit());
+        DropOnBin(frame.BinArea(), *frame.FolderList()->ItemAt(0));
+        QVERIFY(!lit());
+    }
+
+    void keysAndTheBackButtonMoveThroughTheLevels_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("Return opens the first folder") << ""
+                                                       << "Return"
+                                                       << "A"
+                                                       << "a1";
+        QTest::newRow("Down moves on, Return opens") << ""
+                                                     << "Down Return"
+                                                     << "B"
+                                                     << "b";
+        QTest::newRow("Down at the end stays") << "A"
+                                               << "Down Down Down"
+                                               << "A"
+                                               << "a2";
+        QTest::newRow("Backspace goes up to the folder left") << "B"
+                                                              << "Backspace"
+                                                              << ""
+                                                              << "B";
+        QTest::newRow("Alt+Left goes up") << "A"
+                                          << "Alt+Left"
+                                          << ""
+                                          << "A";
+        QTest::newRow("the back button goes up") << "A"
+                                                 << "BackButton"
+                                                 << ""
+                                                 << "A";
+        QTest::newRow("at the root there is no up") << ""
+                                                    << "Backspace"
+                                                    << ""
+                                                    << "A";
+        QTest::newRow("Return on a file opens nothing") << ""
+                                                        << "Up End Return"
+                                                        << ""
+                                                        << "big.bin";
+    }
+
+    void keysAndTheBackButtonMoveThroughTheLevels() {
+        QFETCH(QString, from);
+        QFETCH(QString, input);
+        QFETCH(QString, to);
+        QFETCH(QString, current);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        if (!from.isEmpty()) {
+            frame.OpenPath((tree.Root / from.toStdString()).native());
+        }
+        auto* list = frame.FolderList();
+        for (const auto& step : input.split(QLatin1Char(' '))) {
+            if (step == QStringLiteral("BackButton")) {
+                QTest::mousePress(list->viewport(), Qt::BackButton, {}, QPoint(5, 5));
+            } else {
+                QTest::keySequence(list, QKeySequence(step));
+            }
+        }
+        const auto expected = to.isEmpty() ? tree.Root : tree.Root / to.toStdString();
+        QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 platform::path_forms::NativeFolderKey(expected));
+        QVERIFY(list->currentItem() != nullptr);
+        QCOMPARE(list->currentItem()->text(), current);
+    }
+
+    void theListTakesTheFocusAndShowsIt() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* list = frame.FolderList();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        // A ring in the focus colour goes round the current row and no other.
+        const auto picture = list->viewport()->grab().toImage();
+        const auto ringAt = [&](int row) {
+            const auto bounds = list->visualItemRect(list->item(row));
+            const QColor ink = picture.pixelColor(bounds.left() + 1, bounds.center().y());
+            const QColor focus = QColor::fromRgba(colors::kBlueFocus);
+            return std::abs(ink.blue() - focus.blue()) < 60 && ink.blue() > ink.red() + 40;
+        };
+        QVERIFY(ringAt(1));
+        QVERIFY(!ringAt(0));
+        QVERIFY(!ringAt(2));
+    }
+
+    void deleteCollectsTheCurrentItemAndCopyTakesItsPath() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"B"}));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("C"));
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "C"));
+    }
+
+    void theItemMenuShowsCollectsAndCopies() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+
+        TriggerItemMenu(frame, list, ItemNamed(list, "big.bin"), "Copy path");
+        QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "big.bin"));
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Collect", "Copy path"}));
+        TriggerItemMenu(frame, list, ItemNamed(list, "C"), "Collect");
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"C"}));
+
+        auto* bin = frame.CollectedListBox();
+        TriggerItemMenu(frame, bin, bin->ItemAt(0), "Copy path");
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Copy path"}));
+
+        auto* chart = frame.SpaceChart();
+        QContextMenuEvent onSlice(QContextMenuEvent::Mouse, chart->SlicePoint(0),
+                                  chart->viewport()->mapToGlobal(chart->SlicePoint(0)));
+        QApplication::sendEvent(chart->viewport(), &onSlice);
+        QVERIFY(frame.ItemMenu()->isVisible());
+        QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                 (QStringList{"Open in file manager", "Collect", "Copy path"}));
+        frame.ItemMenu()->hide();
     }
 };
 

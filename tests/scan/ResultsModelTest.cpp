@@ -136,6 +136,62 @@ TEST(ResultsModelTest, AFolderKeepsTheColourItFirstGot) {
     EXPECT_EQ(model.LevelColors().back(), TResultsModel::SmallerObjectsColor);
 }
 
+TEST(ResultsModelTest, ANewFolderTakesAColourNoSliceShownHas) {
+    constexpr std::uint32_t c[] = {0xFF7799D6, 0xFFFFCF68, 0xFFFF7F47, 0xFF81CADB,
+                                   0xFF5E739E, 0xFF50AE96, 0xFFE63B41};
+    constexpr auto rest = TResultsModel::SmallerObjectsColor;
+    // A step collects subfolder Bin - 1 when Bin is positive and takes subfolder -Bin - 1 back
+    // out of the bin when it is negative; or it rescans with new totals (0: gone).
+    struct TStep {
+        int Bin = 0;
+        std::map<std::size_t, std::int64_t> Rescan;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<std::int64_t> Subfolders;
+        std::vector<TStep> Steps;
+        std::vector<std::uint32_t> Colors;
+    };
+    const TCase cases[] = {
+        {"a folder that comes up after a collect",
+         {100, 90, 80, 70, 10},
+         {{2, {}}},
+         {c[0], c[2], c[3], c[4], rest}},
+        {"two folders new after a rescan",
+         {100, 90, 80, 70, 10, 10},
+         {{0, {{0, 0}, {1, 0}, {4, 60}, {5, 50}}}},
+         {c[2], c[3], c[4], c[5], rest}},
+        {"a folder back from the bin beside the one that came up meanwhile",
+         {100, 90, 80, 70, 10},
+         {{4, {}}, {1, {}}, {-4, {}}},
+         {c[1], c[2], c[3], c[4], rest}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TScannedFolder folder(testCase.Subfolders, 0);
+        TResultsModel model;
+        model.SetScan(folder.Source());
+        for (const auto& step : testCase.Steps) {
+            if (!step.Rescan.empty()) {
+                for (const auto& [index, size] : step.Rescan) {
+                    if (size == 0) {
+                        folder.Table.erase(folder.Sub(index));
+                    } else {
+                        folder.Table[folder.Sub(index)] = size;
+                    }
+                }
+                model.SetScan(folder.Source());
+            } else if (step.Bin > 0) {
+                const auto index = static_cast<std::size_t>(step.Bin - 1);
+                model.Collect({folder.Sub(index), testCase.Subfolders[index]}, true);
+            } else {
+                model.Uncollect(folder.Sub(static_cast<std::size_t>(-step.Bin - 1)));
+            }
+        }
+        EXPECT_EQ(model.LevelColors(), testCase.Colors);
+    }
+}
+
 TEST(ResultsModelTest, SliceLabelsAreShortenedAbove24Characters) {
     const std::pair<std::string, std::string> cases[] = {
         {"/x/" + std::string(24, 'a'), std::string(24, 'a')},
@@ -149,6 +205,18 @@ TEST(ResultsModelTest, SliceLabelsAreShortenedAbove24Characters) {
         EXPECT_EQ(TResultsModel::SliceLabel(key), label) << key;
     }
     EXPECT_EQ(TResultsModel::ItemName("/x/" + std::string(25, 'a')), std::string(25, 'a'));
+}
+
+TEST(ResultsModelTest, ItemPathsAreWholeWithoutTrailingDelimiter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/x/folder/", "/x/folder"},
+        {"/x/file.bin", "/x/file.bin"},
+        {"/", "/"},
+        {"/x/bad\xFFname/", "/x/bad\xEF\xBF\xBDname"},
+    };
+    for (const auto& [path, shown] : cases) {
+        EXPECT_EQ(TResultsModel::ItemPath(path), shown) << path;
+    }
 }
 
 TEST(ResultsModelTest, FilesAboveTheLimitLargestFirstWithoutCollectedOnes) {

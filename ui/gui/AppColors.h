@@ -62,6 +62,10 @@ inline constexpr QRgb kListSeparator = 0xFF3A3D44;
 inline constexpr QRgb kFigureDot = 0xFF8A8A8A;
 inline constexpr QRgb kBinArea = 0xFF23262B;
 inline constexpr QRgb kBinList = 0xFF1C1E22;
+// The results page's bin while something is dragged over it, and its lists' rows under the
+// mouse and their scroll bars.
+inline constexpr QRgb kBinAreaDropTarget = 0xFF283245;
+inline constexpr QRgb kListHover = 0xFF33373F;
 
 // The blue buttons: the program's own button look and the results page's way back.
 inline constexpr QRgb kBlueTop = 0xFF3A7BEA;

@@ -57,6 +57,7 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"listSeparator", colors::kListSeparator},
     {"binArea", colors::kBinArea},
     {"binList", colors::kBinList},
+    {"binAreaDropTarget", colors::kBinAreaDropTarget},
     {"blueTop", colors::kBlueTop},
     {"blueBottom", colors::kBlueBottom},
     {"blueHoverTop", colors::kBlueHoverTop},
@@ -164,23 +165,34 @@ const char* SheetSource(TStyleSheet sheet) {
     color: ${white}; border: 1px solid ${blueBorder}; border-radius: 4px; padding: 0 6px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
 }
+#crDisksAndFolders:focus { border: 1px solid ${blueFocus}; }
 #txtDriveLabel { font-size: 15px; font-weight: bold; }
 #txtUsed { font-size: 15px; color: ${lightText}; }
 #ltBin { background-color: ${binArea}; border-radius: 6px; }
+#ltBin[dropTarget="true"] { background-color: ${binAreaDropTarget}; border: 2px dashed ${blueFocus}; }
 #rcCollected { background-color: ${binList}; border-radius: 6px; }
 #txtDropHere { color: ${dimText}; font-size: 14px; }
 #btnDelete {
     color: ${white}; border: 1px solid ${redBorder}; border-radius: 5px; min-height: 26px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${redTop}, stop:1 ${redBottom});
 }
+#btnDelete:focus { border: 1px solid ${blueFocus}; }
 #HorzLine { color: ${listSeparator}; }
 )";
     case TStyleSheet::ssCalloutLabel:
         return "color: ${calloutText};";
     case TStyleSheet::ssChartView:
-        return "background: transparent; border: none;";
+        // A selector keeps the sheet off the tool tips the chart shows.
+        return "QGraphicsView { background: transparent; border: none; }";
     case TStyleSheet::ssFolderList:
-        return "QListWidget { background: transparent; border: none; }";
+        return R"(
+QListWidget { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar::handle:vertical { background: ${scrollHandle}; border-radius: 4px; min-height: 20px; }
+QScrollBar::handle:vertical:hover { background: ${scrollHandleHover}; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+)";
     case TStyleSheet::ssAboutWindow:
         return "#fmAbout { background-color: ${aboutWindow}; }"
                "#rcCaption { background-color: ${aboutCaption}; }"
