@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
 // One key a folder, numbered from 1 in the order they were added: a path may hold any character
@@ -45,14 +43,8 @@ std::system_error LastError(const std::string& what) {
 // offsets for little-endian, at even ones for big-endian. UTF-8 never holds a zero byte, so
 // everything else is UTF-8.
 std::string DecodeSettingsText(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Bom)) {
-        return std::string(bytes.substr(kUtf8Bom.size()));
-    }
-    if (bytes.starts_with(kUtf16LeBom)) {
-        return DecodeUtf16Bytes(bytes.substr(kUtf16LeBom.size()), false);
-    }
-    if (bytes.starts_with(kUtf16BeBom)) {
-        return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
+    if (auto text = DecodeMarkedTextBytes(bytes)) {
+        return std::move(*text);
     }
     std::size_t evenZeros = 0;
     std::size_t oddZeros = 0;

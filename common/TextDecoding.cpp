@@ -4,6 +4,7 @@
 #include "platform/AnsiText.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace korvane {
 
@@ -30,7 +31,7 @@ std::string DecodeUtf16Bytes(std::string_view bytes, bool bigEndian) {
     return Utf16ToUtf8(units);
 }
 
-std::string DecodeTextBytes(std::string_view bytes) {
+std::optional<std::string> DecodeMarkedTextBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) {
         return std::string(bytes.substr(kUtf8Bom.size()));
     }
@@ -39,6 +40,13 @@ std::string DecodeTextBytes(std::string_view bytes) {
     }
     if (bytes.starts_with(kUtf16BeBom)) {
         return DecodeUtf16Bytes(bytes.substr(kUtf16BeBom.size()), true);
+    }
+    return std::nullopt;
+}
+
+std::string DecodeTextBytes(std::string_view bytes) {
+    if (auto text = DecodeMarkedTextBytes(bytes)) {
+        return std::move(*text);
     }
     return platform::AnsiToUtf8(bytes);
 }

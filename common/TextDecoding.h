@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace korvane {
 // Linux, the ANSI code page on Windows). Broken UTF-16 (a lone surrogate, an odd last byte)
 // becomes U+FFFD rather than failing the whole file.
 std::string DecodeTextBytes(std::string_view bytes);
+
+// The text decoded by its byte-order mark (UTF-8, UTF-16LE or UTF-16BE), the mark dropped; empty
+// when it starts with none.
+std::optional<std::string> DecodeMarkedTextBytes(std::string_view bytes);
 
 // UTF-16 code units in the given byte order to UTF-8.
 std::string DecodeUtf16Bytes(std::string_view bytes, bool bigEndian);
