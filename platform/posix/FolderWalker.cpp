@@ -4,6 +4,7 @@
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
 #include "platform/PathForms.h"
+#include "platform/posix/FileSizeJob.h"
 #include "platform/posix/ParallelWalk.h"
 #include "platform/posix/WalkCrew.h"
 #include "platform/posix/WalkPart.h"
@@ -24,8 +25,11 @@ namespace {
 constexpr std::size_t kWalkersOnSolidStorage = 8;
 // Records are handed over in chunks of about this size, or sooner when the replay waits.
 constexpr std::size_t kChunkBytes = 16 * 1024;
-// A folder may hold millions of files: a stop must not wait for all of them.
-constexpr unsigned kStopCheckInterval = 1024;
+// A folder may hold millions of files: their names are kept a batch at a time, and a stop is
+// seen between slices of a batch.
+constexpr std::size_t kSizeBatchFiles = 8192;
+// Fewer files are read by their walker alone: waking a thread for them costs about as much.
+constexpr std::size_t kShareFiles = 512;
 
 // Where a walker's events go: straight to the sink, or into the record of the part it walks.
 class TWalkOutput {
@@ -55,7 +59,8 @@ struct TWalkSettings {
 // wait for work it hands over the rest of the shallowest folder it is in.
 class TTreeWalk {
 public:
-    TTreeWalk(const TWalkSettings& settings, TWalkOutput& out) : FSettings(settings), FOut(out) {}
+    TTreeWalk(const TWalkSettings& settings, TWalkOutput& out)
+        : FSettings(settings), FOut(out), FSizes(settings.FileSizeLimit, settings.Stop) {}
     TTreeWalk(const TTreeWalk&) = delete;
     TTreeWalk& operator=(const TTreeWalk&) = delete;
 
@@ -85,6 +90,8 @@ private:
     TWalkResult Run();
     void Push(TOpenFolder folder, std::size_t name);
     bool ListTop();
+    // Reads the sizes of the files listed so far, with idle threads when there are many.
+    bool ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen);
     void Leave();
     bool Reopen(std::size_t index);
     void KeepUnderBound();
@@ -94,6 +101,7 @@ private:
     const TWalkSettings& FSettings;
     TWalkOutput& FOut;
     TFolderReader FReader;
+    TFileSizeJob FSizes;
     std::vector<TFrame> FFrames;
     // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
     std::vector<char> FNames;
@@ -179,7 +187,7 @@ bool TTreeWalk::ListTop() {
     const TOpenFolder& folder = FFrames.back().Folder;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
-    unsigned statusReads = 0;
+    FSizes.Start(folder);
     // An error part way through keeps what was listed up to there.
     FReader.Start(folder);
     TFolderEntry entry;
@@ -187,31 +195,49 @@ bool TTreeWalk::ListTop() {
         if (entry.Kind == TEntryKind::Folder) {
             FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
             FNames.push_back('\0');
-            continue;
-        }
-        if (entry.Kind != TEntryKind::File) {
-            continue;
-        }
-        std::int64_t size = entry.Size;
-        if (size < 0) {
-            if (++statusReads % kStopCheckInterval == 0 && StopRequested()) {
+        } else if (entry.Kind == TEntryKind::File && entry.Size >= 0) {
+            ++filesSeen;
+            countedBytes += entry.Size > FSettings.FileSizeLimit ? entry.Size : 0;
+        } else if (entry.Kind == TEntryKind::File) {
+            FSizes.Add(entry.Name);
+            if (FSizes.Size() == kSizeBatchFiles && !ReadSizes(countedBytes, filesSeen)) {
                 return false;
             }
-            // Listed as a regular file, but it may have been replaced since: look again.
-            TEntryKind kind = TEntryKind::Other;
-            TItemIdentity identity;
-            if (folder.ReadStatus(entry.Name, kind, size, identity) || kind != TEntryKind::File) {
-                continue;
-            }
         }
-        ++filesSeen;
-        if (size > FSettings.FileSizeLimit) {
-            countedBytes += size;
-        }
+    }
+    if (!ReadSizes(countedBytes, filesSeen)) {
+        return false;
     }
     FFrames.back().ChildrenEnd = FNames.size();
     FOut.Files(countedBytes, filesSeen);
     return true;
+}
+
+bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
+    // Shared until every thread that took a slice is done with it, whatever happens here.
+    struct TShare {
+        TWalkCrew* Crew;
+        TFileSizeJob& Job;
+        ~TShare() {
+            if (Crew != nullptr) {
+                Crew->Unshare(Job);
+            }
+        }
+    };
+    {
+        TWalkCrew* crew = FSettings.Crew;
+        const bool shared = crew != nullptr && FSizes.Size() >= kShareFiles && crew->HasIdle();
+        const TShare share{shared ? crew : nullptr, FSizes};
+        if (shared) {
+            crew->Share(FSizes);
+        }
+        while (FSizes.ReadSlice()) {
+        }
+    }
+    countedBytes += FSizes.CountedBytes();
+    filesSeen += FSizes.FilesSeen();
+    FSizes.Start(FFrames.back().Folder);
+    return !StopRequested();
 }
 
 void TTreeWalk::Leave() {

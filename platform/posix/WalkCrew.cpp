@@ -91,14 +91,46 @@ void TWalkCrew::Retire(TWalkPart& part) {
     FParts.erase(part.FEntry);
 }
 
+void TWalkCrew::Share(TFileSizeJob& job) {
+    {
+        const std::lock_guard lock(FMutex);
+        FJobs.push_back(&job);
+    }
+    FWorkReady.notify_all();
+}
+
+void TWalkCrew::Unshare(TFileSizeJob& job) {
+    std::unique_lock lock(FMutex);
+    if (const auto it = std::find(FJobs.begin(), FJobs.end(), &job); it != FJobs.end()) {
+        FJobs.erase(it);
+    }
+    FJobLeft.wait(lock, [&] { return job.Helpers == 0; });
+}
+
 void TWalkCrew::Work() {
     std::unique_lock lock(FMutex);
     for (;;) {
         FIdle.fetch_add(1, std::memory_order_relaxed);
-        FWorkReady.wait(lock, [this] { return !FOffers.empty() || Quitting(); });
+        FWorkReady.wait(lock, [this] { return !FJobs.empty() || !FOffers.empty() || Quitting(); });
         FIdle.fetch_sub(1, std::memory_order_relaxed);
         if (Quitting()) {
             return;
+        }
+        // A walker waits for its file sizes: they come before new parts.
+        if (!FJobs.empty()) {
+            TFileSizeJob& job = *FJobs.front();
+            ++job.Helpers;
+            lock.unlock();
+            while (job.ReadSlice()) {
+            }
+            lock.lock();
+            if (const auto it = std::find(FJobs.begin(), FJobs.end(), &job); it != FJobs.end()) {
+                FJobs.erase(it);
+            }
+            if (--job.Helpers == 0) {
+                FJobLeft.notify_all();
+            }
+            continue;
         }
         TWalkPart& part = *FOffers.front();
         FOffers.pop_front();

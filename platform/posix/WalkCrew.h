@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/posix/FileSizeJob.h"
 #include "platform/posix/WalkPart.h"
 
 #include <atomic>
@@ -17,8 +18,9 @@ namespace korvane::platform {
 
 // The threads that walk parts of one tree beside the thread that delivers its events. A thread
 // without work says so; a walker that sees it hands over the remaining subfolders of a folder on
-// its way (an offer), which the thread takes. The crew owns every part until the replay is done
-// with it, and bounds the records waiting for the replay: walkers far ahead of it wait for room.
+// its way (an offer), which the thread takes, or shares the sizes of a big folder's files. The
+// crew owns every part until the replay is done with it, and bounds the records waiting for the
+// replay: walkers far ahead of it wait for room.
 class TWalkCrew {
 public:
     // Starts up to `threads` threads (fewer when the system refuses more), each walking the parts
@@ -45,6 +47,13 @@ public:
     // is gone. False when a thread took it.
     bool TakeBack(TWalkPart& part, TOpenFolder& folder);
 
+    // True when a thread waits for work.
+    bool HasIdle() const { return FIdle.load(std::memory_order_relaxed) > 0; }
+    // Lets waiting threads read slices of the job until none is left.
+    void Share(TFileSizeJob& job);
+    // Lets no more threads join the job and waits until those reading a slice are done.
+    void Unshare(TFileSizeJob& job);
+
     // Records not yet replayed, in bytes of chunk capacity.
     void AddRecorded(std::size_t bytes) { FRecorded.fetch_add(bytes, std::memory_order_relaxed); }
     void Replayed(std::size_t bytes);
@@ -65,6 +74,8 @@ private:
     std::mutex FMutex;
     std::condition_variable FWorkReady;
     std::condition_variable FRoomMade;
+    std::condition_variable FJobLeft;
+    std::vector<TFileSizeJob*> FJobs;
     std::list<std::unique_ptr<TWalkPart>> FParts;
     std::deque<TWalkPart*> FOffers;
     std::atomic<std::size_t> FOffered{0};

@@ -71,8 +71,9 @@ std::size_t ThreadsOfThisProcess() {
 }
 
 // What a walk meets, shuffled by a fixed seed: folders with one to hundreds of subfolders, files
-// on both sides of the limit, empty folders, links to folders and files, a pipe, and a comb far
-// deeper than the bound on open folders, whose leaves the walk reaches on its way back up.
+// on both sides of the limit, empty folders, links to folders and files, a pipe, a folder of
+// thousands of files, and a comb far deeper than the bound on open folders, whose leaves the walk
+// reaches on its way back up.
 void BuildTree(const fs::path& root) {
     std::mt19937 random(20261213);
     std::vector<fs::path> folders{root};
@@ -94,6 +95,13 @@ void BuildTree(const fs::path& root) {
                                      where / ("link" + std::to_string(i)));
     }
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
+    // More files than the walker reads at once, in slices that idle walkers share.
+    fs::create_directory(root / "crowd");
+    for (int i = 0; i < 9000; ++i) {
+        const auto file = root / "crowd" / ("c" + std::to_string(i));
+        std::ofstream(file).close();
+        fs::resize_file(file, random() % 2000);
+    }
     auto level = root / "comb";
     for (int depth = 0; depth < 300; ++depth) {
         fs::create_directories(level / "leaf");
@@ -110,7 +118,7 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
     BuildTree(root);
     const auto expected = EventsOfWalk(root, 1);
     // Every folder is entered, listed and left once; links are not entered.
-    ASSERT_EQ(expected.size(), 1 + 3 * (1500U + 600U));
+    ASSERT_EQ(expected.size(), 1 + 3 * (1500U + 1 + 600U));
     // Many rounds, since which walker hands what to which depends on timing.
     for (const std::size_t walkers : {2, 3, 8, 16, 64}) {
         for (int round = 0; round < 5; ++round) {
