@@ -1,33 +1,38 @@
 #!/usr/bin/env bash
-# Compares `korvane scan --json` with du, ncdu and gdu on one synthetic tree of about 1,000,000
-# files in 100,000 folders: wall time, CPU time and peak memory, with both cores and on one core.
+# Compares `korvane scan` with du, and with ncdu and gdu where they are installed, on a synthetic
+# tree of about 1,000,000 files in 100,000 folders and on a 20,000-deep comb: wall time, CPU time
+# and peak memory. Rows:
+#   warm      both cores, the tree's metadata in the page cache
+#   one-core  the same on one core (taskset -c 0)
+#   cold      both cores, the page cache dropped before every run (needs root)
+#   comb      both cores, warm, the comb: each level's leaf is listed after the deeper folder, so
+#             a walk meets every leaf on its way back up
+# Besides the tools, "bare" is bench/bare-walk.cpp with 8 threads: getdents64 and fstatat in no
+# order, nothing built, the floor this storage allows.
 #
 # Usage: bench/scan-bench.sh [ROUNDS]      (default 5 rounds, tools interleaved within a round)
-# Environment: KORVANE_BENCH_TREE   where the tree lives (built once, reused; default
-#                                   /tmp/korvane-scan-bench)
+# Environment: KORVANE_BENCH_TREE   the tree (built once, reused; default /tmp/korvane-scan-bench)
+#              KORVANE_BENCH_COMB   the comb (built once, reused; default /tmp/korvane-comb-bench)
+#              KORVANE_BENCH_ROWS   the rows to run (default "warm one-core cold comb")
 #              KORVANE_BIN          the korvane binary (default: built here with the release preset)
-# The other engineers share this machine: run it when `uptime` shows a load near 0.
+# The other engineers share this machine: run it when `uptime` shows a load near 0. Dropping the
+# page cache slows everyone's next file reads for a moment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${1:-5}
 tree=${KORVANE_BENCH_TREE:-/tmp/korvane-scan-bench}
+comb=${KORVANE_BENCH_COMB:-/tmp/korvane-comb-bench}
+rows=(${KORVANE_BENCH_ROWS:-warm one-core cold comb})
 korvane=${KORVANE_BIN:-build/release/korvane}
+bare=bench/out/bare-walk
 
 if [[ -z ${KORVANE_BIN:-} ]]; then
     cmake --preset release >/dev/null
     cmake --build --preset release --target korvane -- -j2 >/dev/null
 fi
-
-missing=()
-for tool in ncdu gdu; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if ((${#missing[@]} > 0)); then
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+mkdir -p bench/out
+g++ -O2 -std=c++20 -pthread bench/bare-walk.cpp -o "$bare"
 
 if [[ ! -f "$tree.complete" ]]; then
     echo "Building the tree in $tree (once; several minutes)" >&2
@@ -35,56 +40,107 @@ if [[ ! -f "$tree.complete" ]]; then
     python3 bench/make-scan-tree.py "$tree"
     touch "$tree.complete"
 fi
+if [[ " ${rows[*]} " == *" comb "* && ! -f "$comb.complete" ]]; then
+    echo "Building the comb in $comb (once; about a minute)" >&2
+    rm -rf "$comb"
+    python3 bench/make-comb-tree.py "$comb"
+    touch "$comb.complete"
+fi
+if [[ " ${rows[*]} " == *" cold "* && ! -w /proc/sys/vm/drop_caches ]]; then
+    echo "Leaving out the cold row: dropping the page cache needs root" >&2
+    rows=(${rows[@]/cold/})
+fi
 
+# The whole size table goes out, as a user's export would; on the comb only the root level
+# does, since its keys alone would be gigabytes of text.
 declare -A commands=(
     [korvane]="$korvane scan --json $tree"
     [du]="du -sxb $tree"
     [ncdu]="ncdu -x -0 -o /dev/null $tree"
     [gdu]="gdu -n -p -x -a -s $tree"
+    [bare]="$bare 8 $tree"
+    [comb-korvane]="$korvane scan $comb"
+    [comb-du]="du -sxb $comb"
 )
-tools=(korvane du ncdu gdu)
+tools=(korvane du)
+for tool in ncdu gdu; do
+    if command -v "$tool" >/dev/null; then
+        tools+=("$tool")
+    else
+        echo "$tool is not installed: its rows and ratios are left out" >&2
+    fi
+done
+tools+=(bare)
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
-# Warm the cache so every tool reads the same in-memory metadata.
-du -sxb "$tree" >/dev/null
-
-measure() { # mode tool
-    local mode=$1 tool=$2 prefix=()
-    [[ $mode == one-core ]] && prefix=(taskset -c 0)
-    /usr/bin/time -f "$mode $tool %e %U %S %M" -a -o "$results" \
-        "${prefix[@]}" ${commands[$tool]} >/dev/null
+# Warm rows read the same in-memory metadata for every tool; a cold row leaves the cache empty.
+tree_cached=no
+warm_up() { # row
+    case $1 in
+    cold) tree_cached=no ;;
+    comb) du -sxb "$comb" >/dev/null ;;
+    *)
+        [[ $tree_cached == yes ]] || du -sxb "$tree" >/dev/null
+        tree_cached=yes
+        ;;
+    esac
 }
 
+measure() { # row tool
+    local row=$1 tool=$2 command=$2 prefix=()
+    case $row in
+    one-core) prefix=(taskset -c 0) ;;
+    cold) sync && echo 3 >/proc/sys/vm/drop_caches ;;
+    comb) command=comb-$tool ;;
+    esac
+    /usr/bin/time -f "$row $tool %e %U %S %M" -a -o "$results" \
+        "${prefix[@]}" ${commands[$command]} >/dev/null
+}
+
+echo "rows: ${rows[*]}; tools: ${tools[*]}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; ++round)); do
-    for mode in two-cores one-core; do
-        for tool in "${tools[@]}"; do
-            measure "$mode" "$tool"
+    for row in "${rows[@]}"; do
+        warm_up "$row"
+        row_tools=("${tools[@]}")
+        [[ $row != comb ]] || row_tools=(korvane du)
+        for tool in "${row_tools[@]}"; do
+            measure "$row" "$tool"
         done
     done
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "tree (f: files, d: folders, l: links):" $(find "$tree" -printf '%y\n' | sort | uniq -c)
-echo "raw runs (mode tool wall user system peak-KiB):"
+echo "raw runs (row tool wall user system peak-KiB):"
 cat "$results"
 
-# Medians per mode and tool: wall seconds, CPU seconds (user + system), peak RSS in KiB.
+# Medians per row and tool: wall seconds, CPU seconds (user + system), peak RSS in KiB.
 python3 - "$results" <<'PY'
 import statistics, sys
 rows = {}
 for line in open(sys.argv[1]):
-    mode, tool, wall, user, system, rss = line.split()
-    rows.setdefault((mode, tool), []).append((float(wall), float(user) + float(system), int(rss)))
+    row, tool, wall, user, system, rss = line.split()
+    rows.setdefault((row, tool), []).append((float(wall), float(user) + float(system), int(rss)))
 med = {key: tuple(statistics.median(v[i] for v in values) for i in range(3))
        for key, values in rows.items()}
-print(f"{'mode':10} {'tool':8} {'wall s':>8} {'cpu s':>8} {'peak KiB':>9}  (medians of {len(next(iter(rows.values())))} runs)")
-for (mode, tool), (wall, cpu, rss) in sorted(med.items()):
-    print(f"{mode:10} {tool:8} {wall:8.2f} {cpu:8.2f} {rss:9.0f}")
-k2, n2 = med[("two-cores", "korvane")], med[("two-cores", "ncdu")]
-k1, n1 = med[("one-core", "korvane")], med[("one-core", "ncdu")]
-du = med[("two-cores", "du")]
-print(f"korvane/ncdu wall, two cores: {k2[0] / n2[0]:.2f}  (goal <= 0.60)")
-print(f"korvane/ncdu wall, one core:  {k1[0] / n1[0]:.2f}  (goal <= 1.00)")
-print(f"korvane/du peak memory:       {k2[2] / du[2]:.2f}  (goal <= 2.00)")
+print(f"{'row':9} {'tool':8} {'wall s':>8} {'cpu s':>8} {'peak KiB':>9}  (medians of {len(next(iter(rows.values())))} runs)")
+order = ["warm", "one-core", "cold", "comb"]
+for (row, tool), (wall, cpu, rss) in sorted(med.items(), key=lambda item: (order.index(item[0][0]), item[0][1])):
+    print(f"{row:9} {tool:8} {wall:8.2f} {cpu:8.2f} {rss:9.0f}")
+
+def ratio(row, other, what, goal):
+    k, o = med.get((row, "korvane")), med.get((row, other))
+    if k and o:
+        index = {"wall": 0, "memory": 2}[what]
+        print(f"korvane/{other:5} {what:6} {row:9} {k[index] / o[index]:5.2f}  {goal}")
+
+for row, other, what, goal in [
+        ("warm", "ncdu", "wall", "(goal <= 0.55)"), ("warm", "du", "wall", ""),
+        ("warm", "du", "memory", "(goal <= 2.00)"),
+        ("one-core", "ncdu", "wall", "(goal <= 1.00)"), ("one-core", "du", "wall", ""),
+        ("cold", "ncdu", "wall", "(goal <= 0.50)"), ("cold", "gdu", "wall", "(goal <= 0.60)"),
+        ("cold", "du", "wall", ""), ("cold", "bare", "wall", "(8 threads, nothing built)"),
+        ("comb", "du", "wall", "(goal <= 3.00)")]:
+    ratio(row, other, what, goal)
 PY

@@ -1,173 +1,193 @@
 #include "platform/FolderWalker.h"
 
+#include "platform/DiskKind.h"
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
 #include "platform/PathForms.h"
-#include "platform/posix/FileStatPool.h"
+#include "platform/posix/FileSizeJob.h"
+#include "platform/posix/ParallelWalk.h"
+#include "platform/posix/WalkCrew.h"
+#include "platform/posix/WalkPart.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <deque>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
+#include <exception>
 #include <optional>
-#include <sched.h>
-#include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvane::platform {
 
 namespace {
 
-// Batches of file sizes queued beyond this are measured by the walker itself.
-constexpr std::size_t kMaxQueuedBatches = 32;
+// Cold metadata comes off the storage one read at a time per thread; solid and networked storage
+// answers many reads at once about as fast as one. Measured with bench/scan-bench.sh.
+constexpr std::size_t kWalkersOnSolidStorage = 8;
+// Records are handed over in chunks of about this size, or sooner when the replay waits.
+constexpr std::size_t kChunkBytes = 16 * 1024;
+// A folder may hold millions of files: their names are kept a batch at a time, and a stop is
+// seen between slices of a batch.
+constexpr std::size_t kSizeBatchFiles = 8192;
+// Fewer files are read by their walker alone: waking a thread for them costs about as much.
+constexpr std::size_t kShareFiles = 512;
 
-// A second thread pays only where a second processor is there to run it.
-bool CanUseTwoProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
-}
-
-// What the sink hears, in walk order. With a helper measuring file sizes the walker runs ahead of
-// the sizes, so events wait here until the sizes they carry are known.
-struct TEvent {
-    enum class TKind : std::uint8_t { Files, Entered, Left };
-    TKind Kind;
-    std::int64_t CountedBytes = 0;
-    std::int64_t FilesSeen = 0;
-    std::unique_ptr<TFileStatBatch> Batch;
-    std::string Name;
-};
-
-struct TFrame {
-    // Closed to stay under the bound on open folders; its identity recognises the folder when it
-    // is opened again.
-    TOpenFolder Folder;
-    TItemIdentity Identity;
-    // This folder's name in FNames, inside its parent's range of subfolder names.
-    std::size_t Name;
-    // This folder's own range of subfolder names, and the next one to enter.
-    std::size_t ChildrenBegin;
-    std::size_t ChildrenEnd;
-    std::size_t NextChild;
-};
-
-class TPosixWalk {
+// Where a walker's events go: straight to the sink, or into the record of the part it walks.
+class TWalkOutput {
 public:
-    TPosixWalk(std::int64_t fileSizeLimit, const std::atomic<bool>& stop, IFolderWalkSink& sink)
-        : FFileSizeLimit(fileSizeLimit), FStop(stop), FSink(sink) {
-        if (CanUseTwoProcessors()) {
-            FPool.emplace(fileSizeLimit, stop);
-        }
-    }
-    TPosixWalk(const TPosixWalk&) = delete;
-    TPosixWalk& operator=(const TPosixWalk&) = delete;
+    virtual ~TWalkOutput() = default;
+    virtual void Entered(TNativeStringView name) = 0;
+    virtual void Files(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
+    virtual void Left() = 0;
+    // The events of the part belong here; false when the walk was stopped meanwhile.
+    virtual bool Handed(TWalkPart& part) = 0;
+    // A folder was listed: records may go over, and a walker far ahead may wait here.
+    virtual void FolderListed() {}
+};
 
-    TWalkResult Run(const std::filesystem::path& root);
+struct TWalkSettings {
+    std::int64_t FileSizeLimit;
+    const std::atomic<bool>& Stop;
+    TWalkCrew* Crew;
+    // Each walker's share of the bound on open folders.
+    std::size_t MaxOpen;
+};
+
+// One walker: depth-first below a base folder, either the root, whose files it lists first, or
+// the folder of a part, whose given subfolders it walks one after the other. Each folder is
+// opened from its parent; where the bound on open folders closed an ancestor, it is opened
+// again from its child through "..", and must still be the folder it was. When other walkers
+// wait for work it hands over the rest of the shallowest folder it is in.
+class TTreeWalk {
+public:
+    TTreeWalk(const TWalkSettings& settings, TWalkOutput& out)
+        : FSettings(settings), FOut(out), FSizes(settings.FileSizeLimit, settings.Stop) {}
+    TTreeWalk(const TTreeWalk&) = delete;
+    TTreeWalk& operator=(const TTreeWalk&) = delete;
+
+    TWalkResult WalkRoot(TOpenFolder root);
+    TWalkResult WalkPart(TWalkPart& part);
 
 private:
-    bool StopRequested() const { return FStop.load(std::memory_order_relaxed); }
-    void ListFolder(std::size_t index);
-    const TOpenFolder* EnsureOpen(std::size_t index);
-    void KeepUnderDescriptorCap();
-    void PopFrame();
-    void Post(TEvent event);
-    void Deliver(TEvent& event);
-    // Hands the sink every event whose sizes are known; with wait, all of them.
-    void Drain(bool wait);
+    struct TFrame {
+        TOpenFolder Folder;
+        TItemIdentity Identity;
+        // This folder's name in FNames, inside its parent's range of subfolder names.
+        std::size_t Name;
+        // This folder's own range of subfolder names, and the next one to enter.
+        std::size_t ChildrenBegin;
+        std::size_t ChildrenEnd;
+        std::size_t NextChild;
+        // The names from ChildrenEnd to HandedEnd went to this part, with the folder.
+        TWalkPart* Handed = nullptr;
+        std::size_t HandedEnd = 0;
+    };
 
-    std::int64_t FFileSizeLimit;
-    const std::atomic<bool>& FStop;
-    IFolderWalkSink& FSink;
+    bool StopRequested() const {
+        return FSettings.Stop.load(std::memory_order_relaxed) ||
+               (FSettings.Crew != nullptr && FSettings.Crew->Quitting());
+    }
+    static bool Exhausted(const TFrame& frame) { return frame.NextChild == frame.ChildrenEnd; }
+    TWalkResult Run();
+    void Push(TOpenFolder folder, std::size_t name);
+    bool ListTop();
+    // Reads the sizes of the files listed so far, with idle threads when there are many.
+    bool ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen);
+    void Leave();
+    bool Reopen(std::size_t index);
+    void KeepUnderBound();
+    void HandOut();
+    bool TakeBack(TFrame& frame, TWalkPart& part);
+
+    const TWalkSettings& FSettings;
+    TWalkOutput& FOut;
     TFolderReader FReader;
+    TFileSizeJob FSizes;
     std::vector<TFrame> FFrames;
     // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
     std::vector<char> FNames;
     std::size_t FOpenCount = 0;
-    // Every frame in [1, FCloseCursor) is closed; the root is never closed.
+    // Every frame in [1, FCloseCursor) is closed; the base is never closed for the bound.
     std::size_t FCloseCursor = 1;
-    std::deque<TEvent> FEvents;
-    // Declared after FEvents: the helper stops before the batches it may be measuring go.
-    std::optional<TFileStatPool> FPool;
+    // Every frame below FHandCursor is exhausted or closed; a closed one opens again only as the
+    // top of the stack.
+    std::size_t FHandCursor = 0;
 };
 
-TWalkResult TPosixWalk::Run(const std::filesystem::path& root) {
-    // A trailing "/" would make the last component followed if it were a link.
-    std::error_code error;
-    TOpenFolder rootFolder =
-        TOpenFolder::OpenPath(path_forms::PosixFolderKey(root.native()), error);
-    if (error) {
-        return TWalkResult::RootNotEntered;
-    }
-    const auto identity = rootFolder.Identity();
-    FFrames.push_back(TFrame{std::move(rootFolder), identity, 0, 0, 0, 0});
-    FOpenCount = 1;
+TWalkResult TTreeWalk::WalkRoot(TOpenFolder root) {
+    Push(std::move(root), 0);
     if (StopRequested()) {
         return TWalkResult::Stopped;
     }
-    ListFolder(0);
-    Drain(false);
+    if (!ListTop()) {
+        return TWalkResult::Stopped;
+    }
+    return Run();
+}
 
-    while (!FFrames.empty()) {
+TWalkResult TTreeWalk::WalkPart(TWalkPart& part) {
+    FNames = std::move(part.Names);
+    Push(std::move(part.Folder), 0);
+    FFrames.back().ChildrenBegin = 0;
+    FFrames.back().NextChild = 0;
+    return Run();
+}
+
+TWalkResult TTreeWalk::Run() {
+    for (;;) {
         if (StopRequested()) {
             return TWalkResult::Stopped;
         }
-        const std::size_t top = FFrames.size() - 1;
-        TFrame& frame = FFrames[top];
-        if (frame.NextChild == frame.ChildrenEnd) {
-            PopFrame();
+        TFrame& top = FFrames.back();
+        if (Exhausted(top)) {
+            if (top.Handed != nullptr) {
+                TWalkPart& part = *std::exchange(top.Handed, nullptr);
+                if (!TakeBack(top, part) && !FOut.Handed(part)) {
+                    return TWalkResult::Stopped;
+                }
+                continue;
+            }
+            if (FFrames.size() == 1) {
+                return TWalkResult::Finished;
+            }
+            Leave();
             continue;
         }
-        const std::size_t nameOffset = frame.NextChild;
-        const char* name = FNames.data() + nameOffset;
-        const std::size_t nameLength = std::strlen(name);
-        frame.NextChild += nameLength + 1;
-
-        const TOpenFolder* parent = EnsureOpen(top);
-        if (parent == nullptr) {
+        const std::size_t nameOffset = top.NextChild;
+        const TNativeStringView name(FNames.data() + nameOffset);
+        top.NextChild += name.size() + 1;
+        if (!top.Folder.IsOpen()) {
+            // It could not be opened again as itself: what is left of it is not listed.
+            top.NextChild = top.ChildrenEnd;
             continue;
         }
-        TOpenFolder folder = parent->OpenSubfolder(TNativeStringView(name, nameLength), error);
+        std::error_code error;
+        TOpenFolder folder = top.Folder.OpenSubfolder(name, error);
         if (error) {
             continue;
         }
-        Post(TEvent{TEvent::TKind::Entered, 0, 0, nullptr, std::string(name, nameLength)});
-        const std::size_t end = FNames.size();
-        const auto folderIdentity = folder.Identity();
-        FFrames.push_back(TFrame{std::move(folder), folderIdentity, nameOffset, end, end, end});
-        ++FOpenCount;
-        KeepUnderDescriptorCap();
-        if (StopRequested()) {
+        FOut.Entered(name);
+        Push(std::move(folder), nameOffset);
+        if (StopRequested() || !ListTop()) {
             return TWalkResult::Stopped;
         }
-        ListFolder(top + 1);
-        if (FPool) {
-            while (FPool->Queued() > kMaxQueuedBatches && FPool->RunOne()) {
-            }
-        }
-        Drain(false);
+        HandOut();
+        FOut.FolderListed();
     }
-    Drain(true);
-    return TWalkResult::Finished;
 }
 
-void TPosixWalk::ListFolder(std::size_t index) {
-    const TOpenFolder& folder = FFrames[index].Folder;
+void TTreeWalk::Push(TOpenFolder folder, std::size_t name) {
+    const std::size_t end = FNames.size();
+    const auto identity = folder.Identity();
+    FFrames.push_back(TFrame{std::move(folder), identity, name, end, end, end});
+    ++FOpenCount;
+    KeepUnderBound();
+}
+
+bool TTreeWalk::ListTop() {
+    const TOpenFolder& folder = FFrames.back().Folder;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
-    std::unique_ptr<TFileStatBatch> batch;
-    if (FPool) {
-        const int batchFd = ::fcntl(folder.Descriptor(), F_DUPFD_CLOEXEC, 0);
-        if (batchFd >= 0) {
-            batch = std::make_unique<TFileStatBatch>(batchFd);
-        }
-    }
+    FSizes.Start(folder);
     // An error part way through keeps what was listed up to there.
     FReader.Start(folder);
     TFolderEntry entry;
@@ -175,74 +195,109 @@ void TPosixWalk::ListFolder(std::size_t index) {
         if (entry.Kind == TEntryKind::Folder) {
             FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
             FNames.push_back('\0');
-            continue;
-        }
-        if (entry.Kind != TEntryKind::File) {
-            continue;
-        }
-        if (batch && entry.Size < 0) {
-            batch->Names.insert(batch->Names.end(), entry.Name.begin(), entry.Name.end());
-            batch->Names.push_back('\0');
-            continue;
-        }
-        std::int64_t size = entry.Size;
-        if (size < 0) {
-            TEntryKind kind = TEntryKind::Other;
-            TItemIdentity identity;
-            if (folder.ReadStatus(entry.Name, kind, size, identity) || kind != TEntryKind::File) {
-                continue;
+        } else if (entry.Kind == TEntryKind::File && entry.Size >= 0) {
+            ++filesSeen;
+            countedBytes += entry.Size > FSettings.FileSizeLimit ? entry.Size : 0;
+        } else if (entry.Kind == TEntryKind::File) {
+            FSizes.Add(entry.Name);
+            if (FSizes.Size() == kSizeBatchFiles && !ReadSizes(countedBytes, filesSeen)) {
+                return false;
             }
         }
-        ++filesSeen;
-        if (size > FFileSizeLimit) {
-            countedBytes += size;
-        }
     }
-    TFrame& frame = FFrames[index];
-    frame.ChildrenEnd = FNames.size();
-    if (batch && !batch->Names.empty()) {
-        FPool->Submit(batch.get());
-    } else {
-        batch.reset();
+    if (!ReadSizes(countedBytes, filesSeen)) {
+        return false;
     }
-    Post(TEvent{TEvent::TKind::Files, countedBytes, filesSeen, std::move(batch), {}});
+    FFrames.back().ChildrenEnd = FNames.size();
+    FOut.Files(countedBytes, filesSeen);
+    return true;
 }
 
-const TOpenFolder* TPosixWalk::EnsureOpen(std::size_t index) {
-    if (FFrames[index].Folder.IsOpen()) {
-        return &FFrames[index].Folder;
+bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
+    // Shared until every thread that took a slice is done with it, whatever happens here.
+    struct TShare {
+        TWalkCrew* Crew;
+        TFileSizeJob& Job;
+        ~TShare() {
+            if (Crew != nullptr) {
+                Crew->Unshare(Job);
+            }
+        }
+    };
+    {
+        TWalkCrew* crew = FSettings.Crew;
+        const bool shared = crew != nullptr && FSizes.Size() >= kShareFiles && crew->HasIdle();
+        const TShare share{shared ? crew : nullptr, FSizes};
+        if (shared) {
+            crew->Share(FSizes);
+        }
+        while (FSizes.ReadSlice()) {
+        }
+    }
+    countedBytes += FSizes.CountedBytes();
+    filesSeen += FSizes.FilesSeen();
+    FSizes.Start(FFrames.back().Folder);
+    return !StopRequested();
+}
+
+void TTreeWalk::Leave() {
+    const std::size_t parent = FFrames.size() - 2;
+    TFrame& frame = FFrames[parent];
+    // The base is needed again only for subfolders of its own; any other folder also leads on up.
+    if (!frame.Folder.IsOpen() && (parent > 0 || !Exhausted(frame))) {
+        Reopen(parent);
+    }
+    if (FFrames.back().Folder.IsOpen()) {
+        --FOpenCount;
+    }
+    FNames.resize(FFrames.back().ChildrenBegin);
+    FFrames.pop_back();
+    FCloseCursor = std::min(FCloseCursor, std::max<std::size_t>(1, parent));
+    FHandCursor = std::min(FHandCursor, parent);
+    FOut.Left();
+}
+
+// Opens the parent of the top frame again: through ".." from the top, else down by name from the
+// nearest open ancestor; either way it must still be the folder it was.
+bool TTreeWalk::Reopen(std::size_t index) {
+    TFrame& frame = FFrames[index];
+    const TFrame& child = FFrames[index + 1];
+    std::error_code error;
+    if (child.Folder.IsOpen()) {
+        TOpenFolder parent = child.Folder.OpenParent(error);
+        if (!error && parent.Identity() == frame.Identity) {
+            frame.Folder = std::move(parent);
+            ++FOpenCount;
+            return true;
+        }
     }
     std::size_t open = index;
-    while (!FFrames[open].Folder.IsOpen()) {
+    while (open > 0 && !FFrames[open - 1].Folder.IsOpen()) {
         --open;
     }
-    for (std::size_t i = open + 1; i <= index; ++i) {
-        TFrame& parent = FFrames[i - 1];
-        TFrame& child = FFrames[i];
-        std::error_code error;
+    if (open == 0) {
+        return false;
+    }
+    for (std::size_t i = open; i <= index; ++i) {
+        TFrame& above = FFrames[i - 1];
+        TFrame& below = FFrames[i];
         TOpenFolder folder =
-            parent.Folder.OpenSubfolder(TNativeStringView(FNames.data() + child.Name), error);
-        if (i - 1 > open) {
-            parent.Folder = TOpenFolder();
+            above.Folder.OpenSubfolder(TNativeStringView(FNames.data() + below.Name), error);
+        if (i - 1 >= open) {
+            above.Folder = TOpenFolder();
             --FOpenCount;
         }
-        if (error || folder.Identity() != child.Identity) {
-            // The folder was moved or replaced since it was entered: what is left of it and of
-            // the folders inside it on the stack is not listed.
-            for (std::size_t j = i; j <= index; ++j) {
-                FFrames[j].NextChild = FFrames[j].ChildrenEnd;
-            }
-            return nullptr;
+        if (error || folder.Identity() != below.Identity) {
+            return false;
         }
-        child.Folder = std::move(folder);
+        below.Folder = std::move(folder);
         ++FOpenCount;
     }
-    FCloseCursor = std::min(FCloseCursor, index);
-    return &FFrames[index].Folder;
+    return true;
 }
 
-void TPosixWalk::KeepUnderDescriptorCap() {
-    while (FOpenCount > kMaxOpenFolders) {
+void TTreeWalk::KeepUnderBound() {
+    while (FOpenCount > FSettings.MaxOpen) {
         while (FCloseCursor + 1 < FFrames.size() && !FFrames[FCloseCursor].Folder.IsOpen()) {
             ++FCloseCursor;
         }
@@ -255,69 +310,220 @@ void TPosixWalk::KeepUnderDescriptorCap() {
     }
 }
 
-void TPosixWalk::PopFrame() {
-    TFrame& frame = FFrames.back();
-    if (frame.Folder.IsOpen()) {
-        --FOpenCount;
+// Hands the rest of the shallowest open folder with subfolders left to walk, its descriptor with
+// them: the largest piece there is, so handing is rare.
+void TTreeWalk::HandOut() {
+    if (FSettings.Crew == nullptr || !FSettings.Crew->WantsWork()) {
+        return;
     }
-    FNames.resize(frame.ChildrenBegin);
-    FFrames.pop_back();
-    FCloseCursor = std::min(FCloseCursor, std::max<std::size_t>(1, FFrames.size()));
-    if (!FFrames.empty()) {
-        Post(TEvent{TEvent::TKind::Left, 0, 0, nullptr, {}});
+    const std::size_t top = FFrames.size() - 1;
+    while (FHandCursor < top &&
+           (Exhausted(FFrames[FHandCursor]) || !FFrames[FHandCursor].Folder.IsOpen())) {
+        ++FHandCursor;
     }
+    if (FHandCursor == top) {
+        return;
+    }
+    TFrame& frame = FFrames[FHandCursor];
+    std::vector<char> names(FNames.begin() + static_cast<std::ptrdiff_t>(frame.NextChild),
+                            FNames.begin() + static_cast<std::ptrdiff_t>(frame.ChildrenEnd));
+    frame.Handed = &FSettings.Crew->Offer(std::move(frame.Folder), std::move(names));
+    frame.HandedEnd = frame.ChildrenEnd;
+    frame.ChildrenEnd = frame.NextChild;
+    --FOpenCount;
 }
 
-void TPosixWalk::Post(TEvent event) {
-    if (FEvents.empty() && !event.Batch) {
-        Deliver(event);
-    } else {
-        FEvents.push_back(std::move(event));
+bool TTreeWalk::TakeBack(TFrame& frame, TWalkPart& part) {
+    TOpenFolder folder;
+    if (!FSettings.Crew->TakeBack(part, folder)) {
+        return false;
     }
+    if (!frame.Folder.IsOpen()) {
+        frame.Folder = std::move(folder);
+        ++FOpenCount;
+    }
+    frame.ChildrenEnd = frame.HandedEnd;
+    return true;
 }
 
-void TPosixWalk::Deliver(TEvent& event) {
-    switch (event.Kind) {
-    case TEvent::TKind::Files:
-        if (event.Batch) {
-            event.CountedBytes += event.Batch->CountedBytes;
-            event.FilesSeen += event.Batch->FilesSeen;
-        }
-        FSink.FilesListed(event.CountedBytes, event.FilesSeen);
-        break;
-    case TEvent::TKind::Entered:
-        FSink.FolderEntered(event.Name);
-        break;
-    case TEvent::TKind::Left:
-        FSink.FolderLeft();
-        break;
-    }
-}
+// Delivers the records of handed parts in walk order, each where its walker put it.
+class TReplay {
+public:
+    TReplay(TWalkCrew& crew, IFolderWalkSink& sink, const std::atomic<bool>& stop)
+        : FCrew(crew), FSink(sink), FStop(stop) {}
 
-void TPosixWalk::Drain(bool wait) {
-    while (!FEvents.empty()) {
-        TEvent& event = FEvents.front();
-        if (event.Batch && !event.Batch->Done.load(std::memory_order_acquire)) {
-            if (!wait) {
-                return;
+    // False when the walk was stopped.
+    bool Replay(TWalkPart& first) {
+        // The parts being replayed: each handed part interrupts the one it was handed in.
+        struct TCursor {
+            TWalkPart* Part;
+            std::vector<char> Chunk;
+            std::size_t At = 0;
+        };
+        std::vector<TCursor> cursors;
+        cursors.push_back(TCursor{&first, {}, 0});
+        FCrew.Follow(first, true);
+        while (!cursors.empty()) {
+            TCursor& cursor = cursors.back();
+            if (cursor.At == cursor.Chunk.size()) {
+                FCrew.Replayed(cursor.Chunk.capacity());
+                cursor.Chunk = {};
+                cursor.At = 0;
+                if (!cursor.Part->Take(cursor.Chunk)) {
+                    FCrew.Retire(*cursor.Part);
+                    cursors.pop_back();
+                    if (!cursors.empty()) {
+                        FCrew.Follow(*cursors.back().Part, true);
+                    }
+                }
+                continue;
             }
-            // The helper has it in hand if it is not queued any more.
-            if (!FPool->RunOne()) {
-                std::this_thread::yield();
+            if (FStop.load(std::memory_order_relaxed)) {
+                return false;
             }
-            continue;
+            TWalkRecord record;
+            cursor.At = static_cast<std::size_t>(
+                ReadRecord(cursor.Chunk.data() + cursor.At, record) - cursor.Chunk.data());
+            switch (record.Kind) {
+            case TWalkRecord::TKind::Entered:
+                FSink.FolderEntered(record.Name);
+                break;
+            case TWalkRecord::TKind::Files:
+                FSink.FilesListed(record.CountedBytes, record.FilesSeen);
+                break;
+            case TWalkRecord::TKind::Left:
+                FSink.FolderLeft();
+                break;
+            case TWalkRecord::TKind::Handed:
+                FCrew.Follow(*cursor.Part, false);
+                FCrew.Follow(*record.Part, true);
+                cursors.push_back(TCursor{record.Part, {}, 0});
+                break;
+            }
         }
-        Deliver(event);
-        FEvents.pop_front();
+        return true;
     }
+
+private:
+    TWalkCrew& FCrew;
+    IFolderWalkSink& FSink;
+    const std::atomic<bool>& FStop;
+};
+
+// The delivering thread's own walk hands its events straight to the sink.
+class TSinkOutput final : public TWalkOutput {
+public:
+    TSinkOutput(IFolderWalkSink& sink, std::optional<TReplay>& replay)
+        : FSink(sink), FReplay(replay) {}
+
+    void Entered(TNativeStringView name) override { FSink.FolderEntered(name); }
+    void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
+        FSink.FilesListed(countedBytes, filesSeen);
+    }
+    void Left() override { FSink.FolderLeft(); }
+    bool Handed(TWalkPart& part) override { return FReplay->Replay(part); }
+
+private:
+    IFolderWalkSink& FSink;
+    std::optional<TReplay>& FReplay;
+};
+
+// A crew thread's walk records its events in the part.
+class TPartOutput final : public TWalkOutput {
+public:
+    TPartOutput(TWalkPart& part, TWalkCrew& crew) : FPart(part), FCrew(crew) {}
+
+    void Entered(TNativeStringView name) override {
+        AppendRecord(FChunk, {TWalkRecord::TKind::Entered, name, 0, 0, nullptr});
+    }
+    void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
+        AppendRecord(FChunk, {TWalkRecord::TKind::Files, {}, countedBytes, filesSeen, nullptr});
+    }
+    void Left() override {
+        AppendRecord(FChunk, {TWalkRecord::TKind::Left, {}, 0, 0, nullptr});
+        if (FPart.ReplayWaits()) {
+            Publish();
+        }
+    }
+    bool Handed(TWalkPart& part) override {
+        AppendRecord(FChunk, {TWalkRecord::TKind::Handed, {}, 0, 0, &part});
+        return true;
+    }
+    void FolderListed() override {
+        if (FChunk.size() >= kChunkBytes || FPart.ReplayWaits()) {
+            Publish();
+        }
+        if (!FCrew.HasRoom() && !FPart.Current()) {
+            Publish();
+            FCrew.WaitForRoom(FPart);
+        }
+    }
+    void Finish(std::exception_ptr error) {
+        if (!FChunk.empty()) {
+            FCrew.AddRecorded(FChunk.capacity());
+        }
+        FPart.Finish(FChunk, error);
+    }
+
+private:
+    void Publish() {
+        if (FChunk.empty()) {
+            return;
+        }
+        FCrew.AddRecorded(FChunk.capacity());
+        FPart.Publish(FChunk);
+    }
+
+    TWalkPart& FPart;
+    TWalkCrew& FCrew;
+    std::vector<char> FChunk;
+};
+
+std::size_t WalkersFor(const std::filesystem::path& root) {
+    // A spinning disk reads fastest in the order the file system laid the folders out.
+    return DiskKindOf(root) == TDiskKind::Spinning ? 1 : kWalkersOnSolidStorage;
 }
 
 } // namespace
 
+TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+                               const std::atomic<bool>& stop, IFolderWalkSink& sink,
+                               std::size_t walkers, std::size_t recordBudget) {
+    // A trailing "/" would make the last component followed if it were a link.
+    std::error_code error;
+    TOpenFolder rootFolder =
+        TOpenFolder::OpenPath(path_forms::PosixFolderKey(root.native()), error);
+    if (error) {
+        return TWalkResult::RootNotEntered;
+    }
+    walkers = std::max<std::size_t>(1, walkers);
+    TWalkSettings settings{fileSizeLimit, stop, nullptr,
+                           std::max<std::size_t>(2, kMaxOpenFolders / walkers)};
+    std::optional<TWalkCrew> crew;
+    if (walkers > 1) {
+        crew.emplace(walkers - 1, recordBudget, [&settings](TWalkPart& part) {
+            TPartOutput out(part, *settings.Crew);
+            std::exception_ptr failure;
+            try {
+                TTreeWalk(settings, out).WalkPart(part);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            out.Finish(failure);
+        });
+        settings.Crew = &*crew;
+    }
+    std::optional<TReplay> replay;
+    if (crew) {
+        replay.emplace(*crew, sink, stop);
+    }
+    TSinkOutput out(sink, replay);
+    return TTreeWalk(settings, out).WalkRoot(std::move(rootFolder));
+}
+
 TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
                            const std::atomic<bool>& stop, IFolderWalkSink& sink) {
-    TPosixWalk walk(fileSizeLimit, stop, sink);
-    return walk.Run(root);
+    return WalkFolderTreeWith(root, fileSizeLimit, stop, sink, WalkersFor(root));
 }
 
 } // namespace korvane::platform

@@ -3,13 +3,18 @@
 
 #include "platform/FolderWalker.h"
 
+#include "ScanTestSupport.h"
+#include "platform/posix/ParallelWalk.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvane::platform {
@@ -17,37 +22,202 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records the walk as text and lets a test act when a folder is entered.
+// Records the walk as text and lets a test act when a folder is entered, or after any event.
 class TRecordingSink final : public IFolderWalkSink {
 public:
     std::function<void(TNativeStringView)> OnEntered;
+    std::function<void()> AfterEach;
     std::vector<std::string> Events;
 
     void FilesListed(std::int64_t countedBytes, std::int64_t filesSeen) override {
         Events.push_back("files " + std::to_string(countedBytes) + "/" + std::to_string(filesSeen));
+        After();
     }
     void FolderEntered(TNativeStringView name) override {
         Events.push_back("enter " + std::string(name));
         if (OnEntered) {
             OnEntered(name);
         }
+        After();
     }
-    void FolderLeft() override { Events.push_back("leave"); }
+    void FolderLeft() override {
+        Events.push_back("leave");
+        After();
+    }
+
+private:
+    void After() {
+        if (AfterEach) {
+            AfterEach();
+        }
+    }
 };
 
-TEST(FolderWalkerTest, StopTakesEffectBeforeTheNextListing) {
-    testing::ScratchFolder scratch;
-    scratch.MakeFile("one/f", 1);
-    scratch.MakeFile("two/f", 1);
+std::vector<std::string> EventsOfWalk(const fs::path& root, std::size_t walkers,
+                                      std::size_t recordBudget = kWalkRecordBudget) {
     std::atomic<bool> stop{false};
     TRecordingSink sink;
-    sink.OnEntered = [&](TNativeStringView) { stop.store(true); };
-    EXPECT_EQ(WalkFolderTree(scratch.Path(), 0, stop, sink), TWalkResult::Stopped);
-    ASSERT_EQ(sink.Events.size(), 2U);
-    EXPECT_EQ(sink.Events[0], "files 0/0");
-    EXPECT_TRUE(sink.Events[1].starts_with("enter "));
+    EXPECT_EQ(WalkFolderTreeWith(root, 1000, stop, sink, walkers, recordBudget),
+              TWalkResult::Finished);
+    return sink.Events;
 }
 
+std::size_t ThreadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// What a walk meets, shuffled by a fixed seed: folders with one to hundreds of subfolders, files
+// on both sides of the limit, empty folders, links to folders and files, a pipe, a folder of
+// thousands of files, and a comb far deeper than the bound on open folders, whose leaves the walk
+// reaches on its way back up.
+void BuildTree(const fs::path& root) {
+    std::mt19937 random(20261213);
+    std::vector<fs::path> folders{root};
+    for (int i = 0; i < 1500; ++i) {
+        const auto recent = std::min<std::size_t>(folders.size(), 40);
+        const auto& parent = random() % 4 == 0 ? folders[random() % folders.size()]
+                                               : folders[folders.size() - 1 - random() % recent];
+        folders.push_back(parent / ("d" + std::to_string(i)));
+        fs::create_directory(folders.back());
+    }
+    for (int i = 0; i < 4000; ++i) {
+        const auto file = folders[random() % folders.size()] / ("f" + std::to_string(i));
+        std::ofstream(file).close();
+        fs::resize_file(file, random() % 2000);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const auto& where = folders[random() % folders.size()];
+        fs::create_directory_symlink(folders[random() % folders.size()],
+                                     where / ("link" + std::to_string(i)));
+    }
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
+    // More files than the walker reads at once, in slices that idle walkers share.
+    fs::create_directory(root / "crowd");
+    for (int i = 0; i < 9000; ++i) {
+        const auto file = root / "crowd" / ("c" + std::to_string(i));
+        std::ofstream(file).close();
+        fs::resize_file(file, random() % 2000);
+    }
+    auto level = root / "comb";
+    for (int depth = 0; depth < 300; ++depth) {
+        fs::create_directories(level / "leaf");
+        std::ofstream(level / "leaf/f").close();
+        fs::resize_file(level / "leaf/f", 1000 + static_cast<std::uintmax_t>(depth));
+        level /= "c";
+    }
+}
+
+TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const testing::TMemoryFolder memory(root);
+    BuildTree(root);
+    const auto expected = EventsOfWalk(root, 1);
+    // Every folder is entered, listed and left once; links are not entered.
+    ASSERT_EQ(expected.size(), 1 + 3 * (1500U + 1 + 600U));
+    // Many rounds, since which walker hands what to which depends on timing.
+    for (const std::size_t walkers : {2, 3, 8, 16, 64}) {
+        for (int round = 0; round < 5; ++round) {
+            ASSERT_EQ(EventsOfWalk(root, walkers), expected) << walkers << " walkers";
+        }
+        // Walkers ahead of the delivery wait after every folder they record.
+        ASSERT_EQ(EventsOfWalk(root, walkers, 1), expected) << walkers << " walkers, no room";
+    }
+    std::atomic<bool> stop{false};
+    TRecordingSink sink;
+    EXPECT_EQ(WalkFolderTree(root, 1000, stop, sink), TWalkResult::Finished);
+    EXPECT_EQ(sink.Events, expected);
+}
+
+// However many walkers run, the sink hears nothing after the event that asked to stop, what it
+// heard is the start of the whole walk, and no thread of the walk outlives it.
+TEST(FolderWalkerTest, StopAnywhereEndsTheWalkThereAndLeavesNoThreadBehind) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const testing::TMemoryFolder memory(root);
+    BuildTree(root);
+    const auto whole = EventsOfWalk(root, 1);
+    // Counted after a walk with threads: a sanitizer's runtime starts one of its own with the
+    // first thread.
+    ASSERT_EQ(EventsOfWalk(root, 8), whole);
+    const std::size_t threads = ThreadsOfThisProcess();
+    for (const std::size_t walkers : {1, 2, 8, 16}) {
+        for (const std::size_t stopAfter : {std::size_t{1}, std::size_t{2}, std::size_t{40},
+                                            whole.size() / 2, whole.size() - 1}) {
+            SCOPED_TRACE(std::to_string(walkers) + " walkers, stop after " +
+                         std::to_string(stopAfter));
+            std::atomic<bool> stop{false};
+            TRecordingSink sink;
+            sink.AfterEach = [&] {
+                if (sink.Events.size() == stopAfter) {
+                    stop.store(true);
+                }
+            };
+            EXPECT_EQ(WalkFolderTreeWith(root, 1000, stop, sink, walkers), TWalkResult::Stopped);
+            EXPECT_EQ(sink.Events,
+                      std::vector<std::string>(
+                          whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(stopAfter)));
+            EXPECT_EQ(ThreadsOfThisProcess(), threads);
+        }
+    }
+}
+
+// A chain deeper than the bound on open folders: the walk climbs back through ancestors it had to
+// close. One of them is found again by name when the folder below it was moved away meanwhile,
+// and the walk goes on as if nothing had moved.
+TEST(FolderWalkerTest, ClosedAncestorIsFoundAgainWhenTheFolderBelowItMoved) {
+    constexpr int kDepth = 200;
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const testing::TMemoryFolder memory(root);
+    auto level = root;
+    fs::path moving;
+    for (int depth = 1; depth <= kDepth; ++depth) {
+        level /= "p";
+        fs::create_directory(level);
+        std::ofstream(level / "f").close();
+        fs::resize_file(level / "f", 2000);
+        fs::create_directory(level / "leaf");
+        moving = depth == 21 ? level : moving;
+    }
+    const auto expected = EventsOfWalk(root, 1);
+    for (const std::size_t walkers : {1, 8}) {
+        SCOPED_TRACE(walkers);
+        std::atomic<bool> stop{false};
+        TRecordingSink sink;
+        int entered = 0;
+        sink.OnEntered = [&](TNativeStringView name) {
+            if (name == "p" && ++entered == kDepth) {
+                fs::rename(moving, root / "moved");
+            }
+        };
+        EXPECT_EQ(WalkFolderTreeWith(root, 1000, stop, sink, walkers), TWalkResult::Finished);
+        EXPECT_EQ(sink.Events, expected);
+        fs::rename(root / "moved", moving);
+    }
+}
+
+TEST(FolderWalkerTest, StopTakesEffectBeforeTheNextListing) {
+    for (const std::size_t walkers : {1, 8}) {
+        SCOPED_TRACE(walkers);
+        testing::ScratchFolder scratch;
+        scratch.MakeFile("one/f", 1);
+        scratch.MakeFile("two/f", 1);
+        std::atomic<bool> stop{false};
+        TRecordingSink sink;
+        sink.OnEntered = [&](TNativeStringView) { stop.store(true); };
+        EXPECT_EQ(WalkFolderTreeWith(scratch.Path(), 0, stop, sink, walkers), TWalkResult::Stopped);
+        ASSERT_EQ(sink.Events.size(), 2U);
+        EXPECT_EQ(sink.Events[0], "files 0/0");
+        EXPECT_TRUE(sink.Events[1].starts_with("enter "));
+    }
+}
+
+// One walker: with more, another may have walked the folder before it was taken away.
 TEST(FolderWalkerTest, FolderThatVanishesOrTurnsIntoALinkAfterListingIsNotEntered) {
     struct TCase {
         const char* Name;
@@ -72,7 +242,7 @@ TEST(FolderWalkerTest, FolderThatVanishesOrTurnsIntoALinkAfterListingIsNotEntere
                 }
             }
         };
-        EXPECT_EQ(WalkFolderTree(root, 0, stop, sink), TWalkResult::Finished);
+        EXPECT_EQ(WalkFolderTreeWith(root, 0, stop, sink, 1), TWalkResult::Finished);
         const std::string first = sink.Events[1];
         const std::string files = first == "enter p" ? "files 3/1" : "files 4/1";
         EXPECT_EQ(sink.Events, (std::vector<std::string>{"files 0/0", first, files, "leave"}));
@@ -87,6 +257,9 @@ TEST(FolderWalkerTest, RootMustBeARealFolder) {
     for (const char* name : {"missing", "file", "link"}) {
         TRecordingSink sink;
         EXPECT_EQ(WalkFolderTree(scratch.Path() / name, 0, stop, sink), TWalkResult::RootNotEntered)
+            << name;
+        EXPECT_EQ(WalkFolderTreeWith(scratch.Path() / name, 0, stop, sink, 8),
+                  TWalkResult::RootNotEntered)
             << name;
         EXPECT_TRUE(sink.Events.empty());
     }

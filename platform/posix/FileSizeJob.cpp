@@ -1,0 +1,61 @@
+#include "platform/posix/FileSizeJob.h"
+
+#include <algorithm>
+
+namespace korvane::platform {
+
+namespace {
+
+// Small enough to share a folder of a few thousand files, large enough that taking a slice costs
+// nothing beside reading it.
+constexpr std::size_t kSliceFiles = 256;
+
+} // namespace
+
+void TFileSizeJob::Start(const TOpenFolder& folder) {
+    FFolder = &folder;
+    FNames.clear();
+    FStarts.clear();
+    FNextSlice.store(0, std::memory_order_relaxed);
+    FFilesSeen.store(0, std::memory_order_relaxed);
+    FCountedBytes.store(0, std::memory_order_relaxed);
+}
+
+void TFileSizeJob::Add(TNativeStringView name) {
+    FStarts.push_back(static_cast<std::uint32_t>(FNames.size()));
+    FNames.insert(FNames.end(), name.begin(), name.end());
+    FNames.push_back('\0');
+}
+
+bool TFileSizeJob::ReadSlice() {
+    if (FStop.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    const std::size_t first = FNextSlice.fetch_add(1, std::memory_order_relaxed) * kSliceFiles;
+    if (first >= FStarts.size()) {
+        return false;
+    }
+    const std::size_t end = std::min(first + kSliceFiles, FStarts.size());
+    std::int64_t filesSeen = 0;
+    std::int64_t countedBytes = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        // Listed as a regular file, but it may have been replaced since: look again.
+        TEntryKind kind = TEntryKind::Other;
+        std::int64_t size = 0;
+        TItemIdentity identity;
+        if (FFolder->ReadStatus(TNativeStringView(FNames.data() + FStarts[i]), kind, size,
+                                identity) ||
+            kind != TEntryKind::File) {
+            continue;
+        }
+        ++filesSeen;
+        if (size > FFileSizeLimit) {
+            countedBytes += size;
+        }
+    }
+    FFilesSeen.fetch_add(filesSeen, std::memory_order_relaxed);
+    FCountedBytes.fetch_add(countedBytes, std::memory_order_relaxed);
+    return true;
+}
+
+} // namespace korvane::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/NativeString.h"
+#include "platform/FolderReader.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace korvane::platform {
+
+// Regular files of one folder, listed and waiting to have their sizes read: one status call each,
+// most of a walk's work. A big folder's files are read a slice at a time by whoever has time: the
+// walker that listed them and idle crew threads beside it.
+class TFileSizeJob {
+public:
+    TFileSizeJob(std::int64_t fileSizeLimit, const std::atomic<bool>& stop)
+        : FFileSizeLimit(fileSizeLimit), FStop(stop) {}
+    TFileSizeJob(const TFileSizeJob&) = delete;
+    TFileSizeJob& operator=(const TFileSizeJob&) = delete;
+
+    // On the walker, before the slices are read: starts over for the files of `folder`, which
+    // must stay open until they are all read.
+    void Start(const TOpenFolder& folder);
+    void Add(TNativeStringView name);
+    std::size_t Size() const { return FStarts.size(); }
+
+    // Reads the sizes of the next slice; false when none is left or the walk is stopping.
+    bool ReadSlice();
+
+    // Once every slice is read: the regular files seen, and the sum of the sizes of those
+    // strictly larger than the limit.
+    std::int64_t FilesSeen() const { return FFilesSeen.load(std::memory_order_relaxed); }
+    std::int64_t CountedBytes() const { return FCountedBytes.load(std::memory_order_relaxed); }
+
+    // Kept by the crew, under its lock: the threads reading slices of this job.
+    std::size_t Helpers = 0;
+
+private:
+    std::int64_t FFileSizeLimit;
+    const std::atomic<bool>& FStop;
+    const TOpenFolder* FFolder = nullptr;
+    // NUL-terminated names, and where each starts.
+    std::vector<char> FNames;
+    std::vector<std::uint32_t> FStarts;
+    std::atomic<std::size_t> FNextSlice{0};
+    std::atomic<std::int64_t> FFilesSeen{0};
+    std::atomic<std::int64_t> FCountedBytes{0};
+};
+
+} // namespace korvane::platform

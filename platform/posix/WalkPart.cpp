@@ -1,0 +1,103 @@
+#include "platform/posix/WalkPart.h"
+
+#include <cstring>
+
+namespace korvane::platform {
+
+namespace {
+
+template <typename T>
+void AppendValue(std::vector<char>& chunk, const T& value) {
+    const auto* bytes = reinterpret_cast<const char*>(&value);
+    chunk.insert(chunk.end(), bytes, bytes + sizeof value);
+}
+
+template <typename T>
+const char* ReadValue(const char* at, T& value) {
+    std::memcpy(&value, at, sizeof value);
+    return at + sizeof value;
+}
+
+} // namespace
+
+void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
+    chunk.push_back(static_cast<char>(record.Kind));
+    switch (record.Kind) {
+    case TWalkRecord::TKind::Entered:
+        // POSIX names never hold a NUL.
+        chunk.insert(chunk.end(), record.Name.begin(), record.Name.end());
+        chunk.push_back('\0');
+        break;
+    case TWalkRecord::TKind::Files:
+        AppendValue(chunk, record.CountedBytes);
+        AppendValue(chunk, record.FilesSeen);
+        break;
+    case TWalkRecord::TKind::Left:
+        break;
+    case TWalkRecord::TKind::Handed:
+        AppendValue(chunk, record.Part);
+        break;
+    }
+}
+
+const char* ReadRecord(const char* at, TWalkRecord& record) {
+    record.Kind = static_cast<TWalkRecord::TKind>(*at++);
+    switch (record.Kind) {
+    case TWalkRecord::TKind::Entered: {
+        const std::size_t length = std::strlen(at);
+        record.Name = TNativeStringView(at, length);
+        return at + length + 1;
+    }
+    case TWalkRecord::TKind::Files:
+        return ReadValue(ReadValue(at, record.CountedBytes), record.FilesSeen);
+    case TWalkRecord::TKind::Left:
+        return at;
+    case TWalkRecord::TKind::Handed:
+        return ReadValue(at, record.Part);
+    }
+    return at;
+}
+
+void TWalkPart::Publish(std::vector<char>& chunk) {
+    {
+        const std::lock_guard lock(FMutex);
+        FChunks.push_back(std::move(chunk));
+    }
+    chunk = {};
+    FChunkReady.notify_one();
+}
+
+void TWalkPart::Finish(std::vector<char>& chunk, std::exception_ptr error) {
+    // Notified under the lock: once the replay sees the record complete it may free the part.
+    const std::lock_guard lock(FMutex);
+    if (!chunk.empty()) {
+        try {
+            FChunks.push_back(std::move(chunk));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    FError = error;
+    FFinished = true;
+    FChunkReady.notify_one();
+}
+
+bool TWalkPart::Take(std::vector<char>& chunk) {
+    std::unique_lock lock(FMutex);
+    if (FChunks.empty() && !FFinished) {
+        FReplayWaits.store(true, std::memory_order_relaxed);
+        FChunkReady.wait(lock, [this] { return !FChunks.empty() || FFinished; });
+        FReplayWaits.store(false, std::memory_order_relaxed);
+    }
+    if (!FChunks.empty()) {
+        chunk = std::move(FChunks.front());
+        FChunks.pop_front();
+        return true;
+    }
+    if (FError) {
+        std::rethrow_exception(FError);
+    }
+    return false;
+}
+
+} // namespace korvane::platform
