@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/NativeString.h"
+#include "base/NativeString.h"
 #include "platform/FolderReader.h"
 
 #include <atomic>
