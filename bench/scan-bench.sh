@@ -15,6 +15,8 @@
 #              KORVANE_BENCH_COMB   the comb (built once, reused; default /tmp/korvane-comb-bench)
 #              KORVANE_BENCH_ROWS   the rows to run (default "warm one-core cold comb")
 #              KORVANE_BIN          the korvane binary (default: built here with the release preset)
+#              KORVANE_BASELINE_BIN another korvane binary run in the same rounds as "baseline", to
+#                                   compare two builds under the same load
 # The other engineers share this machine: run it when `uptime` shows a load near 0. Dropping the
 # page cache slows everyone's next file reads for a moment.
 set -euo pipefail
@@ -63,6 +65,11 @@ declare -A commands=(
     [comb-du]="du -sxb $comb"
 )
 tools=(korvane du)
+if [[ -n ${KORVANE_BASELINE_BIN:-} ]]; then
+    commands[baseline]="$KORVANE_BASELINE_BIN scan --json $tree"
+    commands[comb-baseline]="$KORVANE_BASELINE_BIN scan $comb"
+    tools+=(baseline)
+fi
 for tool in ncdu gdu; do
     if command -v "$tool" >/dev/null; then
         tools+=("$tool")
@@ -104,7 +111,7 @@ for ((round = 1; round <= rounds; ++round)); do
     for row in "${rows[@]}"; do
         warm_up "$row"
         row_tools=("${tools[@]}")
-        [[ $row != comb ]] || row_tools=(korvane du)
+        [[ $row != comb ]] || row_tools=(korvane du ${KORVANE_BASELINE_BIN:+baseline})
         for tool in "${row_tools[@]}"; do
             measure "$row" "$tool"
         done
@@ -133,7 +140,7 @@ def ratio(row, other, what, goal):
     k, o = med.get((row, "korvane")), med.get((row, other))
     if k and o:
         index = {"wall": 0, "memory": 2}[what]
-        print(f"korvane/{other:5} {what:6} {row:9} {k[index] / o[index]:5.2f}  {goal}")
+        print(f"korvane/{other:8} {what:6} {row:9} {k[index] / o[index]:6.2f}  {goal}")
 
 for row, other, what, goal in [
         ("warm", "ncdu", "wall", "(goal <= 0.55)"), ("warm", "du", "wall", ""),
@@ -141,6 +148,8 @@ for row, other, what, goal in [
         ("one-core", "ncdu", "wall", "(goal <= 1.00)"), ("one-core", "du", "wall", ""),
         ("cold", "ncdu", "wall", "(goal <= 0.50)"), ("cold", "gdu", "wall", "(goal <= 0.60)"),
         ("cold", "du", "wall", ""), ("cold", "bare", "wall", "(8 threads, nothing built)"),
-        ("comb", "du", "wall", "(goal <= 3.00)")]:
+        ("comb", "du", "wall", "(goal <= 3.00)"),
+        ("warm", "baseline", "wall", ""), ("one-core", "baseline", "wall", ""),
+        ("cold", "baseline", "wall", ""), ("comb", "baseline", "wall", "")]:
     ratio(row, other, what, goal)
 PY

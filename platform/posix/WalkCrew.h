@@ -32,7 +32,6 @@ public:
     TWalkCrew(const TWalkCrew&) = delete;
     TWalkCrew& operator=(const TWalkCrew&) = delete;
 
-    std::size_t Threads() const { return FThreads.size(); }
     // Set when the crew is going: walkers stop where they are.
     bool Quitting() const { return FQuit.load(std::memory_order_relaxed); }
 
