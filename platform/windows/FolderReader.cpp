@@ -3,6 +3,7 @@
 #include "platform/PathErrors.h"
 #include "platform/PathForms.h"
 #include "platform/windows/WinError.h"
+#include "platform/windows/WinHandle.h"
 #include "platform/windows/WinPath.h"
 
 #include <windows.h>
@@ -17,28 +18,11 @@ namespace korvane::platform {
 
 namespace {
 
+using win::THandle;
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kNoFollow = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
-
-class THandle {
-public:
-    explicit THandle(HANDLE handle) : FHandle(handle) {}
-    ~THandle() {
-        if (IsOpen()) {
-            CloseHandle(FHandle);
-        }
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-
-    HANDLE Get() const { return FHandle; }
-    HANDLE Release() { return std::exchange(FHandle, INVALID_HANDLE_VALUE); }
-    bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE FHandle;
-};
 
 HANDLE OpenNoFollow(const std::wstring& path, DWORD access, DWORD share) {
     return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, kNoFollow, nullptr);

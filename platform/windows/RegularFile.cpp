@@ -1,5 +1,6 @@
 #include "platform/RegularFile.h"
 
+#include "platform/windows/WinHandle.h"
 #include "platform/windows/WinPath.h"
 
 #include <windows.h>
@@ -10,23 +11,7 @@ namespace korvane::platform {
 namespace {
 
 using TStatus = TRegularFileRead::TStatus;
-
-class THandle {
-public:
-    explicit THandle(HANDLE handle) : FHandle(handle) {}
-    ~THandle() {
-        if (FHandle != INVALID_HANDLE_VALUE) {
-            CloseHandle(FHandle);
-        }
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-
-    HANDLE Get() const { return FHandle; }
-
-private:
-    HANDLE FHandle;
-};
+using win::THandle;
 
 TRegularFileRead Failure(TStatus status, DWORD error = ERROR_SUCCESS) {
     TRegularFileRead result;

@@ -1,5 +1,7 @@
 #include "platform/windows/VolumeQueries.h"
 
+#include "platform/windows/WinHandle.h"
+
 #include <windows.h>
 #include <algorithm>
 #include <cstring>
@@ -11,25 +13,11 @@ namespace korvane::platform::win {
 
 namespace {
 
-class TDevice {
-public:
-    explicit TDevice(const std::wstring& path, DWORD access = 0)
-        : FHandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr)) {}
-    ~TDevice() {
-        if (IsOpen()) {
-            CloseHandle(FHandle);
-        }
-    }
-    TDevice(const TDevice&) = delete;
-    TDevice& operator=(const TDevice&) = delete;
-
-    bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return FHandle; }
-
-private:
-    HANDLE FHandle;
-};
+// A volume or disk device, opened for queries only.
+THandle OpenDevice(const std::wstring& path, DWORD access = 0) {
+    return THandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+}
 
 std::wstring RootOf(wchar_t letter) {
     return {letter, L':', L'\\'};
@@ -80,7 +68,7 @@ std::optional<std::wstring> VolumeLabel(wchar_t letter) {
 }
 
 std::optional<bool> IncursSeekPenalty(wchar_t letter) {
-    const TDevice device(VolumeDeviceOf(letter));
+    const THandle device = OpenDevice(VolumeDeviceOf(letter));
     if (!device.IsOpen()) {
         return std::nullopt;
     }
@@ -98,7 +86,7 @@ std::optional<bool> IncursSeekPenalty(wchar_t letter) {
 }
 
 std::optional<TVendorProduct> DeviceVendorProduct(const std::wstring& devicePath) {
-    const TDevice device(devicePath);
+    const THandle device = OpenDevice(devicePath);
     if (!device.IsOpen()) {
         return std::nullopt;
     }
@@ -119,7 +107,7 @@ std::optional<TVendorProduct> DeviceVendorProduct(const std::wstring& devicePath
 }
 
 int VolumeFirstDiskNumber(wchar_t letter) {
-    const TDevice device(VolumeDeviceOf(letter));
+    const THandle device = OpenDevice(VolumeDeviceOf(letter));
     if (!device.IsOpen()) {
         return -1;
     }
@@ -134,7 +122,7 @@ int VolumeFirstDiskNumber(wchar_t letter) {
 }
 
 int SystemDiskNumber() {
-    const TDevice device(VolumeDeviceOf(WindowsDriveLetter()), GENERIC_READ);
+    const THandle device = OpenDevice(VolumeDeviceOf(WindowsDriveLetter()), GENERIC_READ);
     if (!device.IsOpen()) {
         return 0;
     }
