@@ -290,6 +290,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
             return scanner->FolderList().Find(key);
         };
         source.FileSizeLimit = scanner->FileSizeLimit();
+        source.Measure = scanner->Measure();
     }
     source.DriveCaption = FDriveInfo.Caption;
     source.DrivePath = FDriveInfo.Path.native();

@@ -33,6 +33,9 @@ public:
         Events.push_back("+" + fs::path(name).string());
     }
     void FolderLeft() override { Events.push_back("-"); }
+    void LinkedFileListed(const TLinkedFile& file) override {
+        Events.push_back("linked:" + std::to_string(file.Bytes));
+    }
 };
 
 // Made by scripts/windows-tests.sh from the Linux side, since Wine cannot make links:
