@@ -29,6 +29,8 @@ int RunApplication(int& argc, char** argv) {
     {
         QApplication application(argc, argv);
         application.setApplicationName(QStringLiteral("Korvane"));
+        // Lets the desktop match the window to the installed entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
         ApplyAppStyle(application);
         QTimer commitTimer;
         commitTimer.setInterval(1000);
