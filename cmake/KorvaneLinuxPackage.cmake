@@ -52,6 +52,8 @@ set(KORVANE_RELEASE_RFC2822
 set(korvane_linux "${PROJECT_SOURCE_DIR}/resources/linux")
 set(korvane_staged "${CMAKE_BINARY_DIR}/linux")
 
+# Relocations resolved at start and then read-only, as Debian hardens its own programs.
+target_link_options(korvane PRIVATE "LINKER:-z,relro,-z,now")
 install(TARGETS korvane RUNTIME DESTINATION bin)
 install(DIRECTORY languages/ DESTINATION share/korvane/languages FILES_MATCHING PATTERN "*.lng")
 install(FILES "${korvane_linux}/${KORVANE_APP_ID}.desktop" DESTINATION share/applications)

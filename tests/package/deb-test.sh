@@ -22,13 +22,13 @@ done
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian finds errors"
 
 # An empty dpkg database of its own makes the scratch root a system dpkg can install into. The
-# dependencies are the host's libraries, which the scratch database does not know.
+# dependencies are the host's libraries, which the scratch database does not know; a user other
+# than root may install there and may lack the system folders in PATH.
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg_args=(--root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root)
-[[ $(id -u) -ne 0 ]] && dpkg_args+=(--force-bad-path)
-dpkg "${dpkg_args[@]}" -i "$deb" || fail "dpkg -i exits $?"
+dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root --force-bad-path \
+    -i "$deb" >"$scratch/dpkg.out" 2>&1 || { cat "$scratch/dpkg.out" >&2; fail "dpkg -i exits"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' korvane | grep -qx "install ok installed" ||
     fail "dpkg does not list korvane as installed"
 
