@@ -3,8 +3,9 @@
 # `cmake --install` lays the program out as the file-system hierarchy expects: the program in
 # bin/, its translations in share/korvane/languages (where the program looks when there is no
 # "Languages" folder beside it), the desktop entry, the icon in the hicolor theme as SVG and as
-# PNGs rendered here from the same SVG, the AppStream metainfo and the Debian copyright and
-# changelog. CPack's DEB generator packs exactly that; scripts/package-deb.sh drives it.
+# PNGs rendered here from the same SVG, the AppStream metainfo, the manual page and the Debian
+# copyright, changelog and lintian overrides. CPack's DEB generator packs exactly that;
+# scripts/package-deb.sh drives it.
 
 set(KORVANE_APP_ID "org.korvane.Korvane")
 set(KORVANE_REPOSITORY_URL "https://github.com/korvane/korvane" CACHE STRING
@@ -78,20 +79,21 @@ foreach(size IN ITEMS 16 24 32 48 64 128 256)
 endforeach()
 add_custom_target(korvane_icons ALL DEPENDS ${korvane_icon_pngs})
 
-# Debian wants the changelog and the manual page compressed as gzip does it at its best and
-# without a time stamp, so packages built from the same sources are the same.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(KORVANE_DEB_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 set(CPACK_PACKAGE_CONTACT "The Korvane developers <${KORVANE_MAINTAINER_EMAIL}>")
 configure_file("${korvane_linux}/copyright.in" "${korvane_staged}/copyright" @ONLY)
 configure_file("${korvane_linux}/changelog.in" "${korvane_staged}/changelog.Debian" @ONLY)
+# Debian wants the changelog and the manual page compressed as gzip does it at its best and
+# without a time stamp, so packages built from the same sources are the same.
 find_program(KORVANE_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT "${korvane_staged}/changelog.Debian.gz"
     COMMAND "${KORVANE_GZIP}" -9 -n -f -k "${korvane_staged}/changelog.Debian"
     DEPENDS "${korvane_staged}/changelog.Debian"
     VERBATIM)
 add_custom_command(OUTPUT "${korvane_staged}/korvane.1.gz"
-    COMMAND "${KORVANE_GZIP}" -9 -n -c "${korvane_linux}/korvane.1" > "${korvane_staged}/korvane.1.gz"
+    COMMAND "${KORVANE_GZIP}" -9 -n -c "${korvane_linux}/korvane.1"
+            > "${korvane_staged}/korvane.1.gz"
     DEPENDS "${korvane_linux}/korvane.1")
 add_custom_target(korvane_compressed_docs ALL
     DEPENDS "${korvane_staged}/changelog.Debian.gz" "${korvane_staged}/korvane.1.gz")
