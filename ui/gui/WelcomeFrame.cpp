@@ -52,7 +52,7 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frWelcome"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssWelcomePage);
-    setMinimumSize(790, 520);
+    setMinimumSize(FitToScreen(QSize(790, 520)));
 
     imgBackground = new QLabel(this);
     imgBackground->setObjectName(QStringLiteral("imgBackground"));
