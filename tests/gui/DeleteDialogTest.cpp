@@ -2,6 +2,7 @@
 
 #include "common/AppLog.h"
 #include "common/LanguageController.h"
+#include "common/TextDecoding.h"
 #include "platform/ItemIdentity.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppColors.h"
@@ -176,9 +177,9 @@ private slots:
         const auto logFile = AppLog().LogFileName();
         QTRY_COMPARE(QString::fromStdString(ReadAll(opened)),
                      QString::fromStdString(logFile.string()));
-        const auto log = ReadAll(logFile);
+        const auto log = DecodeTextBytes(ReadAll(logFile));
         AppLog().Initialize("Korvane", "kvx", scratch.Path() / "logs", 0, TLogLevel::None);
-        QVERIFY(log.find("Not deleted: " + refused.string()) != std::string::npos);
+        QVERIFY2(log.find("Not deleted: " + refused.string()) != std::string::npos, log.c_str());
         QVERIFY(fs::exists(refused));
         dialog.findChild<QPushButton*>("btnRescan")->click();
     }
