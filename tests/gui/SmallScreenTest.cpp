@@ -4,6 +4,7 @@
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QtTest>
 
@@ -40,6 +41,28 @@ private slots:
             const QRect shown(flags->mapTo(&main, QPoint()), flags->size());
             QVERIFY2(main.rect().contains(shown), qPrintable(QString::number(int(step))));
         }
+    }
+
+    void theWelcomeTextsKeepApartOnTheShortPage() {
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto* page = main.StepFrame(TCurrentStep::csWelcome);
+        const auto* title = page->findChild<QLabel*>(QStringLiteral("txtWelcome"));
+        const auto* headline = page->findChild<QLabel*>(QStringLiteral("txtInfo"));
+        const auto* button = page->findChild<QWidget*>(QStringLiteral("btnContinue"));
+        const auto* recommendation = page->findChild<QWidget*>(QStringLiteral("txtWeRecommend"));
+        const auto place = [page](const QWidget* widget) {
+            return QRect(widget->mapTo(page, QPoint()), widget->size());
+        };
+        // The title's glyphs stand in the lower part of its band.
+        const QRect titleText(place(title).left(),
+                              place(title).bottom() - title->fontMetrics().height(), title->width(),
+                              title->fontMetrics().height());
+        QVERIFY(!titleText.intersects(place(headline)));
+        QVERIFY(!place(headline).intersects(place(button)));
+        QVERIFY(place(button).bottom() < place(recommendation).top());
+        QVERIFY(page->rect().contains(place(recommendation)));
     }
 };
 
