@@ -94,11 +94,13 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
         TScanItemInfo rescan;
         rescan.Path = scanning;
         page->ScanItem(rescan);
-        // The tree is small: the picture is taken at the first sight of running counters.
-        while (itemOf(scanning)->Info().Status == TScanItemStatus::isReadyForScan) {
+        // The tree is small: the picture is taken as soon as the page has shown running counters.
+        const auto* item = itemOf(scanning);
+        while (item->Info().Status == TScanItemStatus::isScanInProgress &&
+               item->Session().Progress().Files == 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        QApplication::processEvents();
+        WaitFor(60);
         const auto file =
             QDir(target).filePath(QStringLiteral("drives-scans-%1.png").arg(QLatin1String(code)));
         if (!mainWindow.grab().save(file)) {

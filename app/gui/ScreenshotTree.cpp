@@ -48,7 +48,7 @@ TScreenshotTree::TScreenshotTree() {
         FValid = MakeSparseFile(root / name, size) && FValid;
     }
     // Enough small files that a scan shows its counters running for a moment.
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         FValid = MakeSparseFile(root / "Projects/sources" / std::to_string(i / 100) /
                                     ("part-" + std::to_string(i) + ".c"),
                                 4096) &&
