@@ -151,6 +151,9 @@ private slots:
     }
 
     void theFinishedDialogOpensTheDayLogThatNamesEachFailure() {
+#if defined(_WIN32)
+        QSKIP("The desktop's opener is stood in for through PATH, which only Linux looks it up in");
+#endif
         testing::ScratchFolder scratch;
         AppLog().Initialize("Korvane", "kvx", scratch.MakeFolder("logs"), 0, TLogLevel::All);
         const auto opened = scratch.Path() / "opened";
