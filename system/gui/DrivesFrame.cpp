@@ -85,7 +85,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssDrivesPage);
-    setMinimumSize(790, 520);
+    setMinimumSize(FitToScreen(QSize(790, 520)));
 
     ltSystemInfo = new QWidget(this);
     ltSystemInfo->setObjectName(QStringLiteral("ltSystemInfo"));
