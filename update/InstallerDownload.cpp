@@ -17,7 +17,7 @@ TInstallerDownload::TInstallerDownload(fs::path target, const platform::TSha256&
     fs::create_directories(FTarget.parent_path(), error);
     FFile.open(FTemporary, std::ios::binary | std::ios::trunc);
     if (!FFile) {
-        throw EInstallerDownload("Cannot create " + FTemporary.string());
+        throw EInstallerDownload(kCannotSaveText);
     }
 }
 
@@ -33,14 +33,14 @@ void TInstallerDownload::Write(std::string_view data) {
     FDigest.Add(data);
     FFile.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (!FFile) {
-        throw EInstallerDownload("Cannot write " + FTemporary.string());
+        throw EInstallerDownload(kCannotSaveText);
     }
 }
 
 void TInstallerDownload::Commit() {
     FFile.close();
     if (!FFile) {
-        throw EInstallerDownload("Cannot write " + FTemporary.string());
+        throw EInstallerDownload(kCannotSaveText);
     }
     if (FDigest.Finish() != FExpected) {
         throw EInstallerDownload(kDigestMismatchText);
@@ -48,7 +48,7 @@ void TInstallerDownload::Commit() {
     std::error_code error;
     fs::rename(FTemporary, FTarget, error);
     if (error) {
-        throw EInstallerDownload("Cannot replace " + FTarget.string() + ": " + error.message());
+        throw EInstallerDownload(kCannotReplaceText);
     }
     FCommitted = true;
 }

@@ -42,4 +42,10 @@ public:
     virtual void Cancel() = 0;
 };
 
+// The errors an implementation reports in its own words.
+inline constexpr const char* kNotHttpsText = "The address is not an HTTPS address";
+inline constexpr const char* kRedirectNotHttpsText =
+    "The server redirected to an address that is not HTTPS";
+inline constexpr const char* kNoAnswerText = "The server did not answer in time";
+
 } // namespace korvane

@@ -36,5 +36,8 @@ std::string InstallerFileName(std::string_view downloadUrl, bool forWindows);
 // description names.
 inline constexpr const char* kDigestMismatchText =
     "The downloaded file does not match the published update";
+// ... when it cannot be written beside the earlier installer, or cannot take its place.
+inline constexpr const char* kCannotSaveText = "The update cannot be saved";
+inline constexpr const char* kCannotReplaceText = "The update cannot replace the earlier installer";
 
 } // namespace korvane
