@@ -56,10 +56,9 @@ TfmUpdate::TfmUpdate(TUpdateSettings settings, std::shared_ptr<IUpdateHttp> http
     setModal(true);
     setWindowTitle(Tr("Automatic Update"));
     setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor::fromRgba(kSilver));
-    setPalette(silver);
+    // The update window keeps its silver face under the application's dark look.
+    setStyleSheet(QStringLiteral("#fmUpdate { background-color: %1; }")
+                      .arg(QColor::fromRgba(kSilver).name()));
 
     auto* form = new QHBoxLayout(this);
     form->setContentsMargins(12, 10, 12, 8);
