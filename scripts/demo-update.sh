@@ -92,7 +92,9 @@ geometry
 # The update window lies centred over the main window; each picture shows both.
 shot update-offer
 eval "$(xdotool getwindowgeometry --shell "$update")"
-xdotool mousemove $((X + 383)) $((Y + 89)) click 1     # Yes
+ux=$X uy=$Y
+geometry
+xdotool mousemove $((ux + 383)) $((uy + 89)) click 1   # Yes
 sleep 1.5
 shot update-downloading
 for _ in $(seq 60); do grep -q "installer ready" "$scratch/korvane.log" && break; sleep 0.5; done
