@@ -6,7 +6,8 @@
 #     real folders;
 #   - the Z: drive (which maps "/") is removed; the only other drive, S:, maps a scratch folder,
 #     and TEMP points there, so every scratch folder of a test lies on S:.
-# scripts/wine-sandboxed.sh checks all of that again before each test starts.
+# scripts/wine-sandboxed.sh checks all of that again before each test starts. Arguments go to
+# ctest (`-R UpdateDescription` runs only those tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh windows
@@ -78,4 +79,4 @@ run reg add 'HKCU\Environment' /v TMP /d 'S:\' /f
 # Now and then a test program under Wine ends before its first line of output (seen about once in
 # ten runs, never twice in a row for one test); a second start tells that apart from a failing test,
 # which fails both times.
-ctest --preset windows -j2 --repeat until-pass:2
+ctest --preset windows -j2 --repeat until-pass:2 "$@"
