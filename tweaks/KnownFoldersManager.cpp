@@ -1,5 +1,6 @@
 #include "tweaks/KnownFoldersManager.h"
 
+#include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 
@@ -28,6 +29,14 @@ std::string DisplayNameOf(const TKnownFolderDef& definition,
         return definition.ShellDisplayName;
     }
     return definition.Name;
+}
+
+std::u16string PathUnits(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return {path.native().begin(), path.native().end()};
+#else
+    return Utf8ToUtf16(path.native());
+#endif
 }
 
 } // namespace
@@ -70,12 +79,13 @@ std::vector<TKnownFolderInfo> GetKnownFolders() {
 }
 
 void SortKnownFolders(std::vector<TKnownFolderInfo>& folders) {
-    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
-        if (a.DisplayName != b.DisplayName) {
-            return a.DisplayName < b.DisplayName;
-        }
-        return a.CurrentPath.native() < b.CurrentPath.native();
-    });
+    // Ordered as the Windows program orders them, by UTF-16 code unit: UTF-8 bytes would put
+    // characters beyond U+FFFF after U+E000..U+FFFF instead of before.
+    const auto units = [](const TKnownFolderInfo& folder) {
+        return std::pair(Utf8ToUtf16(folder.DisplayName), PathUnits(folder.CurrentPath));
+    };
+    std::stable_sort(folders.begin(), folders.end(),
+                     [&units](const auto& a, const auto& b) { return units(a) < units(b); });
 }
 
 std::string RedirectFailureText(const platform::TRedirectResult& result) {

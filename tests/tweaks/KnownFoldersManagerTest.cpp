@@ -117,8 +117,14 @@ TEST(MovableFolders, OneEntryPerPathTheFullerDefinitionWinsAndTiesKeepTheFirst) 
 
 TEST(MovableFolders, PageOrderIsByNameThenPathByCodeUnit) {
     std::vector<TKnownFolderInfo> folders{
-        {{}, "music", "/a"},          {{}, "Videos", "/z"},    {{}, "Documents", "D:/Docs"},
-        {{}, "Documents", "C:/Docs"}, {{}, "Downloads", "/b"},
+        {{}, "music", "/a"},
+        {{}, "Videos", "/z"},
+        {{}, "Documents", "D:/Docs"},
+        {{}, "Documents", "C:/Docs"},
+        {{}, "Downloads", "/b"},
+        // U+FF21 (one UTF-16 unit) sorts after U+1F4C1 (a surrogate pair from U+D83D).
+        {{}, "\xef\xbc\xa1", "/w"},
+        {{}, "\xf0\x9f\x93\x81", "/x"},
     };
     SortKnownFolders(folders);
     std::vector<std::string> order;
@@ -126,7 +132,8 @@ TEST(MovableFolders, PageOrderIsByNameThenPathByCodeUnit) {
         order.push_back(folder.DisplayName + "@" + folder.CurrentPath.string());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Documents@C:/Docs", "Documents@D:/Docs",
-                                               "Downloads@/b", "Videos@/z", "music@/a"}));
+                                               "Downloads@/b", "Videos@/z", "music@/a",
+                                               "\xf0\x9f\x93\x81@/x", "\xef\xbc\xa1@/w"}));
 }
 
 TEST(MovableFolders, FailureTextsNameTheSystemsReasonOrTheClashes) {
