@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <iterator>
 
 namespace korvane {
 
@@ -53,6 +54,21 @@ void CloseNextDialog(QObject* context, TShownDialog& shown) {
         dialog->Buttons().front()->click();
     });
 }
+
+// Sets an environment variable for the scope's lifetime.
+class TEnvOverride {
+public:
+    TEnvOverride(const char* name, const fs::path& value) : FName(name), FOld(qgetenv(name)) {
+        qputenv(name, QByteArray::fromStdString(value.string()));
+    }
+    ~TEnvOverride() { qputenv(FName, FOld); }
+    TEnvOverride(const TEnvOverride&) = delete;
+    TEnvOverride& operator=(const TEnvOverride&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+};
 
 } // namespace
 
@@ -226,6 +242,48 @@ private slots:
         page.Frames().front()->btnChangeClick();
         QCOMPARE(page.Frames().front()->SelectedOption(), 2u);
     }
+
+#ifndef _WIN32
+    // The page over the real user directories, in a home of the test's own.
+    void aMoveThroughTheRowReachesTheDisk() {
+        testing::ScratchFolder scratch;
+        const auto home = scratch.MakeFolder("home");
+        const auto config = scratch.MakeFolder("home/.config");
+        const TEnvOverride homeOverride("HOME", home);
+        const TEnvOverride configOverride("XDG_CONFIG_HOME", config);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
+        std::ofstream(scratch.MakeFolder("home/Tunes") / "song.ogg") << "la";
+        const auto target = home / "Sound";
+
+        TKnownFolderServices services;
+        services.PickFolder = [&target](const QString&, unsigned& option, QWidget*) {
+            option = 2;
+            return std::optional<fs::path>(target);
+        };
+        TfrDefaultFoldersFrame page(services, nullptr);
+        page.show();
+        TfrKnownFolderFrame* music = nullptr;
+        for (auto* frame : page.Frames()) {
+            if (frame->FolderInfo().DisplayName == "Music") {
+                music = frame;
+            }
+        }
+        QVERIFY(music != nullptr);
+        TShownDialog shown;
+        CloseNextDialog(this, shown);
+        music->btnChangeClick();
+
+        QVERIFY2(shown.Texts.contains(QStringLiteral("Operation completed successfully")),
+                 qPrintable(shown.Texts));
+        QCOMPARE(music->FolderInfo().CurrentPath, target);
+        std::ifstream file(config / "user-dirs.dirs");
+        const std::string text{std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>()};
+        QCOMPARE(text, std::string("XDG_MUSIC_DIR=\"$HOME/Sound\"\n"));
+        QVERIFY(fs::exists(target / "song.ogg"));
+        QVERIFY(!fs::exists(home / "Tunes"));
+    }
+#endif
 };
 
 } // namespace korvane
