@@ -2,7 +2,9 @@
 
 #include "scan/gui/ResultsFrame.h"
 #include "system/gui/DrivesFrame.h"
-#include "ui/gui/PlaceholderFrame.h"
+#include "tweaks/gui/DefaultFoldersFrame.h"
+#include "tweaks/gui/StorageSenseFrame.h"
+#include "tweaks/gui/SuperFetchFrame.h"
 #include "ui/gui/WelcomeFrame.h"
 
 namespace korvane {
@@ -19,13 +21,13 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
         return new TfrResultsFrame(owner);
 
     case TCurrentStep::csDefaultFolders:
-        return new TfrPlaceholderFrame("Manage Default Folders", owner);
+        return new TfrDefaultFoldersFrame(owner);
 
     case TCurrentStep::csStorageSense:
-        return new TfrPlaceholderFrame("Storage Sense", owner);
+        return new TfrStorageSenseFrame(owner);
 
     case TCurrentStep::csSuperFetch:
-        return new TfrPlaceholderFrame("SuperFetch", owner);
+        return new TfrSuperFetchFrame(owner);
     }
     return nullptr;
 }

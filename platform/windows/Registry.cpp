@@ -125,6 +125,16 @@ bool WriteRegistryDword(TRegistryRoot root, std::string_view key, std::string_vi
                           reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
 }
 
+bool RegistryKeyExists(TRegistryRoot root, std::string_view key) {
+    const TOpenKey open(root, key, KEY_QUERY_VALUE);
+    return open.Get() != nullptr;
+}
+
+bool CreateRegistryKey(TRegistryRoot root, std::string_view key) {
+    const TOpenKey open(root, key);
+    return open.Get() != nullptr;
+}
+
 bool DeleteRegistryValue(TRegistryRoot root, std::string_view key, std::string_view name) {
     const TOpenKey open(root, key, KEY_SET_VALUE);
     if (open.Get() == nullptr) {

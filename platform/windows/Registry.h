@@ -23,6 +23,11 @@ std::optional<std::string> ReadRegistryString(TRegistryRoot root, std::string_vi
 std::optional<std::vector<std::uint8_t>>
 ReadRegistryBinary(TRegistryRoot root, std::string_view key, std::string_view name);
 
+// True when the key exists and may be read.
+bool RegistryKeyExists(TRegistryRoot root, std::string_view key);
+// Opens the key for writing, creating it and any missing parents; false when that is refused.
+bool CreateRegistryKey(TRegistryRoot root, std::string_view key);
+
 // Writes a REG_DWORD, creating the key and any missing parents.
 bool WriteRegistryDword(TRegistryRoot root, std::string_view key, std::string_view name,
                         std::uint32_t value);

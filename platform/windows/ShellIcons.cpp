@@ -1,5 +1,8 @@
 #include "platform/ShellIcons.h"
 
+#include "platform/KnownFolders.h"
+#include "platform/ResourceReference.h"
+#include "platform/windows/WinText.h"
 #include "platform/windows/Wmi.h"
 
 // windows.h and commctrl.h first: the shell headers build on their declarations.
@@ -206,6 +209,22 @@ std::optional<TIconImage> GetPathIcon(const std::filesystem::path& path) {
         }
     }
     return ShellIconOf(path);
+}
+
+std::optional<TIconImage> LoadFolderIcon(std::string_view reference) {
+    const auto parsed = ParseResourceReference(reference);
+    if (!parsed || !parsed->Number) {
+        return std::nullopt;
+    }
+    const auto module = win::ExpandEnvironment(win::Utf8ToWide(parsed->Module));
+    if (!module) {
+        return std::nullopt;
+    }
+    const TIcon icon(LoadModuleIcon(module->c_str(), -*parsed->Number));
+    if (icon.Get() == nullptr) {
+        return std::nullopt;
+    }
+    return ImageOfIcon(icon.Get());
 }
 
 } // namespace korvane::platform

@@ -43,4 +43,21 @@ std::string AnsiCodePageToUtf8(std::string_view text) {
     return WideToUtf8(ToWide(CP_ACP, text));
 }
 
+std::optional<std::wstring> ExpandEnvironment(const std::wstring& text) {
+    std::wstring result(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD length = ExpandEnvironmentStringsW(text.c_str(), result.data(),
+                                                       static_cast<DWORD>(result.size()));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length <= result.size()) {
+            result.resize(length - 1);
+            return result;
+        }
+        result.assign(length, L'\0');
+    }
+    return std::nullopt;
+}
+
 } // namespace korvane::platform::win

@@ -168,9 +168,9 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     bottomLayout->addStretch(1);
     bottomLayout->addWidget(btnSettings);
 
-    // The side pages exist only where the system has the features behind them.
+    // Storage Sense and SuperFetch exist only where the system has the features behind them;
+    // standard folders everywhere (the XDG user directories outside Windows).
     const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
-    btnManageFolders->setVisible(windows);
     btnStorageSense->setVisible(windows && QOperatingSystemVersion::current() >=
                                                QOperatingSystemVersion::Windows10);
     btnSuperFetch->setVisible(windows);

@@ -96,4 +96,24 @@ inline constexpr QRgb kCalloutFill = 0xFFFDFBDB;
 inline constexpr QRgb kCalloutStroke = 0xFFB1B1B1;
 inline constexpr QRgb kCalloutText = 0xFF222222;
 
+// The tweak pages: the folder rows' captions, paths and "Change" buttons, the "Go Back"
+// button, the radio groups' frames and texts, and the red notes.
+inline constexpr QRgb kWheat = 0xFFF5DEB3;
+inline constexpr QRgb kFolderPath = 0xFFB6B6B6;
+inline constexpr QRgb kRowTop = 0xFF3A3D44;
+inline constexpr QRgb kRowBottom = 0xFF2A2C31;
+inline constexpr QRgb kRowBorder = 0xFF808080;
+inline constexpr QRgb kGreyButtonTop = 0xFFE0E0E0;
+inline constexpr QRgb kGreyButtonBottom = 0xFFA8A8A8;
+inline constexpr QRgb kGreyButtonHoverTop = 0xFFF4F4F4;
+inline constexpr QRgb kGreyButtonHoverBottom = 0xFFC4C4C4;
+inline constexpr QRgb kGreyButtonText = 0xFF1F1F1F;
+inline constexpr QRgb kGoBackText = 0xFFAAAAAA;
+inline constexpr QRgb kGoBackTop = 0xFF40444C;
+inline constexpr QRgb kGoBackBottom = 0xFF26282D;
+inline constexpr QRgb kGoBackHoverTop = 0xFF50555E;
+inline constexpr QRgb kGoBackHoverBottom = 0xFF34373E;
+inline constexpr QRgb kDarkGrey = 0xFFA9A9A9;
+inline constexpr QRgb kNoteRed = 0xFFDF0000;
+
 } // namespace korvane::colors

@@ -79,6 +79,23 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"calloutFill", colors::kCalloutFill},
     {"calloutStroke", colors::kCalloutStroke},
     {"calloutText", colors::kCalloutText},
+    {"wheat", colors::kWheat},
+    {"folderPath", colors::kFolderPath},
+    {"rowTop", colors::kRowTop},
+    {"rowBottom", colors::kRowBottom},
+    {"rowBorder", colors::kRowBorder},
+    {"greyButtonTop", colors::kGreyButtonTop},
+    {"greyButtonBottom", colors::kGreyButtonBottom},
+    {"greyButtonHoverTop", colors::kGreyButtonHoverTop},
+    {"greyButtonHoverBottom", colors::kGreyButtonHoverBottom},
+    {"greyButtonText", colors::kGreyButtonText},
+    {"goBackText", colors::kGoBackText},
+    {"goBackTop", colors::kGoBackTop},
+    {"goBackBottom", colors::kGoBackBottom},
+    {"goBackHoverTop", colors::kGoBackHoverTop},
+    {"goBackHoverBottom", colors::kGoBackHoverBottom},
+    {"darkGrey", colors::kDarkGrey},
+    {"noteRed", colors::kNoteRed},
 };
 
 const char* const kApplicationSheet = R"(
@@ -178,6 +195,47 @@ const char* SheetSource(TStyleSheet sheet) {
 }
 #btnDelete:focus { border: 1px solid ${blueFocus}; }
 #HorzLine { color: ${listSeparator}; }
+)";
+    case TStyleSheet::ssTweaksPage:
+        return R"(
+#frDefaultFolders, #frStorageSense, #frSuperFetch, #vsbFolders, #ltFolderRows { background-color: ${page}; }
+QScrollArea { border: none; }
+#crDisksAndFolders {
+    color: ${white}; border: 1px solid ${blueBorder}; border-radius: 4px; padding: 0 6px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
+}
+#crDisksAndFolders:hover {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueHoverTop}, stop:1 ${blueHoverBottom});
+}
+#btnGoBack {
+    color: ${goBackText}; border: 1px solid ${rowBorder}; border-radius: 8px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${goBackTop}, stop:1 ${goBackBottom});
+}
+#btnGoBack:hover {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${goBackHoverTop}, stop:1 ${goBackHoverBottom});
+}
+#rcContent {
+    border: 1px solid ${rowBorder}; border-radius: 5px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${rowTop}, stop:1 ${rowBottom});
+}
+#txtFolderName, #txtCurrentLocation { color: ${wheat}; background: transparent; }
+#txtDisplayName { color: ${white}; background: transparent; }
+#txtCurrent { color: ${folderPath}; background: transparent; }
+#FolderImage { background: transparent; }
+#btnChange {
+    color: ${greyButtonText}; border: 1px solid ${rowBorder}; border-radius: 10px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${greyButtonTop}, stop:1 ${greyButtonBottom});
+}
+#btnChange:hover {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${greyButtonHoverTop}, stop:1 ${greyButtonHoverBottom});
+}
+#rcCurrent, #rcAll, #rcManage { border: 1px solid ${controlBorder}; border-radius: 5px; }
+#txtEnableForCurrent, #txtEnableForAll, #txtManage { color: ${white}; font-size: 14px; }
+#txtEnableForCurrent:disabled, #txtEnableForAll:disabled, #txtManage:disabled { color: ${disabledText}; }
+#txtStorageSense, #txtSuperFetch { color: ${darkGrey}; font-size: 14px; }
+QRadioButton { color: ${darkGrey}; font-size: 14px; }
+QRadioButton:disabled { color: ${disabledText}; }
+#txtWarning { color: ${noteRed}; font-size: 13px; }
 )";
     case TStyleSheet::ssCalloutLabel:
         return "color: ${calloutText};";

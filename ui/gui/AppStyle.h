@@ -47,6 +47,8 @@ enum class TStyleSheet : std::uint8_t {
     ssAppDialog,
     ssAppDialogButton,
     ssDeleteDialog,
+    // The default-folders, Storage Sense and SuperFetch pages and the folder rows.
+    ssTweaksPage,
 };
 
 void SetStyleSheet(QWidget* widget, TStyleSheet sheet);
