@@ -213,7 +213,9 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
     TDriveInfo drive;
     GetDriveInfo(rootKey, drive);
     TResultsModel model;
-    model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
+    model.SetScan({rootKey,
+                   std::make_shared<TLiveScanSource>(
+                       [&table](TNativeStringView key) { return table.Find(key); }),
                    scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
                    drive.FreeSpace});
     if (openKey != rootKey) {

@@ -286,9 +286,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     TResultsSource source;
     source.RootPath = FRootPath;
     if (done) {
-        source.FolderSize = [scanner](TNativeStringView key) {
-            return scanner->FolderList().Find(key);
-        };
+        source.Scan = std::make_shared<TLiveScanSource>(
+            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); });
         source.FileSizeLimit = scanner->FileSizeLimit();
     }
     source.DriveCaption = FDriveInfo.Caption;
