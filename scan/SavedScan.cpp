@@ -3,13 +3,12 @@
 #include "base/TextEncoding.h"
 #include "platform/PathForms.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <zlib.h>
 
 namespace korvane {
 
@@ -70,8 +69,7 @@ public:
             if (FStream.avail_in == 0) {
                 const auto got = FCompressed.Read(FIn.data(), FIn.size());
                 if (got == 0) {
-                    throw TSavedScanError(FStream.total_out,
-                                          "the compressed file is cut short");
+                    throw TSavedScanError(FStream.total_out, "the compressed file is cut short");
                 }
                 FStream.next_in = reinterpret_cast<Bytef*>(FIn.data());
                 FStream.avail_in = static_cast<uInt>(got);

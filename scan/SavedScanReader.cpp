@@ -50,10 +50,13 @@ public:
     void Run() {
         SkipSpace();
         Expect('[', "a saved scan starts with [");
+        SkipSpace();
+        const auto versionOffset = Offset();
         const auto major = ReadWhole(kMaxVersion, "the major version");
         if (major != 1) {
-            Fail("the file is of format version " + std::to_string(major) +
-                 "; only version 1 is known");
+            throw TSavedScanError(versionOffset, "the file is of format version " +
+                                                     std::to_string(major) +
+                                                     "; only version 1 is known");
         }
         ExpectSeparator();
         static_cast<void>(ReadWhole(kMaxVersion, "the minor version"));
@@ -176,8 +179,7 @@ private:
                 ++run;
             }
             if (run > FPosition) {
-                Keep(text, &FBuffer[FPosition], run - FPosition, out != nullptr, limit,
-                     overflowed);
+                Keep(text, &FBuffer[FPosition], run - FPosition, out != nullptr, limit, overflowed);
                 FPosition = run;
                 continue;
             }
@@ -191,16 +193,35 @@ private:
             }
             std::string decoded;
             switch (Take()) {
-            case '"': decoded = "\""; break;
-            case '\\': decoded = "\\"; break;
-            case '/': decoded = "/"; break;
-            case 'b': decoded = "\b"; break;
-            case 'f': decoded = "\f"; break;
-            case 'n': decoded = "\n"; break;
-            case 'r': decoded = "\r"; break;
-            case 't': decoded = "\t"; break;
-            case 'u': decoded = DecodeUnicodeEscape(); break;
-            default: Fail("not JSON: an unknown escape in a string");
+            case '"':
+                decoded = "\"";
+                break;
+            case '\\':
+                decoded = "\\";
+                break;
+            case '/':
+                decoded = "/";
+                break;
+            case 'b':
+                decoded = "\b";
+                break;
+            case 'f':
+                decoded = "\f";
+                break;
+            case 'n':
+                decoded = "\n";
+                break;
+            case 'r':
+                decoded = "\r";
+                break;
+            case 't':
+                decoded = "\t";
+                break;
+            case 'u':
+                decoded = DecodeUnicodeEscape();
+                break;
+            default:
+                Fail("not JSON: an unknown escape in a string");
             }
             Keep(text, decoded.data(), decoded.size(), out != nullptr, limit, overflowed);
         }
@@ -328,11 +349,21 @@ private:
     void SkipScalar() {
         bool overflowed = false;
         switch (Peek()) {
-        case '"': ReadString(nullptr, 0, overflowed); break;
-        case 't': ExpectLiteral("true"); break;
-        case 'f': ExpectLiteral("false"); break;
-        case 'n': ExpectLiteral("null"); break;
-        case kEnd: Take(); break;
+        case '"':
+            ReadString(nullptr, 0, overflowed);
+            break;
+        case 't':
+            ExpectLiteral("true");
+            break;
+        case 'f':
+            ExpectLiteral("false");
+            break;
+        case 'n':
+            ExpectLiteral("null");
+            break;
+        case kEnd:
+            Take();
+            break;
         default:
             if (Peek() == '-' || IsDigit(Peek())) {
                 SkipNumber();

@@ -1,7 +1,7 @@
 #include "scan/ScanExport.h"
 
-#include "common/CommonUtils.h"
 #include "base/TextEncoding.h"
+#include "common/CommonUtils.h"
 #include "platform/EntryDetails.h"
 #include "platform/FolderStack.h"
 #include "platform/PathErrors.h"
@@ -23,13 +23,27 @@ void AppendNameBytes(std::string& out, std::string_view bytes) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\u00";

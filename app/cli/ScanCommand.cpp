@@ -242,9 +242,9 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
     TDriveInfo drive;
     GetDriveInfo(rootKey, drive);
     WriteLevel(out,
-               {rootKey,
-                std::make_shared<TLiveScanSource>(
-                    [&table](TNativeStringView key) { return table.Find(key); }),
+               {rootKey, std::make_shared<TLiveScanSource>([&table](TNativeStringView key) {
+                    return table.Find(key);
+                }),
                 scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
                 drive.FreeSpace},
                openKey);

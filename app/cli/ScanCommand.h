@@ -8,9 +8,8 @@
 namespace korvane::cli {
 
 inline constexpr std::string_view kScanUsage =
-    "scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH\n"
-    "       korvane scan --export FILE PATH\n"
-    "       korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] --import FILE";
+    "scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] (PATH | --import FILE)"
+    " | scan --export FILE PATH";
 
 // Scans the folder the system reaches for PATH (a link named last is refused) and prints its
 // total and biggest subfolders, or those of SUBFOLDER below it, or with --json the whole

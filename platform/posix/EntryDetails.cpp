@@ -1,10 +1,9 @@
 #include "platform/EntryDetails.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace korvane::platform {
 

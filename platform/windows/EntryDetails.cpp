@@ -10,15 +10,14 @@ namespace korvane::platform {
 namespace {
 
 std::error_code ReadDetailsOf(const std::wstring& path, TEntryDetails& details) {
-    const win::THandle handle(CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-        nullptr));
+    const win::THandle handle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_STANDARD_INFO standard{};
     if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info) ||
-        !GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &standard,
-                                      sizeof standard)) {
+        !GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &standard, sizeof standard)) {
         return win::ErrorOf(GetLastError());
     }
     const DWORD attributes = info.dwFileAttributes;
@@ -26,8 +25,8 @@ std::error_code ReadDetailsOf(const std::wstring& path, TEntryDetails& details) 
         (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
         details.Kind = TEntryKind::Other;
     } else {
-        details.Kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TEntryKind::Folder
-                                                                    : TEntryKind::File;
+        details.Kind =
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TEntryKind::Folder : TEntryKind::File;
     }
     details.Size = standard.EndOfFile.QuadPart;
     details.AllocatedSize = standard.AllocationSize.QuadPart;
