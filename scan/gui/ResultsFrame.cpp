@@ -267,6 +267,21 @@ void TfrResultsFrame::BuildItemMenu() {
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     FScanInfo = item;
+    TResultsSource source;
+    if (FScanInfo.Saved) {
+        // The drive it was made on is not one of this machine's: no figures of it.
+        FDriveInfo = TDriveInfo{};
+        txtFree->clear();
+        txtTotal->clear();
+        FRootPath = FScanInfo.Saved->RootPath();
+        source.RootPath = FRootPath;
+        source.Scan = FScanInfo.Saved;
+        source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
+        FModel.SetScan(std::move(source));
+        UpdateBin();
+        OpenPath(FRootPath);
+        return;
+    }
     if (FScanInfo.DriveInfo) {
         FDriveInfo = *FScanInfo.DriveInfo;
     } else {
@@ -283,7 +298,6 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     // The scan keys its table by the real path of the folder, which the way the user named it
     // (through a link, say) may not be.
     FRootPath = done ? scanner->RootPath().native() : FScanInfo.Path.native();
-    TResultsSource source;
     source.RootPath = FRootPath;
     if (done) {
         source.Scan = std::make_shared<TLiveScanSource>(
@@ -369,15 +383,27 @@ void TfrResultsFrame::UpdateBin() {
         FCollectedListBox->addItem(listItem);
     }
     const auto count = static_cast<int>(FModel.Bin().size());
-    imgDropArrow->setVisible(count == 0);
+    // A saved scan names files that are elsewhere or may have changed: its bin stays shut, and
+    // says why.
+    const bool readOnly = !FModel.CanDelete() && FModel.Source().Scan != nullptr;
+    imgDropArrow->setVisible(count == 0 && !readOnly);
     imgDropArrowActive->setVisible(count > 0);
-    btnDelete->setVisible(count > 0);
+    btnDelete->setVisible(count > 0 || readOnly);
+    btnDelete->setEnabled(!readOnly);
+    ltBin->setAcceptDrops(!readOnly);
+    FCollectedListBox->viewport()->setAcceptDrops(!readOnly);
+    miCollect->setEnabled(!readOnly);
+    miShowInFileManager->setEnabled(!readOnly);
     rcCollected->setVisible(count > 0);
     ltBin->setFixedHeight(count == 0 ? kEmptyBinHeight
                                      : TFolderListBoxItem::kItemHeight *
                                                std::min(count, kBinVisibleItems) +
                                            kBinExtraHeight);
-    if (count == 0) {
+    if (readOnly) {
+        txtDropHere->setText(
+            Tr("Read-only saved scan: its files may be on another machine or have changed since")
+                .toHtmlEscaped());
+    } else if (count == 0) {
         txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
     } else {
         txtDropHere->setText(CollectedSizeHtml(
