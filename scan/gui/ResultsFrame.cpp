@@ -212,6 +212,7 @@ void TfrResultsFrame::BuildBin() {
     imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
     txtDropHere = MakeText("txtDropHere", ltBin);
     txtDropHere->setTextFormat(Qt::RichText);
+    txtDropHere->setWordWrap(true);
     btnDelete = new QPushButton(ltBin);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setCursor(Qt::PointingHandCursor);
@@ -271,8 +272,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     if (FScanInfo.Saved) {
         // The drive it was made on is not one of this machine's: no figures of it.
         FDriveInfo = TDriveInfo{};
-        txtFree->clear();
-        txtTotal->clear();
+        txtFree->parentWidget()->hide();
+        txtTotal->parentWidget()->hide();
         FRootPath = FScanInfo.Saved->RootPath();
         source.RootPath = FRootPath;
         source.Scan = FScanInfo.Saved;
@@ -290,6 +291,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     }
     txtFree->setText(QString::fromStdString(FormatSize(FDriveInfo.FreeSpace)));
     txtTotal->setText(QString::fromStdString(FormatSize(FDriveInfo.TotalSpace)));
+    txtFree->parentWidget()->show();
+    txtTotal->parentWidget()->show();
 
     // The table is read only once the scan is done: its worker has ended by then.
     const auto scanner = FScanInfo.Scanner;

@@ -210,7 +210,8 @@ private slots:
         QCOMPARE(ListNames(frame.FolderList()),
                  (QStringList{"photos", QStringLiteral("caf\uFFFD"), "b-link.jpg"}));
         QCOMPARE(frame.UsedText()->text(), QString::fromStdString(FormatSize(3002200)));
-        QVERIFY(frame.FreeText()->text().isEmpty());
+        QVERIFY(!frame.FreeText()->isVisibleTo(&frame));
+        QVERIFY(!frame.TotalText()->isVisibleTo(&frame));
         QVERIFY(frame.DeleteButton()->isVisibleTo(&frame));
         QVERIFY(!frame.DeleteButton()->isEnabled());
         QVERIFY(frame.DropHereText()->text().startsWith(QStringLiteral("Read-only saved scan")));
