@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ public:
                 result.Status = TExportResult::TStatus::Stopped;
                 return result;
             }
-            if (!Flush(false)) {
+            if (FWriteFailed || !Flush(false)) {
                 result.Status = TExportResult::TStatus::WriteFailed;
                 return result;
             }
@@ -140,7 +141,7 @@ public:
             EnterSubfolder(stack, name, frame.Device);
         }
         FText += "]\n";
-        if (!Flush(true)) {
+        if (FWriteFailed || !Flush(true)) {
             result.Status = TExportResult::TStatus::WriteFailed;
             return result;
         }
@@ -168,35 +169,35 @@ private:
     void EnterSubfolder(platform::TFolderStack& stack, const TNativeString& name,
                         std::uint64_t device) {
         const auto* parent = stack.Current();
+        const auto error = stack.Enter(name, std::nullopt);
         platform::TEntryDetails details;
-        const auto statusError = platform::ReadEntryDetails(*parent, name, details);
-        if (statusError) {
-            // Gone since the listing.
+        if (!error) {
+            if (!platform::ReadFolderDetails(*stack.Current(), details)) {
+                FText += ",\n[";
+                AppendEntry(FText, name, details, device);
+                ++FFolders;
+                ListCurrent(stack, details.Identity.Device);
+                return;
+            }
+            stack.Leave();
+            parent = stack.Current();
+        }
+        // Not entered: what it is now tells how it is written, if it is there at all.
+        if (parent == nullptr || platform::ReadEntryDetails(*parent, name, details)) {
             return;
         }
         if (details.Kind != platform::TEntryKind::Folder) {
             AppendItem(name, details, device);
-            return;
-        }
-        const auto error = stack.Enter(name, details.Identity);
-        if (error == platform::TPathError::MountPoint ||
-            error == platform::TPathError::MountUnknown) {
+        } else if (error == platform::TPathError::MountPoint ||
+                   error == platform::TPathError::MountUnknown) {
             FText += ",\n";
             AppendEntry(FText, name, details, device);
             FText += ",\"excluded\":\"otherfs\"}";
-            return;
-        }
-        if (error == platform::TPathError::ThroughLink || error == platform::TPathError::Changed) {
-            return;
-        }
-        FText += ",\n[";
-        AppendEntry(FText, name, details, device);
-        if (error) {
+        } else {
+            FText += ",\n[";
+            AppendEntry(FText, name, details, device);
             FText += ",\"read_error\":true}]";
-            return;
         }
-        ++FFolders;
-        ListCurrent(stack, details.Identity.Device);
     }
 
     void AppendItem(TNativeStringView name, const platform::TEntryDetails& details,
@@ -211,38 +212,45 @@ private:
         }
     }
 
-    // Ends the current folder's entry (the read error known only once its listing is over),
-    // writes its files and other entries and keeps its subfolders for later.
+    // Ends the current folder's entry, with the read error known only once its listing is over,
+    // then writes its files and other entries and keeps its subfolders for later. Only the names
+    // are held meanwhile, as a scan holds them.
     void ListCurrent(platform::TFolderStack& stack, std::uint64_t device) {
         TFrame frame;
         frame.Device = device;
-        FItems.clear();
+        FNames.clear();
         FReader.Start(*stack.Current());
         platform::TFolderEntry entry;
-        std::string pending;
         while (FReader.Next(entry)) {
             if (entry.Kind == platform::TEntryKind::Folder) {
                 frame.Subfolders.emplace_back(entry.Name);
-                continue;
+            } else {
+                FNames.append(entry.Name);
+                FNames.push_back(TNativeChar{});
             }
-            platform::TEntryDetails details;
-            if (platform::ReadEntryDetails(*stack.Current(), entry.Name, details) ||
-                details.Kind == platform::TEntryKind::Folder) {
-                continue;
-            }
-            std::swap(FText, FItems);
-            AppendItem(entry.Name, details, device);
-            std::swap(FText, FItems);
         }
         FText += FReader.Error() ? ",\"read_error\":true}" : "}";
-        FText += FItems;
+        TNativeStringView names(FNames);
+        while (!names.empty()) {
+            const auto name = names.substr(0, names.find(TNativeChar{}));
+            names.remove_prefix(name.size() + 1);
+            platform::TEntryDetails details;
+            if (!platform::ReadEntryDetails(*stack.Current(), name, details) &&
+                details.Kind != platform::TEntryKind::Folder) {
+                AppendItem(name, details, device);
+                if (!Flush(false)) {
+                    FWriteFailed = true;
+                }
+            }
+        }
         FFrames.push_back(std::move(frame));
     }
 
     const std::atomic<bool>& FStop;
     const TExportWrite& FWrite;
     std::string FText;
-    std::string FItems;
+    TNativeString FNames;
+    bool FWriteFailed = false;
     std::vector<TFrame> FFrames;
     platform::TFolderReader FReader;
     std::int64_t FFolders = 0;
