@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <zlib.h>
 
@@ -124,13 +125,14 @@ public:
 
     void FolderOpened(const TSavedEntry& folder) override {
         if (FOpen.empty()) {
-            OpenRoot(platform::path_forms::NativeFolderKey(NativeName(folder.Name)));
+            OpenRoot(platform::path_forms::NativeFolderKey(NativeName(folder.Name)), folder.Device);
             return;
         }
         const auto parent = FOpen.back();
         const auto index = NewFolder(parent, NativeName(folder.Name));
         AddItem(parent, FScan.FFolders[index].Name, 0, index);
         FOpen.push_back(index);
+        FDevices.push_back(folder.HasDevice ? folder.Device : FDevices.back());
         ++FScan.FFolderCount;
     }
 
@@ -139,16 +141,24 @@ public:
             return;
         }
         const auto folder = FOpen.back();
-        AddItem(folder, AddName(NativeName(item.Name)), item.ApparentSize, kNone);
+        const bool allocated = FScan.FMeasure == platform::TSizeMeasure::Allocated;
+        const auto size = allocated ? item.AllocatedSize : item.ApparentSize;
+        AddItem(folder, AddName(NativeName(item.Name)), size, kNone);
         ++FScan.FFileCount;
-        if (item.ApparentSize > FScan.FFileSizeLimit) {
-            Add(FScan.FFolders[folder].Total, item.ApparentSize);
+        // On disk a file with several names occupies its blocks once: the first name counts.
+        if (allocated && item.HardLinked &&
+            !FLinked.insert({item.HasDevice ? item.Device : FDevices.back(), item.Inode}).second) {
+            return;
+        }
+        if (size > FScan.FFileSizeLimit) {
+            Add(FScan.FFolders[folder].Total, size);
         }
     }
 
     void FolderClosed() override {
         const auto folder = FOpen.back();
         FOpen.pop_back();
+        FDevices.pop_back();
         if (FOpen.empty()) {
             return;
         }
@@ -159,13 +169,14 @@ public:
                 FScan.FFolders[*above].Total = FScan.FFolders[folder].Total;
             }
             FOpen.clear();
+            FDevices.clear();
         }
     }
 
 private:
     // The folders from the top of the file system down to the scanned one, as a live scan keys
     // them; only the scanned folder was in the file.
-    void OpenRoot(const TNativeString& rootKey) {
+    void OpenRoot(const TNativeString& rootKey, std::uint64_t device) {
         FScan.FRootPath = rootKey;
         std::vector<TNativeString> keys{rootKey};
         for (;;) {
@@ -190,6 +201,7 @@ private:
                 AddItem(parent, FScan.FFolders[index].Name, 0, index);
             }
             FOpen.push_back(index);
+            FDevices.push_back(device);
             parentKey = &*it;
         }
         FRootDepth = FOpen.size();
@@ -236,13 +248,18 @@ private:
 
     TSavedScan& FScan;
     std::vector<std::uint32_t> FOpen;
+    // The device of each open folder, which an entry shares unless it names its own.
+    std::vector<std::uint64_t> FDevices;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> FLinked;
     std::size_t FRootDepth = 0;
 };
 
 std::shared_ptr<const TSavedScan> TSavedScan::Read(ISavedScanInput& input,
-                                                   std::int64_t fileSizeLimit) {
+                                                   std::int64_t fileSizeLimit,
+                                                   platform::TSizeMeasure measure) {
     auto scan = std::make_shared<TSavedScan>();
     scan->FFileSizeLimit = fileSizeLimit;
+    scan->FMeasure = measure;
     TBuilder builder(*scan);
     ReadSavedScan(input, builder);
     scan->Seal();
@@ -250,17 +267,18 @@ std::shared_ptr<const TSavedScan> TSavedScan::Read(ISavedScanInput& input,
 }
 
 std::shared_ptr<const TSavedScan> TSavedScan::Load(const std::filesystem::path& file,
-                                                   std::int64_t fileSizeLimit) {
+                                                   std::int64_t fileSizeLimit,
+                                                   platform::TSizeMeasure measure) {
     TFileInput input(file);
     std::string head(2, '\0');
     head.resize(input.Read(head.data(), head.size()));
     TPeekedInput whole(head, input);
     if (head != "\x1f\x8b") {
-        return Read(whole, fileSizeLimit);
+        return Read(whole, fileSizeLimit, measure);
     }
     TGzipInput inflated(whole);
     try {
-        return Read(inflated, fileSizeLimit);
+        return Read(inflated, fileSizeLimit, measure);
     } catch (const TSavedScanError& error) {
         throw TSavedScanError(error.Offset(), error.Reason() + " (in the uncompressed text)");
     }

@@ -23,15 +23,20 @@ class TSavedScan final : public IScanSource {
 public:
     // Reads a saved scan, plain or gzip-compressed. Throws TSavedScanError when its text is not a
     // saved scan, and std::system_error when the file cannot be opened or read.
-    static std::shared_ptr<const TSavedScan> Load(const std::filesystem::path& file,
-                                                  std::int64_t fileSizeLimit);
+    // Files count by the measure given, as a live scan's do: by their allocated size (dsize) each
+    // object once however many names it has, or by their length (asize) each name.
+    static std::shared_ptr<const TSavedScan>
+    Load(const std::filesystem::path& file, std::int64_t fileSizeLimit,
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
     // Reads the text of a saved scan; throws TSavedScanError.
-    static std::shared_ptr<const TSavedScan> Read(ISavedScanInput& input,
-                                                  std::int64_t fileSizeLimit);
+    static std::shared_ptr<const TSavedScan>
+    Read(ISavedScanInput& input, std::int64_t fileSizeLimit,
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
 
     // The key of the folder that was scanned.
     const TNativeString& RootPath() const { return FRootPath; }
     std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    platform::TSizeMeasure Measure() const { return FMeasure; }
     // Folders below the scanned one and regular files, as a live scan counts them in its
     // progress.
     std::int64_t FolderCount() const { return FFolderCount; }
@@ -91,6 +96,7 @@ private:
 
     TNativeString FRootPath;
     std::int64_t FFileSizeLimit = 0;
+    platform::TSizeMeasure FMeasure = platform::TSizeMeasure::Length;
     std::int64_t FFolderCount = 0;
     std::int64_t FFileCount = 0;
     std::vector<TFolder> FFolders;

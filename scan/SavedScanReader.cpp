@@ -493,6 +493,9 @@ private:
             } else if (key == "nlink") {
                 entry.Links = static_cast<std::uint32_t>(
                     ReadWhole(std::numeric_limits<std::uint32_t>::max(), "nlink"));
+                entry.HardLinked = entry.HardLinked || entry.Links > 1;
+            } else if (key == "hlnkc") {
+                entry.HardLinked = ReadFlag("hlnkc") || entry.HardLinked;
             } else if (key == "read_error") {
                 entry.ReadError = ReadFlag("read_error");
             } else if (key == "notreg") {

@@ -17,6 +17,8 @@ struct TSavedEntry {
     bool HasDevice = false;
     std::uint64_t Inode = 0;
     std::uint32_t Links = 1;
+    // One of several names of a file: hlnkc, or a link count above 1.
+    bool HardLinked = false;
     bool ReadError = false;
     // Neither a folder nor a regular file: a link, a device, a pipe...
     bool NotRegular = false;

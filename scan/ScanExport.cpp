@@ -2,8 +2,8 @@
 
 #include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
-#include "platform/EntryDetails.h"
 #include "platform/FolderStack.h"
+#include "platform/OpenFolderStatus.h"
 #include "platform/PathErrors.h"
 
 #include <charconv>
@@ -76,12 +76,12 @@ void AppendNumber(std::string& out, std::string_view key, std::uint64_t value) {
 }
 
 // The object of one entry, without its closing brace so that flags can follow.
-void AppendEntry(std::string& out, TNativeStringView name, const platform::TEntryDetails& details,
+void AppendEntry(std::string& out, TNativeStringView name, const platform::TEntryStatus& details,
                  std::uint64_t parentDevice) {
     out += "{\"name\":";
     AppendName(out, name);
-    AppendNumber(out, "asize", static_cast<std::uint64_t>(details.Size));
-    AppendNumber(out, "dsize", static_cast<std::uint64_t>(details.AllocatedSize));
+    AppendNumber(out, "asize", static_cast<std::uint64_t>(details.Length));
+    AppendNumber(out, "dsize", static_cast<std::uint64_t>(details.Allocated));
     if (details.Identity.Device != parentDevice) {
         AppendNumber(out, "dev", details.Identity.Device);
     }
@@ -100,9 +100,9 @@ public:
     TExportResult Run(const std::filesystem::path& root) {
         TExportResult result;
         auto rootFolder = platform::TOpenFolder::OpenPath(root, result.RootError);
-        platform::TEntryDetails rootDetails;
+        platform::TEntryStatus rootDetails;
         if (!result.RootError) {
-            result.RootError = platform::ReadFolderDetails(rootFolder, rootDetails);
+            result.RootError = platform::ReadOpenFolderStatus(rootFolder, rootDetails);
         }
         if (result.RootError) {
             result.Status = TExportResult::TStatus::RootNotEntered;
@@ -170,9 +170,9 @@ private:
                         std::uint64_t device) {
         const auto* parent = stack.Current();
         const auto error = stack.Enter(name, std::nullopt);
-        platform::TEntryDetails details;
+        platform::TEntryStatus details;
         if (!error) {
-            if (!platform::ReadFolderDetails(*stack.Current(), details)) {
+            if (!platform::ReadOpenFolderStatus(*stack.Current(), details)) {
                 FText += ",\n[";
                 AppendEntry(FText, name, details, device);
                 ++FFolders;
@@ -183,7 +183,7 @@ private:
             parent = stack.Current();
         }
         // Not entered: what it is now tells how it is written, if it is there at all.
-        if (parent == nullptr || platform::ReadEntryDetails(*parent, name, details)) {
+        if (parent == nullptr || parent->ReadStatus(name, details)) {
             return;
         }
         if (details.Kind != platform::TEntryKind::Folder) {
@@ -200,7 +200,7 @@ private:
         }
     }
 
-    void AppendItem(TNativeStringView name, const platform::TEntryDetails& details,
+    void AppendItem(TNativeStringView name, const platform::TEntryStatus& details,
                     std::uint64_t device) {
         FText += ",\n";
         AppendEntry(FText, name, details, device);
@@ -234,8 +234,8 @@ private:
         while (!names.empty()) {
             const auto name = names.substr(0, names.find(TNativeChar{}));
             names.remove_prefix(name.size() + 1);
-            platform::TEntryDetails details;
-            if (!platform::ReadEntryDetails(*stack.Current(), name, details) &&
+            platform::TEntryStatus details;
+            if (!stack.Current()->ReadStatus(name, details) &&
                 details.Kind != platform::TEntryKind::Folder) {
                 AppendItem(name, details, device);
                 if (!Flush(false)) {

@@ -5,7 +5,7 @@
 namespace korvane {
 
 std::optional<platform::TFolderListing> TLiveScanSource::ListFolder(TNativeStringView path) const {
-    return platform::ListFolder(platform::path_forms::NativeLongForm(path));
+    return platform::ListFolder(platform::path_forms::NativeLongForm(path), FMeasure);
 }
 
 } // namespace korvane

@@ -30,7 +30,9 @@ class TLiveScanSource final : public IScanSource {
 public:
     using TFolderSize = std::function<std::optional<std::int64_t>(TNativeStringView key)>;
 
-    explicit TLiveScanSource(TFolderSize folderSize) : FFolderSize(std::move(folderSize)) {}
+    explicit TLiveScanSource(TFolderSize folderSize,
+                             platform::TSizeMeasure measure = platform::TSizeMeasure::Length)
+        : FFolderSize(std::move(folderSize)), FMeasure(measure) {}
 
     std::optional<std::int64_t> FolderSize(TNativeStringView key) const override {
         return FFolderSize(key);
@@ -40,6 +42,7 @@ public:
 
 private:
     TFolderSize FFolderSize;
+    platform::TSizeMeasure FMeasure;
 };
 
 } // namespace korvane

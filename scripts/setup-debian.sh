@@ -8,6 +8,7 @@ packages=(
     libsystemd-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev
+    librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
 if [[ "${1:-}" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)

@@ -64,6 +64,7 @@ private:
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
+    bool DiskUsage = false;
     std::string_view Path;
     std::optional<std::string_view> Open;
     std::optional<std::string_view> Export;
@@ -76,6 +77,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--disk-usage") {
+            options.DiskUsage = true;
         } else if (arg == "--open" && i + 1 < args.size()) {
             options.Open = args[++i];
         } else if (arg == "--export" && i + 1 < args.size()) {
@@ -104,7 +107,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         return !havePath && !options.Export;
     }
     // The export is the whole tree: no level, limit or table of it.
-    if (options.Export && (options.Json || options.Open || options.Step != 0)) {
+    if (options.Export &&
+        (options.Json || options.Open || options.Step != 0 || options.DiskUsage)) {
         return false;
     }
     return havePath;
@@ -200,10 +204,12 @@ std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& ro
 // A live scan's table or a saved scan: both list their folders parents first.
 template <typename TFolders>
 void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
-               const TFolders& folders) {
+               platform::TSizeMeasure measure, const TFolders& folders) {
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root);
     text += ", \"limit\": " + std::to_string(limit);
+    text += measure == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
+                                                         : ", \"measure\": \"length\"";
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
     char number[24];
@@ -242,19 +248,20 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
     TDriveInfo drive;
     GetDriveInfo(rootKey, drive);
     WriteLevel(out,
-               {rootKey, std::make_shared<TLiveScanSource>([&table](TNativeStringView key) {
-                    return table.Find(key);
-                }),
+               {rootKey,
+                std::make_shared<TLiveScanSource>(
+                    [&table](TNativeStringView key) { return table.Find(key); }, scanner.Measure()),
                 scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
                 drive.FreeSpace},
                openKey);
     const auto progress = scanner.Progress();
     char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
-                  static_cast<long long>(progress.Files),
-                  static_cast<long long>(progress.Folders + 1),
-                  static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    std::snprintf(
+        figures, sizeof figures,
+        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s\n",
+        static_cast<long long>(progress.Files), static_cast<long long>(progress.Folders + 1),
+        static_cast<long long>(scanner.FileSizeLimit()),
+        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
     out.Write(figures);
 }
 
@@ -264,7 +271,9 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     const auto file = PathFromUtf8(*options.Import);
     std::shared_ptr<const TSavedScan> scan;
     try {
-        scan = TSavedScan::Load(file, FileSizeLimitOfStep(options.Step));
+        scan = TSavedScan::Load(file, FileSizeLimitOfStep(options.Step),
+                                options.DiskUsage ? platform::TSizeMeasure::Allocated
+                                                  : platform::TSizeMeasure::Length);
     } catch (const TSavedScanError& error) {
         std::fprintf(err, "korvane scan: %s is not a saved scan: %s\n",
                      OneLine(*options.Import).c_str(), OneLine(error.Message()).c_str());
@@ -290,16 +299,17 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, scan->RootPath(), scan->FileSizeLimit(), *scan);
+        WriteJson(output, scan->RootPath(), scan->FileSizeLimit(), scan->Measure(), *scan);
     } else {
         WriteLevel(output, {scan->RootPath(), scan, scan->FileSizeLimit(), {}, {}, 0, 0}, openKey);
         char figures[160];
         std::snprintf(figures, sizeof figures,
-                      "%lld files in %lld folders; counted files larger than %lld bytes; saved "
+                      "%lld files in %lld folders; counted files larger than %lld bytes%s; saved "
                       "scan\n",
                       static_cast<long long>(scan->FileCount()),
                       static_cast<long long>(scan->FolderCount() + 1),
-                      static_cast<long long>(scan->FileSizeLimit()));
+                      static_cast<long long>(scan->FileSizeLimit()),
+                      scan->Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "");
         output.Write(figures);
     }
     return output.Finish(err, 0);
@@ -392,7 +402,9 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
-    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step));
+    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
+                 options.DiskUsage ? platform::TSizeMeasure::Allocated
+                                   : platform::TSizeMeasure::Length);
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();
@@ -430,7 +442,8 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.FolderList());
+        WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.Measure(),
+                  scanner.FolderList());
     } else {
         WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
     }

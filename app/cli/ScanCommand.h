@@ -8,14 +8,15 @@
 namespace korvane::cli {
 
 inline constexpr std::string_view kScanUsage =
-    "scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] (PATH | --import FILE)"
+    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] (PATH | --import FILE)"
     " | scan --export FILE PATH";
 
 // Scans the folder the system reaches for PATH (a link named last is refused) and prints its
 // total and biggest subfolders, or those of SUBFOLDER below it, or with --json the whole
-// folder-size table as one object. Exit code 0 after a finished scan; 2 for a bad command line, a
-// PATH that is not a readable folder, or a SUBFOLDER that is not a folder of the scan; 130 when
-// Ctrl-C stopped the scan; 1 when the scan failed or its output could not be written.
+// folder-size table as one object. With --disk-usage files count by what they occupy on disk. Exit
+// code 0 after a finished scan; 2 for a bad command line, a PATH that is not a readable folder, or
+// a SUBFOLDER that is not a folder of the scan; 130 when Ctrl-C stopped the scan; 1 when the scan
+// failed or its output could not be written.
 // --export writes the tree under PATH to FILE ("-": the standard output) in ncdu's JSON export
 // format instead; --import shows a scan saved in that format (plain or gzip-compressed) as the
 // scan of its folder, and exits 2 when FILE cannot be read or is not such a scan.

@@ -1,7 +1,7 @@
 #include "app/gui/DrivesScreenshots.h"
 
+#include "app/LanguagesFolder.h"
 #include "app/gui/MainForm.h"
-#include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "system/gui/DriveListItem.h"
 #include "system/gui/DrivesFrame.h"
@@ -37,7 +37,7 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
         std::fprintf(stderr, "korvane: cannot create %s\n", target.toLocal8Bit().constData());
         return 1;
     }
-    LanguageController().SetLanguagesPath(GetProgramFolder() / "Languages");
+    LanguageController().SetLanguagesPath(ProgramLanguagesFolder());
     LanguageController().SetCurrentLanguage("en");
     TfmMain mainWindow;
     mainWindow.show();

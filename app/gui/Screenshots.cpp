@@ -1,7 +1,7 @@
 #include "app/gui/Screenshots.h"
 
+#include "app/LanguagesFolder.h"
 #include "app/gui/MainForm.h"
-#include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppDialog.h"
@@ -90,7 +90,7 @@ int RunScreenshots(int& argc, char** argv, std::string_view folder) {
         return 1;
     }
     auto& languages = LanguageController();
-    languages.SetLanguagesPath(GetProgramFolder() / "Languages");
+    languages.SetLanguagesPath(ProgramLanguagesFolder());
     TShot shot{target, {}};
     const auto supported = languages.SupportedLanguages();
     for (const auto& [code, name] : supported) {

@@ -304,7 +304,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.RootPath = FRootPath;
     if (done) {
         source.Scan = std::make_shared<TLiveScanSource>(
-            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); });
+            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
+            scanner->Measure());
         source.FileSizeLimit = scanner->FileSizeLimit();
     }
     source.DriveCaption = FDriveInfo.Caption;

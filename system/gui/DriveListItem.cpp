@@ -199,8 +199,8 @@ TScanItemInfo TDriveListItem::Info() const {
     return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner(), nullptr};
 }
 
-void TDriveListItem::StartScan(std::int64_t fileSizeLimit) {
-    FSession.Start(fileSizeLimit);
+void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+    FSession.Start(fileSizeLimit, measure);
     FProgressIndex = 0;
     FProgressDirection = 1;
     ApplyItemStyle();

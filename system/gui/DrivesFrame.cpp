@@ -22,6 +22,7 @@
 #include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -206,10 +207,14 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     fileSizeLayout->setContentsMargins(0, 0, 0, 0);
     fileSizeLayout->addWidget(txtFileSize);
     fileSizeLayout->addWidget(tbFileSize);
+    cbSizeOnDisk = new QCheckBox(ltFileSize);
+    cbSizeOnDisk->setObjectName(QStringLiteral("cbSizeOnDisk"));
+    cbSizeOnDisk->setFont(AppFont(TFontFace::ffInterface, 13));
+    fileSizeLayout->addWidget(cbSizeOnDisk);
     auto* calloutLayout = new QVBoxLayout(FSettingsCallout);
     calloutLayout->setContentsMargins(12, 10, 12, 10);
     calloutLayout->addWidget(ltFileSize);
-    FSettingsCallout->setFixedSize(300, 76);
+    FSettingsCallout->setFixedSize(300, 104);
     FSettingsCallout->hide();
 
     auto* pageLayout = new QVBoxLayout(this);
@@ -267,6 +272,13 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
         }
     }
     tbFileSizeChange();
+    cbSizeOnDisk->setChecked(FRememberFolders && AppSettings().SizeOnDisk());
+    connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
+        if (FRememberFolders) {
+            AppSettings().SetSizeOnDisk(checked);
+            AppSettings().SaveSettings();
+        }
+    });
 
     FSysInfoSubscription =
         DefaultMessageManager().Subscribe<TSysInfoMessage>([this](const TSysInfoMessage& message) {
@@ -488,7 +500,7 @@ void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
 }
 
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
-    item->StartScan(GetFileSizeLimit());
+    item->StartScan(GetFileSizeLimit(), GetSizeMeasure());
     UpdateFileSizeEnabled();
 }
 
@@ -522,6 +534,11 @@ void TfrDrivesFrame::UpdateFileSizeEnabled() {
         return item->Session().State() == TScanState::ssScanning;
     });
     ltFileSize->setEnabled(!scanning);
+}
+
+platform::TSizeMeasure TfrDrivesFrame::GetSizeMeasure() const {
+    return cbSizeOnDisk->isChecked() ? platform::TSizeMeasure::Allocated
+                                     : platform::TSizeMeasure::Length;
 }
 
 std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
@@ -660,6 +677,9 @@ void TfrDrivesFrame::UpdateTranslation() {
     for (auto* item : Items()) {
         item->ApplyItemStyle();
     }
+    cbSizeOnDisk->setText(Tr("Size on disk"));
+    cbSizeOnDisk->setToolTip(Tr("Count what files occupy on the disk, each hard-linked file once, "
+                                "instead of their length"));
     tbFileSizeChange();
 }
 

@@ -122,8 +122,8 @@ TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     const auto result = RunScan({"--min-size-step", "1", "--json", rootText});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     const std::string expected = "{\"root\": \"" + rootText +
-                                 "\", \"limit\": 65536, \"done\": true, \"folders\": {\n  \"/\": "
-                                 "150000,\n";
+                                 "\", \"limit\": 65536, \"measure\": \"length\", \"done\": true, "
+                                 "\"folders\": {\n  \"/\": 150000,\n";
     EXPECT_TRUE(result.Out.starts_with(expected)) << result.Out;
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "\": 150000"), std::string::npos);
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "/bad\\udcff\": 70000"), std::string::npos);
@@ -364,6 +364,7 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
     scratch.MakeFile("root/alpha/inner/g", 100000);
     scratch.MakeFile("root/beta\xffline/f", 200);
     scratch.MakeFile("root/big", 400000);
+    fs::create_hard_link(root / "big", root / "alpha/again");
     const auto saved = (scratch.Path() / "saved.json").string();
     const auto exported = RunScan({"--export", saved, root.string()});
     ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
@@ -373,7 +374,8 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
         return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
     };
     const std::vector<std::vector<std::string>> views = {
-        {}, {"--open", "alpha"}, {"--min-size-step", "1"}, {"--json"}};
+        {}, {"--open", "alpha"}, {"--min-size-step", "1"}, {"--disk-usage"}, {"--json"},
+        {"--disk-usage", "--json"}};
     for (const auto& view : views) {
         auto live = view;
         live.push_back(root.string());
@@ -382,7 +384,7 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
         const auto scanned = RunScan(live);
         const auto read = RunScan(imported);
         EXPECT_EQ(read.ExitCode, 0) << read.Err;
-        if (view == views.back()) {
+        if (std::find(view.begin(), view.end(), "--json") != view.end()) {
             EXPECT_EQ(read.Out, scanned.Out);
         } else {
             EXPECT_EQ(withoutFigures(read.Out), withoutFigures(scanned.Out));
