@@ -8,8 +8,11 @@
 namespace korvane::cli {
 
 inline constexpr std::string_view kScanUsage =
-    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] (PATH | --import FILE)"
-    " | scan --export FILE PATH";
+    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] PATH";
+// The same command on a saved scan, and making one.
+inline constexpr std::string_view kScanImportUsage =
+    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] --import FILE";
+inline constexpr std::string_view kScanExportUsage = "scan --export FILE PATH";
 
 // Scans the folder the system reaches for PATH (a link named last is refused) and prints its
 // total and biggest subfolders, or those of SUBFOLDER below it, or with --json the whole
