@@ -374,8 +374,8 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
         return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
     };
     const std::vector<std::vector<std::string>> views = {
-        {}, {"--open", "alpha"}, {"--min-size-step", "1"}, {"--disk-usage"}, {"--json"},
-        {"--disk-usage", "--json"}};
+        {},         {"--open", "alpha"},       {"--min-size-step", "1"}, {"--disk-usage"},
+        {"--json"}, {"--disk-usage", "--json"}};
     for (const auto& view : views) {
         auto live = view;
         live.push_back(root.string());
