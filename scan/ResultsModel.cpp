@@ -1,6 +1,5 @@
 #include "scan/ResultsModel.h"
 
-#include "platform/FolderListing.h"
 #include "platform/ItemIdentity.h"
 #include "platform/PathForms.h"
 #include "scan/DisplayText.h"
@@ -110,9 +109,13 @@ void TResultsModel::UpdateNavigation(const TNativeString& path) {
 void TResultsModel::ExtractTopValues(const TNativeString& path) {
     FCurrentLevel.clear();
     const auto key = FolderKey(path);
-    const auto listing = platform::ListFolder(NativeLongForm(path));
+    if (!FSource.Scan) {
+        FUnreadable = false;
+        return;
+    }
+    const auto listing = FSource.Scan->ListFolder(path);
     FUnreadable = !listing.has_value();
-    const auto total = FSource.FolderSize ? FSource.FolderSize(key) : std::nullopt;
+    const auto total = FSource.Scan->FolderSize(key);
     if (!total || !listing) {
         return;
     }
@@ -123,7 +126,7 @@ void TResultsModel::ExtractTopValues(const TNativeString& path) {
         if (IsCollected(subfolderKey)) {
             continue;
         }
-        if (const auto size = FSource.FolderSize(subfolderKey)) {
+        if (const auto size = FSource.Scan->FolderSize(subfolderKey)) {
             candidates.push_back({std::move(subfolderKey), *size});
         }
     }
@@ -188,7 +191,8 @@ void TResultsModel::AssignColors() {
 
 void TResultsModel::ShowFiles(const TNativeString& path) {
     FFiles.clear();
-    const auto listing = platform::ListFolder(NativeLongForm(path), FSource.Measure);
+    const auto listing =
+        FSource.Scan ? FSource.Scan->ListFolder(path) : std::optional<platform::TFolderListing>();
     if (!listing) {
         return;
     }
@@ -223,11 +227,11 @@ std::optional<std::int64_t> TResultsModel::UsedSpace() const {
     if (FCurrentPath == FSource.RootPath && FSource.DrivePath == FSource.RootPath) {
         return FSource.TotalSpace - FSource.FreeSpace;
     }
-    return FSource.FolderSize ? FSource.FolderSize(FolderKey(FCurrentPath)) : std::nullopt;
+    return FSource.Scan ? FSource.Scan->FolderSize(FolderKey(FCurrentPath)) : std::nullopt;
 }
 
 void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
-    if (entry.Key.empty() || IsCollected(entry.Key)) {
+    if (entry.Key.empty() || !CanDelete() || IsCollected(entry.Key)) {
         return;
     }
     TCollectedItem item{entry.Key, entry.Value, isFolder,

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "base/NativeString.h"
-#include "platform/SizeMeasure.h"
 #include "scan/CollectedItem.h"
 #include "scan/PathSize.h"
+#include "scan/ScanSource.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,22 +24,20 @@ struct TCrumb {
 // The scan the results are shown for, as the results page hands it over.
 struct TResultsSource {
     TNativeString RootPath;
-    // The folder-size table of the finished scan: total bytes of a canonical folder key.
-    std::function<std::optional<std::int64_t>(TNativeStringView key)> FolderSize;
+    // The finished scan's folders and files; none while it is not done.
+    std::shared_ptr<const IScanSource> Scan;
     std::int64_t FileSizeLimit = 0;
     // The drive the scan root lies on; a drive scan is one whose root is the drive's path.
     std::string DriveCaption;
     TNativeString DrivePath;
     std::int64_t TotalSpace = 0;
     std::int64_t FreeSpace = 0;
-    // How the scan measured files; the files shown are measured the same way.
-    platform::TSizeMeasure Measure = platform::TSizeMeasure::Length;
 };
 
 // The logic of the results page, without any control: the level of the folder shown (its biggest
 // subfolders and a remainder), its biggest files, slice colours and labels, breadcrumbs, the
-// figures and the bin of collected items. Folders and files are read live from the file system;
-// totals come from the scan's table.
+// figures and the bin of collected items. Folders, files and totals come from the scan's source:
+// today's file system for a live scan, the file for a saved one.
 class TResultsModel {
 public:
     static constexpr std::uint32_t SmallerObjectsColor = 0xFF696969;
@@ -66,6 +64,9 @@ public:
     std::string RootCaption() const;
     std::string FolderLabel() const;
     std::optional<std::int64_t> UsedSpace() const;
+
+    // False for a scan whose folders may not be deleted (a saved one): nothing is collected then.
+    bool CanDelete() const { return FSource.Scan && FSource.Scan->CanDelete(); }
 
     // The bin, largest first. Every change re-opens the folder shown.
     const std::vector<TCollectedItem>& Bin() const { return FBin; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/SavedScan.h"
 #include "system/DriveInfo.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct TScanItemInfo {
     PDriveInfo DriveInfo;
     TScanItemStatus Status = TScanItemStatus::isReadyForScan;
     std::shared_ptr<TScanner> Scanner;
+    // A scan read from a file rather than made here: done from the start, with no scanner and no
+    // drive of this machine.
+    std::shared_ptr<const TSavedScan> Saved;
 };
 
 } // namespace korvane

@@ -5,13 +5,14 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config git
-    libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest libssl-dev openssl
+    libsystemd-dev zlib1g-dev libssl-dev openssl
+    libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
 if [[ "${1:-}" == "windows" ]]; then
-    packages+=(g++-mingw-w64-x86-64-posix wine64)
+    packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
 fi
 
 missing=()

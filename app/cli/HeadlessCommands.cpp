@@ -27,6 +27,8 @@ int RunHelpCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 constexpr std::array kCommands{
     TCommand{"scan", kScanUsage, RunScanCommand},
+    TCommand{"scan", kScanImportUsage, RunScanCommand},
+    TCommand{"scan", kScanExportUsage, RunScanCommand},
     TCommand{"delete", kDeleteUsage, RunDeleteCommand},
     TCommand{"drives", kDrivesUsage, RunDrivesCommand},
     TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},

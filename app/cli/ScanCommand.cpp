@@ -10,6 +10,8 @@
 #include "scan/FileSizeLimit.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
+#include "scan/SavedScan.h"
+#include "scan/ScanExport.h"
 #include "scan/Scanner.h"
 #include "system/DriveList.h"
 
@@ -18,6 +20,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,6 +67,8 @@ struct TScanOptions {
     bool DiskUsage = false;
     std::string_view Path;
     std::optional<std::string_view> Open;
+    std::optional<std::string_view> Export;
+    std::optional<std::string_view> Import;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -76,6 +81,10 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
             options.DiskUsage = true;
         } else if (arg == "--open" && i + 1 < args.size()) {
             options.Open = args[++i];
+        } else if (arg == "--export" && i + 1 < args.size()) {
+            options.Export = args[++i];
+        } else if (arg == "--import" && i + 1 < args.size()) {
+            options.Import = args[++i];
         } else if (arg == "--min-size-step" && i + 1 < args.size()) {
             const auto value = args[++i];
             const auto [end, error] =
@@ -93,6 +102,14 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         } else {
             return false;
         }
+    }
+    if (options.Import) {
+        return !havePath && !options.Export;
+    }
+    // The export is the whole tree: no level, limit or table of it.
+    if (options.Export &&
+        (options.Json || options.Open || options.Step != 0 || options.DiskUsage)) {
+        return false;
     }
     return havePath;
 }
@@ -184,16 +201,19 @@ std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& ro
     return relative;
 }
 
-void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TScanner& scanner) {
+// A live scan's table or a saved scan: both list their folders parents first.
+template <typename TFolders>
+void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
+               platform::TSizeMeasure measure, const TFolders& folders) {
     std::string text = "{\"root\": ";
-    AppendJsonNative(text, root.native());
-    text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
-    text += scanner.Measure() == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
-                                                                   : ", \"measure\": \"length\"";
+    AppendJsonNative(text, root);
+    text += ", \"limit\": " + std::to_string(limit);
+    text += measure == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
+                                                         : ", \"measure\": \"length\"";
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
     char number[24];
-    scanner.FolderList().ForEach([&](const TNativeString& key, std::int64_t bytes) {
+    folders.ForEach([&](const TNativeString& key, std::int64_t bytes) {
         text += first ? "\n  " : ",\n  ";
         first = false;
         AppendJsonNative(text, key);
@@ -211,20 +231,29 @@ void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TSc
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
 // shows it, then the scan's figures.
+void WriteLevel(TCommandOutput& out, TResultsSource source, const TNativeString& openKey) {
+    const auto rootKey = source.RootPath;
+    TResultsModel model;
+    model.SetScan(std::move(source));
+    if (openKey != rootKey) {
+        model.OpenPath(openKey);
+    }
+    out.Write(LevelReport(model));
+}
+
 void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
     // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
     TDriveInfo drive;
     GetDriveInfo(rootKey, drive);
-    TResultsModel model;
-    model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
-                   scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
-                   drive.FreeSpace, scanner.Measure()});
-    if (openKey != rootKey) {
-        model.OpenPath(openKey);
-    }
-    out.Write(LevelReport(model));
+    WriteLevel(out,
+               {rootKey,
+                std::make_shared<TLiveScanSource>(
+                    [&table](TNativeStringView key) { return table.Find(key); }, scanner.Measure()),
+                scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
+                drive.FreeSpace},
+               openKey);
     const auto progress = scanner.Progress();
     char figures[160];
     std::snprintf(
@@ -234,6 +263,99 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
         static_cast<long long>(scanner.FileSizeLimit()),
         scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
     out.Write(figures);
+}
+
+// A saved scan shows as the scan of its folder would, save the drive's figures: the drive it
+// was on is not this machine's.
+int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
+    const auto file = PathFromUtf8(*options.Import);
+    std::shared_ptr<const TSavedScan> scan;
+    try {
+        scan = TSavedScan::Load(file, FileSizeLimitOfStep(options.Step),
+                                options.DiskUsage ? platform::TSizeMeasure::Allocated
+                                                  : platform::TSizeMeasure::Length);
+    } catch (const TSavedScanError& error) {
+        std::fprintf(err, "korvane scan: %s is not a saved scan: %s\n",
+                     OneLine(*options.Import).c_str(), OneLine(error.Message()).c_str());
+        return kExitUsage;
+    } catch (const std::system_error& error) {
+        std::fprintf(err, "korvane scan: cannot read %s: %s\n", OneLine(*options.Import).c_str(),
+                     error.code().message().c_str());
+        return kExitUsage;
+    }
+    auto openKey = scan->RootPath();
+    if (options.Open) {
+        const auto below = OpenedBelow(std::filesystem::path(scan->RootPath()), *options.Open);
+        openKey = below ? platform::path_forms::NativeFolderKey(
+                              std::filesystem::path(scan->RootPath()) / *below)
+                        : TNativeString();
+        if (openKey.empty() || !scan->FolderSize(openKey)) {
+            std::fprintf(err,
+                         "korvane scan: --open %s names no folder of the saved scan with counted "
+                         "files in it\n",
+                         OneLine(*options.Open).c_str());
+            return kExitUsage;
+        }
+    }
+    TCommandOutput output(out);
+    if (options.Json) {
+        WriteJson(output, scan->RootPath(), scan->FileSizeLimit(), scan->Measure(), *scan);
+    } else {
+        WriteLevel(output, {scan->RootPath(), scan, scan->FileSizeLimit(), {}, {}, 0, 0}, openKey);
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "%lld files in %lld folders; counted files larger than %lld bytes%s; saved "
+                      "scan\n",
+                      static_cast<long long>(scan->FileCount()),
+                      static_cast<long long>(scan->FolderCount() + 1),
+                      static_cast<long long>(scan->FileSizeLimit()),
+                      scan->Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "");
+        output.Write(figures);
+    }
+    return output.Finish(err, 0);
+}
+
+int RunExport(const std::filesystem::path& root, std::string_view target, std::FILE* out,
+              std::FILE* err) {
+    std::FILE* file = out;
+    if (target != "-") {
+#if defined(_WIN32)
+        file = _wfopen(PathFromUtf8(target).c_str(), L"wb");
+#else
+        file = std::fopen(std::string(target).c_str(), "wb");
+#endif
+        if (file == nullptr) {
+            std::fprintf(err, "korvane scan: cannot write %s: %s\n", OneLine(target).c_str(),
+                         std::strerror(errno));
+            return kExitUsage;
+        }
+    }
+    TCommandOutput output(file);
+    const TInterruptHandler interruptHandler;
+    const auto result = ExportScan(root, gInterrupted, [&output](std::string_view text) {
+        output.Write(text);
+        return true;
+    });
+    int code = output.Finish(err, 0);
+    if (file != out && std::fclose(file) != 0 && code == 0) {
+        std::fprintf(err, "korvane scan: cannot write %s: %s\n", OneLine(target).c_str(),
+                     std::strerror(errno));
+        code = kExitFailed;
+    }
+    switch (result.Status) {
+    case TExportResult::TStatus::Finished:
+        return code;
+    case TExportResult::TStatus::Stopped:
+        std::fputs("korvane scan: stopped\n", err);
+        return kExitInterrupted;
+    case TExportResult::TStatus::RootNotEntered:
+        std::fprintf(err, "korvane scan: cannot read the folder %s: %s\n",
+                     OneLine(PathToUtf8(root)).c_str(), result.RootError.message().c_str());
+        return kExitUsage;
+    case TExportResult::TStatus::WriteFailed:
+        break;
+    }
+    return kExitFailed;
 }
 
 void ShowProgress(std::FILE* err, const TScanProgress& progress) {
@@ -251,10 +373,16 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         PrintUsage(err, kScanUsage);
         return kExitUsage;
     }
+    if (options.Import) {
+        return RunImport(options, out, err);
+    }
     const auto root = ResolveRoot(options.Path);
     if (!root.Refusal.empty()) {
         std::fprintf(err, "korvane scan: %s\n", root.Refusal.c_str());
         return kExitUsage;
+    }
+    if (options.Export) {
+        return RunExport(root.Folder, *options.Export, out, err);
     }
     std::filesystem::path opened;
     if (options.Open) {
@@ -314,7 +442,8 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder, scanner);
+        WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.Measure(),
+                  scanner.FolderList());
     } else {
         WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
     }

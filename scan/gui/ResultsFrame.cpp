@@ -212,6 +212,7 @@ void TfrResultsFrame::BuildBin() {
     imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
     txtDropHere = MakeText("txtDropHere", ltBin);
     txtDropHere->setTextFormat(Qt::RichText);
+    txtDropHere->setWordWrap(true);
     btnDelete = new QPushButton(ltBin);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setCursor(Qt::PointingHandCursor);
@@ -267,6 +268,21 @@ void TfrResultsFrame::BuildItemMenu() {
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     FScanInfo = item;
+    TResultsSource source;
+    if (FScanInfo.Saved) {
+        // The drive it was made on is not one of this machine's: no figures of it.
+        FDriveInfo = TDriveInfo{};
+        txtFree->parentWidget()->hide();
+        txtTotal->parentWidget()->hide();
+        FRootPath = FScanInfo.Saved->RootPath();
+        source.RootPath = FRootPath;
+        source.Scan = FScanInfo.Saved;
+        source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
+        FModel.SetScan(std::move(source));
+        UpdateBin();
+        OpenPath(FRootPath);
+        return;
+    }
     if (FScanInfo.DriveInfo) {
         FDriveInfo = *FScanInfo.DriveInfo;
     } else {
@@ -275,6 +291,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     }
     txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
     txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
+    txtFree->parentWidget()->show();
+    txtTotal->parentWidget()->show();
 
     // The table is read only once the scan is done: its worker has ended by then.
     const auto scanner = FScanInfo.Scanner;
@@ -283,14 +301,12 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     // The scan keys its table by the real path of the folder, which the way the user named it
     // (through a link, say) may not be.
     FRootPath = done ? scanner->RootPath().native() : FScanInfo.Path.native();
-    TResultsSource source;
     source.RootPath = FRootPath;
     if (done) {
-        source.FolderSize = [scanner](TNativeStringView key) {
-            return scanner->FolderList().Find(key);
-        };
+        source.Scan = std::make_shared<TLiveScanSource>(
+            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
+            scanner->Measure());
         source.FileSizeLimit = scanner->FileSizeLimit();
-        source.Measure = scanner->Measure();
     }
     source.DriveCaption = FDriveInfo.Caption;
     source.DrivePath = FDriveInfo.Path.native();
@@ -371,15 +387,27 @@ void TfrResultsFrame::UpdateBin() {
         FCollectedListBox->addItem(listItem);
     }
     const auto count = static_cast<int>(FModel.Bin().size());
-    imgDropArrow->setVisible(count == 0);
+    // A saved scan names files that are elsewhere or may have changed: its bin stays shut, and
+    // says why.
+    const bool readOnly = !FModel.CanDelete() && FModel.Source().Scan != nullptr;
+    imgDropArrow->setVisible(count == 0 && !readOnly);
     imgDropArrowActive->setVisible(count > 0);
-    btnDelete->setVisible(count > 0);
+    btnDelete->setVisible(count > 0 || readOnly);
+    btnDelete->setEnabled(!readOnly);
+    ltBin->setAcceptDrops(!readOnly);
+    FCollectedListBox->viewport()->setAcceptDrops(!readOnly);
+    miCollect->setEnabled(!readOnly);
+    miShowInFileManager->setEnabled(!readOnly);
     rcCollected->setVisible(count > 0);
     ltBin->setFixedHeight(count == 0 ? kEmptyBinHeight
                                      : TFolderListBoxItem::kItemHeight *
                                                std::min(count, kBinVisibleItems) +
                                            kBinExtraHeight);
-    if (count == 0) {
+    if (readOnly) {
+        txtDropHere->setText(
+            Tr("Read-only saved scan: its files may be on another machine or have changed since")
+                .toHtmlEscaped());
+    } else if (count == 0) {
         txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
     } else {
         txtDropHere->setText(CollectedSizeHtml(

@@ -196,7 +196,7 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
 }
 
 TScanItemInfo TDriveListItem::Info() const {
-    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner()};
+    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner(), nullptr};
 }
 
 void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {

@@ -9,18 +9,21 @@
 #include "platform/PathForms.h"
 #include "platform/ShellActions.h"
 #include "scan/FileSizeLimit.h"
+#include "scan/SavedScan.h"
 #include "scan/ScanSession.h"
 #include "system/DriveList.h"
 #include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
 #include "system/gui/DriveListItem.h"
 #include "system/gui/FolderChooser.h"
+#include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/ControlUtils.h"
 #include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -80,6 +83,13 @@ TfrDrivesFrame::TfrDrivesFrame(QWidget* owner)
 TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     : QWidget(owner), FFolderChooser([this](const QString& title, QStringList& folders) {
           return SelectFolders(this, title, QString(), folders, true);
+      }),
+      FSavedScanChooser([this](const QString& title, QString& file) {
+          file =
+              QFileDialog::getOpenFileName(this, title, QString(),
+                                           Tr("Saved scans") + QStringLiteral(" (*.json *.gz);;") +
+                                               Tr("All files") + QStringLiteral(" (*)"));
+          return !file.isEmpty();
       }),
       FRememberFolders(options.RememberFolders) {
     setObjectName(QStringLiteral("frDrives"));
@@ -141,6 +151,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     auto* ltBottom = new QWidget(this);
     ltBottom->setObjectName(QStringLiteral("ltBottom"));
     btnScanFolder = BottomButton("btnScanFolder", ltBottom);
+    btnOpenSavedScan = BottomButton("btnOpenSavedScan", ltBottom);
     btnManageFolders = BottomButton("btnManageFolders", ltBottom);
     btnStorageSense = BottomButton("btnStorageSense", ltBottom);
     btnSuperFetch = BottomButton("btnSuperFetch", ltBottom);
@@ -162,7 +173,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     auto* bottomLayout = new QHBoxLayout(ltBottom);
     bottomLayout->setContentsMargins(20, 6, 20, 10);
     bottomLayout->setSpacing(10);
-    for (auto* control : {btnScanFolder, btnManageFolders, btnStorageSense, btnSuperFetch}) {
+    for (auto* control :
+         {btnScanFolder, btnOpenSavedScan, btnManageFolders, btnStorageSense, btnSuperFetch}) {
         bottomLayout->addWidget(control);
     }
     bottomLayout->addStretch(1);
@@ -240,6 +252,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     });
 
     connect(btnScanFolder, &QPushButton::clicked, this, &TfrDrivesFrame::btnScanFolderClick);
+    connect(btnOpenSavedScan, &QPushButton::clicked, this, &TfrDrivesFrame::btnOpenSavedScanClick);
     connect(btnSettings, &QPushButton::clicked, this, &TfrDrivesFrame::btnSettingsClick);
     connect(tbFileSize, &QSlider::valueChanged, this, &TfrDrivesFrame::tbFileSizeChange);
     const auto sendStep = [](TCurrentStep step) {
@@ -414,6 +427,37 @@ void TfrDrivesFrame::btnScanFolderClick() {
     // New entries go to the end of the list, which may lie below its visible part.
     DriveList->scrollToItem(DriveList->item(DriveList->count() - 1));
     RememberAddedFolders();
+}
+
+// A saved scan goes straight to the results page, counted with the limit set here; it takes no
+// entry in the list, which holds this machine's drives and folders.
+void TfrDrivesFrame::btnOpenSavedScanClick() {
+    QString file;
+    if (!FSavedScanChooser || !FSavedScanChooser(Tr("Open a saved scan"), file)) {
+        return;
+    }
+    std::shared_ptr<const TSavedScan> saved;
+    std::string failure;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        saved = TSavedScan::Load(PathFromUtf8(file.toStdString()), GetFileSizeLimit());
+    } catch (const TSavedScanError& error) {
+        failure = error.Message();
+    } catch (const std::system_error& error) {
+        failure = error.code().message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        TAppDialogCheckState check = TAppDialogCheckState::dcsHidden;
+        TAppDialog::ShowDialogEx(mtError, "This file cannot be opened as a saved scan",
+                                 file.toStdString() + "\n" + failure, {"OK"}, 1, {}, check, false);
+        return;
+    }
+    TScanItemInfo info;
+    info.Path = std::filesystem::path(saved->RootPath());
+    info.Status = TScanItemStatus::isScanDone;
+    info.Saved = std::move(saved);
+    DefaultMessageManager().Send<TShowResultsMessage>(this, info);
 }
 
 // The entry is titled with the folder's own name; the whole path is its detail line.
@@ -621,10 +665,12 @@ void TfrDrivesFrame::SysInfoMessageHandler(const TSmBiosInfo& info) {
 
 void TfrDrivesFrame::UpdateTranslation() {
     btnScanFolder->setText(Tr("Scan Folder"));
+    btnOpenSavedScan->setText(Tr("Open a saved scan..."));
     btnManageFolders->setText(Tr("Manage Default Folders"));
     btnStorageSense->setText(Tr("Storage Sense"));
     btnSuperFetch->setText(Tr("SuperFetch"));
-    for (auto* control : {btnScanFolder, btnManageFolders, btnStorageSense, btnSuperFetch}) {
+    for (auto* control :
+         {btnScanFolder, btnOpenSavedScan, btnManageFolders, btnStorageSense, btnSuperFetch}) {
         control->setFixedWidth(QFontMetrics(control->font()).horizontalAdvance(control->text()) +
                                20);
     }

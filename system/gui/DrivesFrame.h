@@ -51,6 +51,9 @@ public:
     std::pair<int, int> GetMinSize() const override { return {790, 520}; }
 
     void SetFolderChooser(TFolderChooser chooser) { FFolderChooser = std::move(chooser); }
+    // Asks for the saved scan to open; false when the user cancelled.
+    using TFileChooser = std::function<bool(const QString& title, QString& file)>;
+    void SetSavedScanChooser(TFileChooser chooser) { FSavedScanChooser = std::move(chooser); }
 
     int ItemCount() const;
     TDriveListItem* Item(int row) const;
@@ -60,6 +63,7 @@ public:
     QCheckBox* SizeOnDiskBox() const { return cbSizeOnDisk; }
     QWidget* SettingsCallout() const { return FSettingsCallout; }
     QPushButton* ScanFolderButton() const { return btnScanFolder; }
+    QPushButton* OpenSavedScanButton() const { return btnOpenSavedScan; }
     QPushButton* SettingsButton() const { return btnSettings; }
     QMenu* DrivePopupMenu() const { return FDrivePopupMenu; }
     QAction* RescanAction() const { return miRescan; }
@@ -86,6 +90,7 @@ private:
     TDriveListItem* AddFolder(const QString& folder);
     void RememberAddedFolders();
     void btnScanFolderClick();
+    void btnOpenSavedScanClick();
     void btnSettingsClick();
     void tbFileSizeChange();
     void ScanOrViewClick(TDriveListItem* item);
@@ -102,6 +107,7 @@ private:
     std::vector<TDriveListItem*> Items() const;
 
     TFolderChooser FFolderChooser;
+    TFileChooser FSavedScanChooser;
     bool FRememberFolders = false;
     bool FShownBefore = false;
     QStringList FFolders;
@@ -117,6 +123,7 @@ private:
     QLabel* txtSummary = nullptr;
     QListWidget* DriveList = nullptr;
     QPushButton* btnScanFolder = nullptr;
+    QPushButton* btnOpenSavedScan = nullptr;
     QPushButton* btnManageFolders = nullptr;
     QPushButton* btnStorageSense = nullptr;
     QPushButton* btnSuperFetch = nullptr;

@@ -89,7 +89,31 @@ private slots:
     void usedSpaceBarColours();
     void systemSummaryArrivesByMessage();
     void sizeLimitCallout();
+    void aSavedScanOpensOnTheResultsPage();
 };
+
+void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
+    auto page = MakePage({});
+    const auto fixture = qEnvironmentVariable("KORVANE_SOURCE_DIR") +
+                         QStringLiteral("/tests/data/savedscans/gdu-style.json");
+    page->SetSavedScanChooser([&](const QString&, QString& file) {
+        file = fixture;
+        return true;
+    });
+    page->FileSizeTrackBar()->setValue(1);
+    TShowResultsListener listener;
+    page->OpenSavedScanButton()->click();
+    QVERIFY(listener.Received.has_value());
+    QCOMPARE(listener.Received->Path, std::filesystem::path("/srv/share"));
+    QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
+    QVERIFY(listener.Received->Saved != nullptr);
+    QVERIFY(!listener.Received->Scanner);
+    QCOMPARE(listener.Received->Saved->FileSizeLimit(), 65536);
+    QCOMPARE(listener.Received->Saved->FolderSize("/srv/share"),
+             std::optional<std::int64_t>(3000000));
+    // The list holds this machine's drives and folders only.
+    QCOMPARE(page->ItemCount(), 0);
+}
 
 void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
     testing::ScratchFolder scratch;

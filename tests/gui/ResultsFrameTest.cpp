@@ -193,6 +193,38 @@ private slots:
         QVERIFY(frame.Crumbs().empty());
     }
 
+    // A scan made elsewhere shows its tree like a live one, but its bin is shut and says why.
+    void aSavedScanShowsItsTreeWithTheBinShut() {
+        const auto source = qEnvironmentVariable("KORVANE_SOURCE_DIR").toStdString();
+        TScanItemInfo info;
+        info.Saved = TSavedScan::Load(
+            std::filesystem::path(source) / "tests/data/savedscans/ncdu-style.json", 0);
+        info.Path = info.Saved->RootPath();
+        info.Status = TScanItemStatus::isScanDone;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(info);
+        frame.show();
+
+        QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("share"));
+        QCOMPARE(ListNames(frame.FolderList()),
+                 (QStringList{"photos", QStringLiteral("caf\uFFFD"), "b-link.jpg"}));
+        QCOMPARE(frame.UsedText()->text(), QString::fromStdString(FormatSize(3002200)));
+        QVERIFY(!frame.FreeText()->isVisibleTo(&frame));
+        QVERIFY(!frame.TotalText()->isVisibleTo(&frame));
+        QVERIFY(frame.DeleteButton()->isVisibleTo(&frame));
+        QVERIFY(!frame.DeleteButton()->isEnabled());
+        QVERIFY(frame.DropHereText()->text().startsWith(QStringLiteral("Read-only saved scan")));
+        QVERIFY(!frame.BinArea()->acceptDrops());
+
+        frame.CollectItem({frame.Model().CurrentLevel().front().Key, 3001000, true});
+        QVERIFY(frame.Model().Bin().empty());
+        QCOMPARE(frame.CollectedListBox()->count(), 0);
+
+        frame.OpenPath(info.Saved->RootPath() + "/photos/");
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"a.jpg", "b.jpg"}));
+    }
+
     void aDriveScanShowsTheDriveCaptionAndItsFigures() {
         TScannedTree tree;
         auto drive = std::make_shared<TDriveInfo>();

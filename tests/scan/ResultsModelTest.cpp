@@ -35,10 +35,11 @@ public:
 
     TResultsSource Source(std::int64_t limit = 0) {
         return {Top,
-                [this](TNativeStringView key) -> std::optional<std::int64_t> {
-                    const auto it = Table.find(TNativeString(key));
-                    return it == Table.end() ? std::nullopt : std::optional(it->second);
-                },
+                std::make_shared<TLiveScanSource>(
+                    [this](TNativeStringView key) -> std::optional<std::int64_t> {
+                        const auto it = Table.find(TNativeString(key));
+                        return it == Table.end() ? std::nullopt : std::optional(it->second);
+                    }),
                 limit,
                 "Data (/data)",
                 "/data",

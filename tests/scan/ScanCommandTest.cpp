@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -172,6 +173,12 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
         {"--json"},
         {folder.string(), folder.string()},
         {"--unknown", folder.string()},
+        {"--export", "-"},
+        {"--export", "-", "--json", folder.string()},
+        {"--import"},
+        {"--import", file.string(), folder.string()},
+        {"--import", (scratch.Path() / "missing").string()},
+        {"--import", file.string()},
     };
     for (const auto& args : cases) {
         const auto result = RunScan(args);
@@ -346,6 +353,55 @@ TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
             EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
         }
     }
+}
+
+// A tree exported and read back shows as its scan does, with --open and a limit too; only the
+// figures line tells them apart.
+TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/alpha/f", 300000);
+    scratch.MakeFile("root/alpha/inner/g", 100000);
+    scratch.MakeFile("root/beta\xffline/f", 200);
+    scratch.MakeFile("root/big", 400000);
+    fs::create_hard_link(root / "big", root / "alpha/again");
+    const auto saved = (scratch.Path() / "saved.json").string();
+    const auto exported = RunScan({"--export", saved, root.string()});
+    ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
+    EXPECT_TRUE(exported.Out.empty());
+
+    const auto withoutFigures = [](const std::string& text) {
+        return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
+    };
+    const std::vector<std::vector<std::string>> views = {
+        {},         {"--open", "alpha"},       {"--min-size-step", "1"}, {"--disk-usage"},
+        {"--json"}, {"--disk-usage", "--json"}};
+    for (const auto& view : views) {
+        auto live = view;
+        live.push_back(root.string());
+        auto imported = view;
+        imported.insert(imported.end(), {"--import", saved});
+        const auto scanned = RunScan(live);
+        const auto read = RunScan(imported);
+        EXPECT_EQ(read.ExitCode, 0) << read.Err;
+        if (std::find(view.begin(), view.end(), "--json") != view.end()) {
+            EXPECT_EQ(read.Out, scanned.Out);
+        } else {
+            EXPECT_EQ(withoutFigures(read.Out), withoutFigures(scanned.Out));
+            EXPECT_TRUE(read.Out.ends_with("; saved scan\n")) << read.Out;
+        }
+    }
+}
+
+TEST(ScanCommandTest, ABadSavedScanIsNamedWithTheByteWhereItFails) {
+    testing::ScratchFolder scratch;
+    const auto file = scratch.MakeFile("cut.json");
+    std::ofstream(file) << "[1,2,{},[{\"name\":\"/r\"},{\"na";
+    const auto result = RunScan({"--import", file.string()});
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Err, "korvane scan: " + file.string() +
+                              " is not a saved scan: byte 27: the text ends before the saved scan "
+                              "does (the file is cut short)\n");
 }
 
 } // namespace

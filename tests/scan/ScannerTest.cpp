@@ -377,7 +377,7 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
     scratch.MakeFile("root/f", 10);
     const auto rootKey = platform::path_forms::NativeFolderKey(root);
 
-    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr};
+    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr, nullptr};
     item.Scanner = std::make_shared<TScanner>();
     item.Scanner->Scan(item.Path, 0);
     item.Scanner->Wait();

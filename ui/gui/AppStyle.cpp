@@ -194,6 +194,7 @@ const char* SheetSource(TStyleSheet sheet) {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${redTop}, stop:1 ${redBottom});
 }
 #btnDelete:focus { border: 1px solid ${blueFocus}; }
+#btnDelete:disabled { background-color: ${redDisabled}; color: ${redDisabledText}; border: 1px solid ${redDisabledBorder}; }
 #HorzLine { color: ${listSeparator}; }
 )";
     case TStyleSheet::ssTweaksPage:

@@ -1,0 +1,381 @@
+#include "scan/SavedScan.h"
+
+#include "base/TextEncoding.h"
+#include "platform/PathForms.h"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <system_error>
+#include <zlib.h>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+TNativeString NativeName(const std::string& bytes) {
+#if defined(_WIN32)
+    const auto units = Utf8ToUtf16(bytes);
+    return TNativeString(units.begin(), units.end());
+#else
+    return bytes;
+#endif
+}
+
+bool IsSeparator(TNativeChar c) {
+    return c == TNativeChar('/') || c == std::filesystem::path::preferred_separator;
+}
+
+class TFileInput final : public ISavedScanInput {
+public:
+    explicit TFileInput(const std::filesystem::path& file) : FFile(file, std::ios::binary) {
+        if (!FFile) {
+            throw std::system_error(errno, std::generic_category(), "cannot open the file");
+        }
+    }
+
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        FFile.read(buffer, static_cast<std::streamsize>(capacity));
+        if (FFile.bad()) {
+            throw std::system_error(errno, std::generic_category(), "cannot read the file");
+        }
+        return static_cast<std::size_t>(FFile.gcount());
+    }
+
+private:
+    std::ifstream FFile;
+};
+
+// A gzip stream, inflated piece by piece: the text never sits in memory whole.
+class TGzipInput final : public ISavedScanInput {
+public:
+    explicit TGzipInput(ISavedScanInput& compressed) : FCompressed(compressed) {
+        // 32 on top of the window bits: gzip header and trailer, checked by zlib.
+        if (inflateInit2(&FStream, 15 + 32) != Z_OK) {
+            throw std::bad_alloc();
+        }
+    }
+    ~TGzipInput() override { inflateEnd(&FStream); }
+    TGzipInput(const TGzipInput&) = delete;
+    TGzipInput& operator=(const TGzipInput&) = delete;
+
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        FStream.next_out = reinterpret_cast<Bytef*>(buffer);
+        FStream.avail_out = static_cast<uInt>(capacity);
+        while (FStream.avail_out == capacity && !FFinished) {
+            if (FStream.avail_in == 0) {
+                const auto got = FCompressed.Read(FIn.data(), FIn.size());
+                if (got == 0) {
+                    throw TSavedScanError(FStream.total_out, "the compressed file is cut short");
+                }
+                FStream.next_in = reinterpret_cast<Bytef*>(FIn.data());
+                FStream.avail_in = static_cast<uInt>(got);
+            }
+            const int result = inflate(&FStream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                FFinished = true;
+            } else if (result != Z_OK && result != Z_BUF_ERROR) {
+                throw TSavedScanError(FStream.total_out,
+                                      std::string("the compressed file is damaged (") +
+                                          (FStream.msg != nullptr ? FStream.msg : "zlib") + ")");
+            }
+        }
+        return capacity - FStream.avail_out;
+    }
+
+private:
+    ISavedScanInput& FCompressed;
+    z_stream FStream{};
+    std::array<char, kChunk> FIn{};
+    bool FFinished = false;
+};
+
+// Hands back the bytes it was given first, then the rest of the input.
+class TPeekedInput final : public ISavedScanInput {
+public:
+    TPeekedInput(std::string head, ISavedScanInput& rest) : FHead(std::move(head)), FRest(rest) {}
+
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        if (FPosition < FHead.size()) {
+            const auto count = std::min(capacity, FHead.size() - FPosition);
+            std::copy_n(FHead.data() + FPosition, count, buffer);
+            FPosition += count;
+            return count;
+        }
+        return FRest.Read(buffer, capacity);
+    }
+
+private:
+    std::string FHead;
+    std::size_t FPosition = 0;
+    ISavedScanInput& FRest;
+};
+
+} // namespace
+
+// Builds the tree while the reader goes: folders and items in the order of the file, each item
+// chained to its folder, totals added bottom-up as folders close.
+class TSavedScan::TBuilder final : public ISavedScanSink {
+public:
+    explicit TBuilder(TSavedScan& scan) : FScan(scan) {}
+
+    void FolderOpened(const TSavedEntry& folder) override {
+        if (FOpen.empty()) {
+            OpenRoot(platform::path_forms::NativeFolderKey(NativeName(folder.Name)), folder.Device);
+            return;
+        }
+        const auto parent = FOpen.back();
+        const auto index = NewFolder(parent, NativeName(folder.Name));
+        AddItem(parent, FScan.FFolders[index].Name, 0, index);
+        FOpen.push_back(index);
+        FDevices.push_back(folder.HasDevice ? folder.Device : FDevices.back());
+        ++FScan.FFolderCount;
+    }
+
+    void ItemRead(const TSavedEntry& item) override {
+        if (item.Excluded || item.NotRegular) {
+            return;
+        }
+        const auto folder = FOpen.back();
+        const bool allocated = FScan.FMeasure == platform::TSizeMeasure::Allocated;
+        const auto size = allocated ? item.AllocatedSize : item.ApparentSize;
+        AddItem(folder, AddName(NativeName(item.Name)), size, kNone);
+        ++FScan.FFileCount;
+        // On disk a file with several names occupies its blocks once: the first name counts.
+        if (allocated && item.HardLinked &&
+            !FLinked.insert({item.HasDevice ? item.Device : FDevices.back(), item.Inode}).second) {
+            return;
+        }
+        if (size > FScan.FFileSizeLimit) {
+            Add(FScan.FFolders[folder].Total, size);
+        }
+    }
+
+    void FolderClosed() override {
+        const auto folder = FOpen.back();
+        FOpen.pop_back();
+        FDevices.pop_back();
+        if (FOpen.empty()) {
+            return;
+        }
+        Add(FScan.FFolders[FOpen.back()].Total, FScan.FFolders[folder].Total);
+        if (FOpen.size() == FRootDepth - 1) {
+            // The scanned folder is closed; those above it hold nothing else.
+            for (auto above = FOpen.rbegin(); above != FOpen.rend(); ++above) {
+                FScan.FFolders[*above].Total = FScan.FFolders[folder].Total;
+            }
+            FOpen.clear();
+            FDevices.clear();
+        }
+    }
+
+private:
+    // The folders from the top of the file system down to the scanned one, as a live scan keys
+    // them; only the scanned folder was in the file.
+    void OpenRoot(const TNativeString& rootKey, std::uint64_t device) {
+        FScan.FRootPath = rootKey;
+        std::vector<TNativeString> keys{rootKey};
+        for (;;) {
+            auto parent = platform::path_forms::NativeParentKey(keys.back());
+            if (parent.empty() || parent.size() >= keys.back().size()) {
+                break;
+            }
+            keys.push_back(std::move(parent));
+        }
+        const TNativeString* parentKey = nullptr;
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            TNativeStringView name(*it);
+            if (parentKey != nullptr) {
+                name.remove_prefix(parentKey->size());
+                if (!name.empty() && IsSeparator(name.front())) {
+                    name.remove_prefix(1);
+                }
+            }
+            const auto parent = FOpen.empty() ? kNone : FOpen.back();
+            const auto index = NewFolder(parent, name);
+            if (parent != kNone) {
+                AddItem(parent, FScan.FFolders[index].Name, 0, index);
+            }
+            FOpen.push_back(index);
+            FDevices.push_back(device);
+            parentKey = &*it;
+        }
+        FRootDepth = FOpen.size();
+    }
+
+    static void Add(std::int64_t& total, std::int64_t bytes) {
+        if (total > std::numeric_limits<std::int64_t>::max() - bytes) {
+            throw TSavedScanRefusal{"the sizes add up to more than 8 EiB"};
+        }
+        total += bytes;
+    }
+
+    TName AddName(TNativeStringView name) {
+        TName ref{FScan.FNames.size(), static_cast<std::uint32_t>(name.size())};
+        FScan.FNames.append(name);
+        return ref;
+    }
+
+    std::uint32_t NewFolder(std::uint32_t parent, TNativeStringView name) {
+        if (FScan.FFolders.size() >= kNone - 1) {
+            throw TSavedScanRefusal{"more folders than a saved scan may hold"};
+        }
+        TFolder folder;
+        folder.Parent = parent;
+        folder.Name = AddName(name);
+        FScan.FFolders.push_back(folder);
+        return static_cast<std::uint32_t>(FScan.FFolders.size() - 1);
+    }
+
+    void AddItem(std::uint32_t folder, TName name, std::int64_t size, std::uint32_t subfolder) {
+        if (FScan.FItems.size() >= kNone - 1) {
+            throw TSavedScanRefusal{"more entries than a saved scan may hold"};
+        }
+        const auto index = static_cast<std::uint32_t>(FScan.FItems.size());
+        FScan.FItems.push_back(TItem{name, size, subfolder, kNone});
+        auto& owner = FScan.FFolders[folder];
+        if (owner.LastItem == kNone) {
+            owner.FirstItem = index;
+        } else {
+            FScan.FItems[owner.LastItem].Next = index;
+        }
+        owner.LastItem = index;
+    }
+
+    TSavedScan& FScan;
+    std::vector<std::uint32_t> FOpen;
+    // The device of each open folder, which an entry shares unless it names its own.
+    std::vector<std::uint64_t> FDevices;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> FLinked;
+    std::size_t FRootDepth = 0;
+};
+
+std::shared_ptr<const TSavedScan> TSavedScan::Read(ISavedScanInput& input,
+                                                   std::int64_t fileSizeLimit,
+                                                   platform::TSizeMeasure measure) {
+    auto scan = std::make_shared<TSavedScan>();
+    scan->FFileSizeLimit = fileSizeLimit;
+    scan->FMeasure = measure;
+    TBuilder builder(*scan);
+    ReadSavedScan(input, builder);
+    scan->Seal();
+    return scan;
+}
+
+std::shared_ptr<const TSavedScan> TSavedScan::Load(const std::filesystem::path& file,
+                                                   std::int64_t fileSizeLimit,
+                                                   platform::TSizeMeasure measure) {
+    TFileInput input(file);
+    std::string head(2, '\0');
+    head.resize(input.Read(head.data(), head.size()));
+    TPeekedInput whole(head, input);
+    if (head != "\x1f\x8b") {
+        return Read(whole, fileSizeLimit, measure);
+    }
+    TGzipInput inflated(whole);
+    try {
+        return Read(inflated, fileSizeLimit, measure);
+    } catch (const TSavedScanError& error) {
+        throw TSavedScanError(error.Offset(), error.Reason() + " (in the uncompressed text)");
+    }
+}
+
+std::uint32_t TSavedScan::Slot(std::uint32_t parent, TNativeStringView name) const {
+    std::uint64_t hash = (std::uint64_t{parent} + 1) * 0x9E3779B97F4A7C15ULL;
+    for (const TNativeChar c : name) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 0x100000001B3ULL;
+    }
+    hash ^= hash >> 29;
+    return static_cast<std::uint32_t>(((hash >> 32) * FIndex.size()) >> 32);
+}
+
+void TSavedScan::Seal() {
+    FIndex.assign(std::max<std::size_t>(16, FFolders.size() + FFolders.size() / 2 + 1), kNone);
+    for (std::uint32_t folder = 0; folder < FFolders.size(); ++folder) {
+        auto slot = Slot(FFolders[folder].Parent, NameOf(FFolders[folder].Name));
+        while (FIndex[slot] != kNone) {
+            slot = slot + 1 == FIndex.size() ? 0 : slot + 1;
+        }
+        FIndex[slot] = folder;
+    }
+}
+
+std::uint32_t TSavedScan::Lookup(std::uint32_t parent, TNativeStringView name) const {
+    for (auto slot = Slot(parent, name); FIndex[slot] != kNone;
+         slot = slot + 1 == FIndex.size() ? 0 : slot + 1) {
+        const auto folder = FIndex[slot];
+        if (FFolders[folder].Parent == parent && NameOf(FFolders[folder].Name) == name) {
+            return folder;
+        }
+    }
+    return kNone;
+}
+
+std::uint32_t TSavedScan::FindFolder(TNativeStringView key) const {
+    if (key.empty() || FIndex.empty()) {
+        return kNone;
+    }
+    std::vector<std::size_t> lengths{key.size()};
+    for (auto length = platform::path_forms::NativeParentKeyLength(key);
+         length > 0 && length < lengths.back();
+         length = platform::path_forms::NativeParentKeyLength(key.substr(0, length))) {
+        lengths.push_back(length);
+    }
+    auto folder = Lookup(kNone, key.substr(0, lengths.back()));
+    for (std::size_t level = lengths.size() - 1; level > 0 && folder != kNone; --level) {
+        std::size_t start = lengths[level];
+        if (start < key.size() && IsSeparator(key[start])) {
+            ++start;
+        }
+        folder = Lookup(folder, key.substr(start, lengths[level - 1] - start));
+    }
+    return folder;
+}
+
+std::optional<std::int64_t> TSavedScan::FolderSize(TNativeStringView key) const {
+    const auto folder = FindFolder(key);
+    if (folder == kNone || FFolders[folder].Total == 0) {
+        return std::nullopt;
+    }
+    return FFolders[folder].Total;
+}
+
+std::optional<platform::TFolderListing> TSavedScan::ListFolder(TNativeStringView path) const {
+    const auto folder = FindFolder(platform::path_forms::NativeFolderKey(TNativeString(path)));
+    if (folder == kNone) {
+        return std::nullopt;
+    }
+    platform::TFolderListing listing;
+    for (auto item = FFolders[folder].FirstItem; item != kNone; item = FItems[item].Next) {
+        const auto& entry = FItems[item];
+        if (entry.Folder != kNone) {
+            listing.Subfolders.emplace_back(NameOf(entry.Name));
+        } else {
+            listing.Files.push_back({TNativeString(NameOf(entry.Name)), entry.Size});
+        }
+    }
+    return listing;
+}
+
+const TNativeString&
+TSavedScan::KeyOf(std::uint32_t folder, TNativeString& key,
+                  std::vector<std::pair<std::uint32_t, std::size_t>>& path) const {
+    const auto parent = FFolders[folder].Parent;
+    while (!path.empty() && path.back().first != parent) {
+        path.pop_back();
+    }
+    key.resize(path.empty() ? 0 : path.back().second);
+    if (!key.empty() && !IsSeparator(key.back())) {
+        key.push_back(std::filesystem::path::preferred_separator);
+    }
+    key.append(NameOf(FFolders[folder].Name));
+    path.emplace_back(folder, key.size());
+    return key;
+}
+
+} // namespace korvane

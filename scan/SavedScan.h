@@ -1,0 +1,109 @@
+#pragma once
+
+#include "base/NativeString.h"
+#include "scan/SavedScanReader.h"
+#include "scan/ScanSource.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace korvane {
+
+// A scan read back from a file, made elsewhere or earlier: its folders, their files and the
+// totals a live scan of the same tree would have counted (regular files strictly larger than the
+// limit; links, other non-regular entries and what the writer left out count nothing). Nothing in
+// it may be deleted: the folders it names are not this machine's folders of now.
+//
+// Like a live scan's table it holds the folders above the scanned one too, up to the top, each
+// with the scanned folder's total. Read-only once built, from any thread.
+class TSavedScan final : public IScanSource {
+public:
+    // Reads a saved scan, plain or gzip-compressed. Throws TSavedScanError when its text is not a
+    // saved scan, and std::system_error when the file cannot be opened or read.
+    // Files count by the measure given, as a live scan's do: by their allocated size (dsize) each
+    // object once however many names it has, or by their length (asize) each name.
+    static std::shared_ptr<const TSavedScan>
+    Load(const std::filesystem::path& file, std::int64_t fileSizeLimit,
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
+    // Reads the text of a saved scan; throws TSavedScanError.
+    static std::shared_ptr<const TSavedScan>
+    Read(ISavedScanInput& input, std::int64_t fileSizeLimit,
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
+
+    // The key of the folder that was scanned.
+    const TNativeString& RootPath() const { return FRootPath; }
+    std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    platform::TSizeMeasure Measure() const { return FMeasure; }
+    // Folders below the scanned one and regular files, as a live scan counts them in its
+    // progress.
+    std::int64_t FolderCount() const { return FFolderCount; }
+    std::int64_t FileCount() const { return FFileCount; }
+
+    std::optional<std::int64_t> FolderSize(TNativeStringView key) const override;
+    std::optional<platform::TFolderListing> ListFolder(TNativeStringView path) const override;
+    bool CanDelete() const override { return false; }
+
+    // Calls visit(const TNativeString& key, std::int64_t bytes) for every folder with something
+    // counted, each before the folders below it, as a live scan's table does.
+    template <typename TVisit>
+    void ForEach(TVisit&& visit) const {
+        TNativeString key;
+        std::vector<std::pair<std::uint32_t, std::size_t>> path;
+        for (std::uint32_t folder = 0; folder < FFolders.size(); ++folder) {
+            if (FFolders[folder].Total > 0) {
+                visit(KeyOf(folder, key, path), FFolders[folder].Total);
+            }
+        }
+    }
+
+    TSavedScan() = default;
+
+private:
+    class TBuilder;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    struct TName {
+        std::size_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+    struct TFolder {
+        std::uint32_t Parent = kNone;
+        TName Name;
+        std::int64_t Total = 0;
+        std::uint32_t FirstItem = kNone;
+        std::uint32_t LastItem = kNone;
+    };
+    struct TItem {
+        TName Name;
+        std::int64_t Size = 0;
+        // The folder this item is, or kNone for a file.
+        std::uint32_t Folder = kNone;
+        std::uint32_t Next = kNone;
+    };
+
+    TNativeStringView NameOf(const TName& name) const {
+        return TNativeStringView(FNames).substr(name.Offset, name.Length);
+    }
+    std::uint32_t Slot(std::uint32_t parent, TNativeStringView name) const;
+    std::uint32_t Lookup(std::uint32_t parent, TNativeStringView name) const;
+    std::uint32_t FindFolder(TNativeStringView key) const;
+    void Seal();
+    const TNativeString& KeyOf(std::uint32_t folder, TNativeString& key,
+                               std::vector<std::pair<std::uint32_t, std::size_t>>& path) const;
+
+    TNativeString FRootPath;
+    std::int64_t FFileSizeLimit = 0;
+    platform::TSizeMeasure FMeasure = platform::TSizeMeasure::Length;
+    std::int64_t FFolderCount = 0;
+    std::int64_t FFileCount = 0;
+    std::vector<TFolder> FFolders;
+    std::vector<TItem> FItems;
+    TNativeString FNames;
+    // Open addressing over folder numbers, kNone in empty slots.
+    std::vector<std::uint32_t> FIndex;
+};
+
+} // namespace korvane

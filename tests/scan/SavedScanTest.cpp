@@ -1,0 +1,257 @@
+// Saved scans name POSIX folders; the fixtures and the round trip are written for them.
+#ifndef _WIN32
+
+#include "scan/SavedScan.h"
+
+#include "scan/LevelReport.h"
+#include "scan/ResultsModel.h"
+#include "scan/ScanExport.h"
+#include "scan/ScanTestSupport.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <zlib.h>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::ExpectedTable;
+using korvane::testing::ScratchFolder;
+using korvane::testing::TTableMap;
+
+class TTextInput final : public ISavedScanInput {
+public:
+    explicit TTextInput(std::string text) : FText(std::move(text)) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        // Small pieces, so that tokens straddle the reader's refills.
+        const auto count = std::min({capacity, FText.size() - FPosition, std::size_t{7}});
+        std::copy_n(FText.data() + FPosition, count, buffer);
+        FPosition += count;
+        return count;
+    }
+
+private:
+    std::string FText;
+    std::size_t FPosition = 0;
+};
+
+fs::path Fixture(const char* name) {
+    const char* source = std::getenv("KORVANE_SOURCE_DIR");
+    return fs::path(source != nullptr ? source : ".") / "tests/data/savedscans" / name;
+}
+
+TTableMap ToMap(const TSavedScan& scan) {
+    TTableMap map;
+    scan.ForEach([&](const TNativeString& key, std::int64_t bytes) { map[key] = bytes; });
+    return map;
+}
+
+std::string ErrorOf(const std::string& text) {
+    TTextInput input(text);
+    try {
+        TSavedScan::Read(input, 0);
+    } catch (const TSavedScanError& error) {
+        return error.Message();
+    }
+    return "read";
+}
+
+// Hand-made after the published format: the same tree as ncdu and as gdu write it (gdu leaves the
+// sizes of folders out and writes no link count). A hard link in photos and beside it, a name that
+// is not valid UTF-8 (Latin-1 "café"), a control character in a name, a folder that could not be
+// read, a mount that was not entered and a symbolic link.
+TEST(SavedScanTest, ExportsOfNcduAndGduGiveTheTotalsOfAScan) {
+    const std::string cafe = "/srv/share/caf\xe9";
+    struct TCase {
+        const char* File;
+        std::int64_t Limit;
+        std::map<std::string, std::int64_t> Below;
+    };
+    const TCase cases[] = {
+        {"ncdu-style.json", 0, {{"", 3002200}, {"photos", 3001000}, {"caf\xe9", 200}}},
+        {"gdu-style.json", 0, {{"", 3002200}, {"photos", 3001000}, {"caf\xe9", 200}}},
+        {"ncdu-style.json", 65536, {{"", 3000000}, {"photos", 3000000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " above " + std::to_string(c.Limit));
+        const auto scan = TSavedScan::Load(Fixture(c.File), c.Limit);
+        EXPECT_EQ(scan->RootPath(), "/srv/share");
+        EXPECT_EQ(ToMap(*scan), ExpectedTable("/srv/share", c.Below));
+        EXPECT_EQ(scan->FolderSize("/srv/share/private"), std::nullopt);
+        EXPECT_EQ(scan->FolderSize("/srv/share/backup"), std::nullopt);
+        EXPECT_FALSE(scan->CanDelete());
+
+        const auto listing = scan->ListFolder("/srv/share/");
+        ASSERT_TRUE(listing);
+        const std::set<std::string> subfolders(listing->Subfolders.begin(),
+                                               listing->Subfolders.end());
+        EXPECT_EQ(subfolders, (std::set<std::string>{"photos", "caf\xe9", "private"}));
+        ASSERT_EQ(listing->Files.size(), 1U);
+        EXPECT_EQ(listing->Files[0].Name, "b-link.jpg");
+        EXPECT_EQ(listing->Files[0].Size, 1000);
+        const auto inCafe = scan->ListFolder(cafe);
+        ASSERT_TRUE(inCafe);
+        ASSERT_EQ(inCafe->Files.size(), 1U);
+        EXPECT_EQ(inCafe->Files[0].Name, "menu\t.txt");
+        EXPECT_FALSE(scan->ListFolder("/srv/share/backup"));
+    }
+}
+
+TEST(SavedScanTest, AGzipCompressedExportReadsAsThePlainOne) {
+    ScratchFolder scratch;
+    std::ifstream plain(Fixture("ncdu-style.json"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(plain)),
+                           std::istreambuf_iterator<char>());
+    const auto packed = scratch.Path() / "share.json.gz";
+    gzFile file = gzopen(packed.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())),
+              static_cast<int>(text.size()));
+    ASSERT_EQ(gzclose(file), Z_OK);
+
+    EXPECT_EQ(ToMap(*TSavedScan::Load(packed, 0)),
+              ToMap(*TSavedScan::Load(Fixture("ncdu-style.json"), 0)));
+
+    // Cut short inside the compressed stream.
+    const auto cut = scratch.Path() / "cut.json.gz";
+    fs::copy_file(packed, cut);
+    fs::resize_file(cut, fs::file_size(packed) - 12);
+    try {
+        TSavedScan::Load(cut, 0);
+        ADD_FAILURE() << "a cut compressed file was read";
+    } catch (const TSavedScanError& error) {
+        EXPECT_NE(error.Message().find("cut short"), std::string::npos) << error.Message();
+    }
+}
+
+TEST(SavedScanTest, BadInputIsRefusedAtItsByteOffset) {
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"empty", "", "byte 0: the text ends before the saved scan does"},
+        {"truncated", head + ",{\"name\":\"a\",\"asi", "byte 39: the text ends before"},
+        {"not JSON", "<html>", "byte 0: a saved scan starts with ["},
+        {"wrong version", "[2,0,{},[{\"name\":\"/r\"}]]",
+         "byte 1: the file is of format version 2"},
+        {"version out of range", "[1,10001,{},[]]", "byte 3: the minor version is larger than"},
+        {"size out of range", head + ",{\"name\":\"a\",\"asize\":9223372036854775808}]]",
+         "byte 43: asize is larger than 9223372036854775807"},
+        {"negative size", head + ",{\"name\":\"a\",\"dsize\":-1}]]", "byte 43: dsize is below 0"},
+        {"fraction", head + ",{\"name\":\"a\",\"asize\":1.5}]]", "byte 43: asize is not a whole"},
+        {"sizes adding up beyond range",
+         head + ",{\"name\":\"a\",\"asize\":9223372036854775807},{\"name\":\"b\",\"asize\":1}]]",
+         "byte 86: the sizes add up to more than 8 EiB"},
+        {"no name", head + ",{\"asize\":1}]]", "byte 23: an entry without a name"},
+        {"name with a slash", head + ",{\"name\":\"../x\"}]]", "byte 31: the name \"../x\""},
+        {"lone surrogate", head + ",{\"name\":\"\\ud800x\"}]]",
+         "byte 39: a \\u escape holds half a character"},
+        {"raw control character", head + ",{\"name\":\"a\nb\"}]]", "byte 33: not JSON: a control"},
+        {"text after the end", head + "]] x", "byte 25: text follows the end"},
+        {"folder without its entry", "[1,2,{},[[{\"name\":\"/r\"}]]]",
+         "byte 9: expected the { that describes an entry"},
+    };
+    for (const auto& c : cases) {
+        const auto message = ErrorOf(c.Text);
+        EXPECT_TRUE(message.starts_with(c.Message)) << c.Name << ": " << message;
+    }
+}
+
+TEST(SavedScanTest, HugeNamesAndDeepNestingAreRefusedWithoutHoldingThem) {
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    std::string deepTree = "[1,2,{},";
+    std::string deepValue = "[1,2,{\"x\":";
+    for (int level = 0; level < 100000; ++level) {
+        deepTree += "[{\"name\":\"d\"},";
+        deepValue += "[";
+    }
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"10 MB name", head + ",{\"name\":\"" + std::string(10'000'000, 'n') + "\"}]]",
+         "byte 31: a name longer than 65535 bytes"},
+        {"folders 100,000 deep", deepTree, "folders nested more than 10000 levels deep"},
+        {"metadata 100,000 deep", deepValue, "values nested more than 10000 levels deep"},
+    };
+    for (const auto& c : cases) {
+        const auto message = ErrorOf(c.Text);
+        EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
+    }
+}
+
+// A scratch tree with a hard link, a name that is not valid UTF-8, a control character in a
+// name, a link and a mount inside: exported, read back and shown, it gives what the scan gives.
+TEST(SavedScanTest, AnExportReadBackGivesTheTotalsOfTheScan) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("tree");
+    scratch.MakeFile("tree/big/one", 300000);
+    scratch.MakeFile("tree/big/deeper/two", 70000);
+    scratch.MakeFile("tree/odd/caf\xe9", 5000);
+    scratch.MakeFile("tree/odd/line\nbreak \"quoted\"", 2000);
+    fs::create_hard_link(root / "big/one", root / "odd/again");
+    fs::create_symlink("big/one", root / "link");
+    const auto mounted = scratch.MakeFolder("tree/mounted");
+    const korvane::testing::TMemoryFolder memory(mounted);
+    scratch.MakeFile("tree/mounted/inside", 90000);
+
+    for (const std::int64_t limit : {std::int64_t{0}, std::int64_t{65536}}) {
+        SCOPED_TRACE(limit);
+        std::string text;
+        const std::atomic<bool> stop{false};
+        const auto result = ExportScan(fs::canonical(root), stop, [&](std::string_view piece) {
+            text += piece;
+            return true;
+        });
+        ASSERT_EQ(result.Status, TExportResult::TStatus::Finished);
+        TTextInput input(text);
+        const auto saved = TSavedScan::Read(input, limit);
+        EXPECT_EQ(ToMap(*saved), korvane::testing::ScanToMap(root, limit));
+
+        TScanner scanner;
+        scanner.Scan(root, limit);
+        scanner.Wait();
+        TResultsModel live;
+        live.SetScan({saved->RootPath(),
+                      std::make_shared<TLiveScanSource>(
+                          [&](auto key) { return scanner.FolderList().Find(key); }),
+                      limit,
+                      {},
+                      {},
+                      0,
+                      0});
+        TResultsModel imported;
+        imported.SetScan({saved->RootPath(), saved, limit, {}, {}, 0, 0});
+        for (const char* folder : {"", "/odd", "/big"}) {
+            live.OpenPath(saved->RootPath() + folder);
+            imported.OpenPath(saved->RootPath() + folder);
+            EXPECT_EQ(LevelReport(imported), LevelReport(live)) << folder;
+        }
+    }
+}
+
+TEST(SavedScanTest, NothingOfASavedScanIsCollected) {
+    const auto scan = TSavedScan::Load(Fixture("ncdu-style.json"), 0);
+    TResultsModel model;
+    model.SetScan({scan->RootPath(), scan, 0, {}, {}, 0, 0});
+    ASSERT_FALSE(model.CurrentLevel().empty());
+    EXPECT_FALSE(model.CanDelete());
+    model.Collect(model.CurrentLevel().front(), true);
+    EXPECT_TRUE(model.Bin().empty());
+}
+
+} // namespace
+} // namespace korvane
+
+#endif
