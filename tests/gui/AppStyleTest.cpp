@@ -5,9 +5,9 @@
 #include "scan/gui/ResultsFrame.h"
 #include "system/DrivesPageRules.h"
 #include "system/gui/DrivesFrame.h"
+#include "tweaks/gui/SuperFetchFrame.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppDialog.h"
-#include "ui/gui/PlaceholderFrame.h"
 #include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>
@@ -71,9 +71,8 @@ private slots:
         const TCase cases[] = {
             {"welcome", [] { return std::make_unique<TfrWelcomeFrame>(); }, topRight,
              colors::kPage},
-            {"placeholder",
-             [] { return std::make_unique<TfrPlaceholderFrame>("SuperFetch", nullptr); },
-             leftMiddle, colors::kPage},
+            {"superfetch", [] { return std::make_unique<TfrSuperFetchFrame>(); }, leftMiddle,
+             colors::kPage},
             {"drives",
              [] {
                  return std::make_unique<TfrDrivesFrame>(TfrDrivesFrame::TOptions{{}, false},

@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 
 namespace korvane {
@@ -41,11 +43,13 @@ struct TShownDialog {
     QString Texts;
 };
 
-// Closes the next modal dialog once it is up, keeping its texts.
+// Closes the next modal dialog once it is up, keeping its texts. A move runs beside the window,
+// so its dialog comes when the move is done.
 void CloseNextDialog(QObject* context, TShownDialog& shown) {
-    QTimer::singleShot(0, context, [&shown] {
+    QTimer::singleShot(10, context, [context, &shown] {
         auto* dialog = qobject_cast<TAppDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
+            CloseNextDialog(context, shown);
             return;
         }
         for (const auto* label : dialog->findChildren<QLabel*>()) {
@@ -205,6 +209,9 @@ private slots:
                 CloseNextDialog(this, shown);
             }
             row->btnChangeClick();
+            if (c.Redirected) {
+                QTRY_VERIFY(!shown.Texts.isEmpty());
+            }
 
             QCOMPARE(redirects.size(), std::size_t(c.Redirected ? 1 : 0));
             if (c.Redirected) {
@@ -239,8 +246,48 @@ private slots:
         TShownDialog shown;
         CloseNextDialog(this, shown);
         page.Frames().front()->btnChangeClick();
+        QTRY_VERIFY(!shown.Texts.isEmpty());
         page.Frames().front()->btnChangeClick();
+        QCOMPARE(calls, 2);
         QCOMPARE(page.Frames().front()->SelectedOption(), 2u);
+    }
+
+    void theWindowStaysAliveWhileAMoveRuns() {
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        TKnownFolderServices services;
+        services.ListFolders = [] { return std::vector<TKnownFolderInfo>{Folder("Music", "/m")}; };
+        int picks = 0;
+        services.PickFolder = [&picks](const QString&, unsigned& option, QWidget*) {
+            ++picks;
+            option = 2;
+            return std::optional<fs::path>("/n");
+        };
+        services.Redirect = [released](const TKnownFolderDef&, const fs::path&, bool, void*) {
+            released.wait();
+            return platform::TRedirectResult{true, {}, {}, {}};
+        };
+        TfrDefaultFoldersFrame page(services, nullptr);
+        page.show();
+        auto* row = page.Frames().front();
+        row->btnChangeClick();
+        QVERIFY(row->Moving());
+        QVERIFY(!row->btnChange->isVisible());
+        QVERIFY(row->pbMoving->isVisible());
+        // The event loop goes on, and the row takes no second move meanwhile.
+        bool ticked = false;
+        QTimer::singleShot(20, this, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        row->btnChangeClick();
+        QCOMPARE(picks, 1);
+
+        TShownDialog shown;
+        CloseNextDialog(this, shown);
+        release.set_value();
+        QTRY_VERIFY(shown.Texts.contains(QStringLiteral("Operation completed successfully")));
+        QVERIFY(!row->Moving());
+        QVERIFY(row->btnChange->isVisible());
+        QCOMPARE(row->FolderInfo().CurrentPath, fs::path("/n"));
     }
 
 #ifndef _WIN32
@@ -272,6 +319,7 @@ private slots:
         TShownDialog shown;
         CloseNextDialog(this, shown);
         music->btnChangeClick();
+        QTRY_VERIFY(!shown.Texts.isEmpty());
 
         QVERIFY2(shown.Texts.contains(QStringLiteral("Operation completed successfully")),
                  qPrintable(shown.Texts));

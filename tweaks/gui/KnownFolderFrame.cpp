@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace korvane {
@@ -84,6 +85,11 @@ TfrKnownFolderFrame::TfrKnownFolderFrame(TKnownFolderServices services, QWidget*
     btnChange->setFont(AppFont(TFontFace::ffInterface, 15));
     btnChange->setFixedHeight(kButtonHeight);
     btnChange->setCursor(Qt::PointingHandCursor);
+    pbMoving = new QProgressBar(rcContent);
+    pbMoving->setObjectName(QStringLiteral("pbMoving"));
+    pbMoving->setRange(0, 0);
+    pbMoving->setTextVisible(false);
+    pbMoving->hide();
     connect(btnChange, &QPushButton::clicked, this, &TfrKnownFolderFrame::btnChangeClick);
 }
 
@@ -128,6 +134,7 @@ void TfrKnownFolderFrame::Relayout() {
     rcContent->setGeometry(rect().adjusted(10, 5, -10, -5));
     const int width = rcContent->width();
     btnChange->move(width - btnChange->width() - 20, (rcContent->height() - kButtonHeight) / 2);
+    pbMoving->setGeometry(btnChange->geometry());
     txtDisplayName->move(txtFolderName->x() + txtFolderName->width(), kNameY);
     txtCurrent->move(txtCurrentLocation->x() + txtCurrentLocation->width(), kLocationY);
     txtDisplayName->setFixedWidth(std::max(0, btnChange->x() - txtDisplayName->x() - 20));
@@ -137,7 +144,7 @@ void TfrKnownFolderFrame::Relayout() {
 }
 
 void TfrKnownFolderFrame::btnChangeClick() {
-    if (!FServices.PickFolder) {
+    if (!FServices.PickFolder || Moving()) {
         return;
     }
     unsigned option = FSelectedOption;
@@ -149,13 +156,38 @@ void TfrKnownFolderFrame::btnChangeClick() {
     Relocate(*folder);
 }
 
+// Windows moves the contents itself, with a progress window of its own on this thread. Elsewhere
+// a move may copy gigabytes from one file system to another: it runs on a thread of its own while
+// the row shows a busy bar, and the outcome comes back to this thread.
 void TfrKnownFolderFrame::Relocate(const std::filesystem::path& folder) {
-    void* parentWindow = nullptr;
+    if (Moving()) {
+        return;
+    }
+    const bool moveContents = FSelectedOption == coMove;
 #ifdef _WIN32
-    parentWindow = reinterpret_cast<void*>(window()->winId());
+    void* parentWindow = reinterpret_cast<void*>(window()->winId());
+    RelocationDone(FServices.Redirect(FFolderInfo.Definition, folder, moveContents, parentWindow),
+                   folder);
+#else
+    btnChange->hide();
+    pbMoving->setGeometry(btnChange->geometry());
+    pbMoving->show();
+    FMove = std::thread([this, redirect = FServices.Redirect, definition = FFolderInfo.Definition,
+                         folder, moveContents] {
+        const auto result = redirect(definition, folder, moveContents, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this, result, folder] { RelocationDone(result, folder); }, Qt::QueuedConnection);
+    });
 #endif
-    const auto result =
-        FServices.Redirect(FFolderInfo.Definition, folder, FSelectedOption == coMove, parentWindow);
+}
+
+void TfrKnownFolderFrame::RelocationDone(const platform::TRedirectResult& result,
+                                         const std::filesystem::path& folder) {
+    if (FMove.joinable()) {
+        FMove.join();
+    }
+    pbMoving->hide();
+    btnChange->show();
     if (!result.Success) {
         TAppDialog::ShowMsgDialog(mtError, RedirectFailureText(result), {"OK"}, 1, false);
         return;
@@ -165,6 +197,12 @@ void TfrKnownFolderFrame::Relocate(const std::filesystem::path& folder) {
     txtCurrent->setToolTip(TextFromPath(folder));
     Relayout();
     TAppDialog::ShowMsgDialog(mtInformation, "Operation completed successfully", {"OK"}, 1, false);
+}
+
+TfrKnownFolderFrame::~TfrKnownFolderFrame() {
+    if (FMove.joinable()) {
+        FMove.join();
+    }
 }
 
 } // namespace korvane

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace korvane {
@@ -35,11 +37,15 @@ class TfrKnownFolderFrame : public QWidget {
     Q_OBJECT
 public:
     TfrKnownFolderFrame(TKnownFolderServices services, QWidget* owner);
+    // Waits for a move under way: stopping it half way would leave the folder split in two.
+    ~TfrKnownFolderFrame() override;
 
     const TKnownFolderInfo& FolderInfo() const { return FFolderInfo; }
     void SetFolderInfo(const TKnownFolderInfo& info);
     // The contents choice of the last confirmed picker: 1 keep, 2 move; 0 before the first.
     unsigned SelectedOption() const { return FSelectedOption; }
+    // True while a relocation runs beside the window.
+    bool Moving() const { return FMove.joinable(); }
 
     // The captions at the given width, the rest of the row laid out after them.
     void UpdateTranslation(int captionWidth);
@@ -55,12 +61,16 @@ public:
     QLabel* txtCurrentLocation = nullptr;
     QLabel* txtCurrent = nullptr;
     QPushButton* btnChange = nullptr;
+    // Stands in for the button while a move runs, so the row shows that it is at work.
+    QProgressBar* pbMoving = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Relocate(const std::filesystem::path& folder);
+    void RelocationDone(const platform::TRedirectResult& result,
+                        const std::filesystem::path& folder);
     void Relayout();
     QString DisplayText() const;
 
@@ -68,6 +78,7 @@ private:
     TKnownFolderInfo FFolderInfo;
     unsigned FSelectedOption = 0;
     QWidget* rcContent = nullptr;
+    std::thread FMove;
 };
 
 } // namespace korvane

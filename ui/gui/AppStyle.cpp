@@ -161,8 +161,6 @@ const char* SheetSource(TStyleSheet sheet) {
                "QPushButton:pressed { background: ${brightBlueBottom}; }";
     case TStyleSheet::ssWelcomeSeparator:
         return "background-color: ${separator};";
-    case TStyleSheet::ssPlaceholderPage:
-        return "korvane--TfrPlaceholderFrame { background-color: ${page}; }";
     case TStyleSheet::ssDrivesPage:
         return "#frDrives { background-color: ${page}; }"
                "QListWidget#DriveList { background: transparent; border: none; }";

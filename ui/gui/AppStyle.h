@@ -33,7 +33,6 @@ enum class TStyleSheet : std::uint8_t {
     ssWelcomePage,
     ssWelcomeContinue,
     ssWelcomeSeparator,
-    ssPlaceholderPage,
     ssDrivesPage,
     ssSettingsGear,
     ssSettingsCallout,
