@@ -59,12 +59,7 @@ if [[ -f "$prefix/.complete" ]]; then
     exit 0
 fi
 
-"$repo/scripts/setup-debian.sh" windows
-need=()
-for package in dpkg-dev qt6-base-dev-tools; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        need+=("$package")
-done
+"$repo/scripts/setup-debian.sh" windows-gui
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 
@@ -74,10 +69,6 @@ if [[ ! -f "$src_list" ]]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
         "${sudo_cmd[@]}" tee "$src_list" >/dev/null
     "${sudo_cmd[@]}" apt-get update -qq
-fi
-if [[ ${#need[@]} -gt 0 ]]; then
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-        "${need[@]}" >/dev/null
 fi
 
 work="$cache/qt-$qt_version-mingw-$key.work"
@@ -94,7 +85,10 @@ for pinned in "${modules[@]}"; do
     [[ -f "$prefix/.installed-$module" ]] && continue
     if ! compgen -G "$work/src/$module-$qt_version*/" >/dev/null; then
         stamp "$module: fetch sources"
-        (cd "$work/src" && apt-get source -qq "$pinned" >/dev/null)
+        (cd "$work/src" && apt-get source -qq "$pinned" >/dev/null) || {
+            echo "build-qt-mingw: the mirror gives no source package $pinned" >&2
+            exit 1
+        }
     fi
     source=$(compgen -G "$work/src/$module-$qt_version*/" | head -n1)
     stamp "$module: configure"

@@ -8,7 +8,6 @@
 #             files; screenshots go to build/windows-gui/screenshots
 #   tests     the GUI's Qt tests under Wine, on the offscreen platform plugin
 # Usage: scripts/windows-gui.sh [build|install|tests]...   (no step: all three)
-# The install step needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -25,7 +24,7 @@ failed=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi; }
 
 step_build() {
-    scripts/setup-debian.sh windows
+    scripts/setup-debian.sh windows-gui
     [[ -f "$KORVANE_QT_MINGW/.complete" ]] || scripts/build-qt-mingw.sh
     cmake --preset windows-gui >/dev/null
     cmake --build --preset windows-gui --target korvane installer
