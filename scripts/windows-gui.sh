@@ -75,12 +75,11 @@ step_install() {
     sandbox_up
     cp "$installer" "$sandbox/scratch/setup-korvane.exe"
     win setup-korvane.exe /S
-    local folder
-    folder=$(program_folder)
-    check "the program is installed" '[[ -f "$folder/korvane.exe" ]]'
-    check "its languages are installed" \
-        '[[ -f "$folder/Languages/de.lng" && -f "$folder/Languages/es.lng" && -f "$folder/Languages/fr.lng" ]]'
-    check "its uninstaller is installed" '[[ -f "$folder/Uninstall.exe" ]]'
+    check "the program is installed" '[[ -f "$(program_folder)/korvane.exe" ]]'
+    check "its languages are installed" '[[ $(ls "$(program_folder)/Languages") == "de.lng
+es.lng
+fr.lng" ]]'
+    check "its uninstaller is installed" '[[ -f "$(program_folder)/Uninstall.exe" ]]'
     # Wine's shell writes the shortcut a moment after the installer has ended.
     check "the Start menu has its entry" 'wait_for has_start_menu_entry'
     check "it is registered as version $version" '[[ "$(registered)" == "$version" ]]'
