@@ -118,7 +118,11 @@ fr.lng" ]]'
 
 step_tests() {
     cmake --preset windows-gui >/dev/null
-    cmake --build --preset windows-gui
+    local targets=()
+    for source in tests/gui/*.cpp; do
+        targets+=("guitest_$(basename "$source" .cpp)")
+    done
+    cmake --build --preset windows-gui --target "${targets[@]}"
     sandbox_up
     ctest --preset windows-gui -L gui --repeat until-pass:2 || failed=1
 }
