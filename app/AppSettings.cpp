@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
+constexpr std::string_view kSizeOnDiskKey = "SizeOnDisk";
 // One key a folder, numbered from 1 in the order they were added: a path may hold any character
 // a list separator could be.
 constexpr std::string_view kFoldersSection = "Folders";
@@ -154,6 +155,8 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
         const auto language = document.Value(kSection, kLanguageKey);
         SetCurrentLanguage(language ? AsciiLowerCase(*language)
                                     : platform::GetUserDefaultLanguageCode());
+        const auto sizeOnDisk = document.Value(kSection, kSizeOnDiskKey);
+        FSizeOnDisk = sizeOnDisk && (*sizeOnDisk == "1" || AsciiLowerCase(*sizeOnDisk) == "true");
         FAddedFolders.clear();
         for (std::size_t i = 1;; ++i) {
             const auto folder =
@@ -175,6 +178,10 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
 std::string TAppSettings::SaveToText(std::string_view oldContent) const {
     auto document = TIniDocument::Parse(DecodeSettingsText(oldContent));
     document.SetValue(kSection, kLanguageKey, CurrentLanguage());
+    // Written once switched on, so the file of someone who never did stays as it was.
+    if (FSizeOnDisk || document.Value(kSection, kSizeOnDiskKey)) {
+        document.SetValue(kSection, kSizeOnDiskKey, FSizeOnDisk ? "1" : "0");
+    }
     // A folder removed since the last save must not come back from a stale key.
     document.ClearSection(kFoldersSection);
     std::size_t number = 0;
@@ -242,6 +249,7 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
 void TAppSettings::ResetToDefaults() {
     SetCurrentLanguage(platform::GetUserDefaultLanguageCode());
     FAddedFolders.clear();
+    FSizeOnDisk = false;
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

@@ -15,7 +15,8 @@ class TSettingsChangedMessage : public TMessage {};
 
 // The user's preferences in KorvaneApp.appsettings under the per-user application-data folder:
 // the interface language, which the language controller holds (the settings read it from there
-// and hand it over), and the folders the user added to the drives page. Failures never reach the
+// and hand it over), the folders the user added to the drives page and whether scans measure
+// files by what they occupy on disk. Failures never reach the
 // user; they go to the log.
 class TAppSettings {
 public:
@@ -28,6 +29,10 @@ public:
     // with a blank or holds a line break is not saved: a line of the file cannot keep it.
     const std::vector<std::string>& AddedFolders() const { return FAddedFolders; }
     void SetAddedFolders(std::vector<std::string> folders) { FAddedFolders = std::move(folders); }
+
+    // False by default: sizes are file lengths, as Windows shows them first.
+    bool SizeOnDisk() const { return FSizeOnDisk; }
+    void SetSizeOnDisk(bool sizeOnDisk) { FSizeOnDisk = sizeOnDisk; }
 
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
@@ -59,6 +64,7 @@ private:
 
     std::filesystem::path FLoadedFileName;
     std::vector<std::string> FAddedFolders;
+    bool FSizeOnDisk = false;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

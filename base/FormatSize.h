@@ -13,5 +13,11 @@ namespace korvane {
 std::string FormatSize(std::int64_t bytes);
 // The same with the given decimal separator.
 std::string FormatSize(std::int64_t bytes, std::string_view decimalSeparator);
+// The same with the given decimal and digit-group separators.
+std::string FormatSize(std::int64_t bytes, std::string_view decimalSeparator,
+                       std::string_view groupSeparator);
+
+// A whole number with its digits grouped by three: "-1 234 567".
+std::string FormatGroupedNumber(std::int64_t value, std::string_view groupSeparator);
 
 } // namespace korvane

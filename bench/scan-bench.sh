@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Compares `korvane scan` with du, and with ncdu and gdu where they are installed, on a synthetic
-# tree of about 1,000,000 files in 100,000 folders and on a 20,000-deep comb: wall time, CPU time
+# Compares `korvane scan` with du (coreutils) on a synthetic tree of about 1,000,000 files in 100,000 folders and on a 20,000-deep comb: wall time, CPU time
 # and peak memory. Rows:
 #   warm      both cores, the tree's metadata in the page cache
 #   one-core  the same on one core (taskset -c 0)
@@ -58,8 +57,6 @@ fi
 declare -A commands=(
     [korvane]="$korvane scan --json $tree"
     [du]="du -sxb $tree"
-    [ncdu]="ncdu -x -0 -o /dev/null $tree"
-    [gdu]="gdu -n -p -x -a -s $tree"
     [bare]="$bare 8 $tree"
     [comb-korvane]="$korvane scan $comb"
     [comb-du]="du -sxb $comb"
@@ -70,13 +67,6 @@ if [[ -n ${KORVANE_BASELINE_BIN:-} ]]; then
     commands[comb-baseline]="$KORVANE_BASELINE_BIN scan $comb"
     tools+=(baseline)
 fi
-for tool in ncdu gdu; do
-    if command -v "$tool" >/dev/null; then
-        tools+=("$tool")
-    else
-        echo "$tool is not installed: its rows and ratios are left out" >&2
-    fi
-done
 tools+=(bare)
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -143,11 +133,8 @@ def ratio(row, other, what, goal):
         print(f"korvane/{other:8} {what:6} {row:9} {k[index] / o[index]:6.2f}  {goal}")
 
 for row, other, what, goal in [
-        ("warm", "ncdu", "wall", "(goal <= 0.55)"), ("warm", "du", "wall", ""),
-        ("warm", "du", "memory", "(goal <= 2.00)"),
-        ("one-core", "ncdu", "wall", "(goal <= 1.00)"), ("one-core", "du", "wall", ""),
-        ("cold", "ncdu", "wall", "(goal <= 0.50)"), ("cold", "gdu", "wall", "(goal <= 0.60)"),
-        ("cold", "du", "wall", ""), ("cold", "bare", "wall", "(8 threads, nothing built)"),
+        ("warm", "du", "wall", ""), ("warm", "du", "memory", "(goal <= 2.00)"),
+        ("one-core", "du", "wall", ""), ("cold", "du", "wall", ""), ("cold", "bare", "wall", "(8 threads, nothing built)"),
         ("comb", "du", "wall", "(goal <= 3.00)"),
         ("warm", "baseline", "wall", ""), ("one-core", "baseline", "wall", ""),
         ("cold", "baseline", "wall", ""), ("comb", "baseline", "wall", "")]:

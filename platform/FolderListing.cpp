@@ -5,7 +5,8 @@
 
 namespace korvane::platform {
 
-std::optional<TFolderListing> ListFolder(const std::filesystem::path& folder) {
+std::optional<TFolderListing> ListFolder(const std::filesystem::path& folder,
+                                         TSizeMeasure measure) {
     const TRedirectionGuard redirection;
     std::error_code error;
     const TOpenFolder open = TOpenFolder::OpenPath(folder, error);
@@ -24,13 +25,14 @@ std::optional<TFolderListing> ListFolder(const std::filesystem::path& folder) {
         if (entry.Kind != TEntryKind::File) {
             continue;
         }
-        std::int64_t size = entry.Size;
+        // A listing that gives sizes gives lengths only.
+        std::int64_t size = measure == TSizeMeasure::Length ? entry.Size : -1;
         if (size < 0) {
-            TEntryKind kind = TEntryKind::Other;
-            TItemIdentity identity;
-            if (open.ReadStatus(entry.Name, kind, size, identity) || kind != TEntryKind::File) {
+            TEntryStatus status;
+            if (open.ReadStatus(entry.Name, status) || status.Kind != TEntryKind::File) {
                 continue;
             }
+            size = status.Size(measure);
         }
         listing.Files.push_back({TNativeString(entry.Name), size});
     }

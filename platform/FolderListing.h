@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/SizeMeasure.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@ namespace korvane::platform {
 
 struct TListedFile {
     TNativeString Name;
+    // By the measure the listing was asked for.
     std::int64_t Size = 0;
 };
 
@@ -23,6 +25,7 @@ struct TFolderListing {
 
 // Lists one folder, this folder only. Empty when the folder is gone, is a link now, or cannot be
 // read.
-std::optional<TFolderListing> ListFolder(const std::filesystem::path& folder);
+std::optional<TFolderListing> ListFolder(const std::filesystem::path& folder,
+                                         TSizeMeasure measure = TSizeMeasure::Length);
 
 } // namespace korvane::platform

@@ -2,6 +2,7 @@
 
 #include "base/NativeString.h"
 #include "platform/ItemIdentity.h"
+#include "platform/SizeMeasure.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,20 @@ struct TFolderEntry {
     // The file's size where the listing gives it for free (Windows); -1 where only a status
     // call would tell (POSIX), which ReadFileSize makes.
     std::int64_t Size = -1;
+};
+
+// What a status call tells of one entry.
+struct TEntryStatus {
+    TEntryKind Kind = TEntryKind::Other;
+    std::int64_t Length = 0;
+    // The bytes the volume allocated to it.
+    std::int64_t Allocated = 0;
+    std::uint64_t Links = 1;
+    TItemIdentity Identity;
+
+    std::int64_t Size(TSizeMeasure measure) const {
+        return measure == TSizeMeasure::Allocated ? Allocated : Length;
+    }
 };
 
 // Whether others may rename or remove a folder while it is open. Windows refuses them for a held
@@ -66,8 +81,7 @@ public:
     TItemIdentity Identity() const { return FIdentity; }
 
     // The status of `name` in this folder, its last component not followed.
-    std::error_code ReadStatus(TNativeStringView name, TEntryKind& kind, std::int64_t& size,
-                               TItemIdentity& identity) const;
+    std::error_code ReadStatus(TNativeStringView name, TEntryStatus& status) const;
 
     // Removes the file, link or other non-folder entry `name`; a folder is never removed.
     std::error_code RemoveFile(TNativeStringView name) const;

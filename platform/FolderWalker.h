@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/SizeMeasure.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,8 +15,12 @@ public:
     virtual ~IFolderWalkSink() = default;
     // The files directly in the current folder, reported once per folder before any of its
     // subfolders is entered: how many regular files were seen and the sum of the sizes of those
-    // strictly larger than the limit.
+    // that count, linked files left out when counting by allocated size.
     virtual void FilesListed(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
+    // Counting by allocated size, a counted file of the current folder that has other names,
+    // reported before the folder's FilesListed, whose count includes it. The sink counts each
+    // identity once.
+    virtual void LinkedFileListed(const TLinkedFile& file) = 0;
     // The walk entered the subfolder `name` of the current folder, which becomes current.
     virtual void FolderEntered(TNativeStringView name) = 0;
     // The current folder is finished; its parent is current again. Not called for the root.
@@ -36,7 +41,7 @@ enum class TWalkResult : std::uint8_t {
 // root's. A folder that cannot be opened or listed, or that vanishes, contributes nothing. Depth
 // and path length are unlimited. The stop flag is checked before each folder, after each folder's
 // file listing and before each subfolder.
-TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
                            const std::atomic<bool>& stop, IFolderWalkSink& sink);
 
 } // namespace korvane::platform

@@ -100,17 +100,15 @@ TItemResult DeleteCollectedItem(const std::filesystem::path& item,
     if (error) {
         return {IsMissing(error) ? TItemOutcome::Missing : TItemOutcome::Unreadable, error};
     }
-    TEntryKind kind = TEntryKind::Other;
-    std::int64_t size = 0;
-    TItemIdentity identity;
-    error = parent.ReadStatus(name, kind, size, identity);
+    TEntryStatus status;
+    error = parent.ReadStatus(name, status);
     if (error) {
         return {IsMissing(error) ? TItemOutcome::Missing : TItemOutcome::Unreadable, error};
     }
-    if (expected && identity != *expected) {
+    if (expected && status.Identity != *expected) {
         return {TItemOutcome::Changed, TPathError::Changed};
     }
-    if (kind != TEntryKind::Folder) {
+    if (status.Kind != TEntryKind::Folder) {
         error = parent.RemoveFile(name);
         if (error) {
             sink.FileFailed(item, error);
@@ -130,7 +128,7 @@ TItemResult DeleteCollectedItem(const std::filesystem::path& item,
     if (error) {
         return {TItemOutcome::Unreadable, error};
     }
-    if (folder.Identity() != identity) {
+    if (folder.Identity() != status.Identity) {
         return {TItemOutcome::Changed, TPathError::Changed};
     }
     TFolderStack stack(std::move(folder), item);

@@ -188,7 +188,7 @@ void TResultsModel::AssignColors() {
 
 void TResultsModel::ShowFiles(const TNativeString& path) {
     FFiles.clear();
-    const auto listing = platform::ListFolder(NativeLongForm(path));
+    const auto listing = platform::ListFolder(NativeLongForm(path), FSource.Measure);
     if (!listing) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/SizeMeasure.h"
 #include "scan/CollectedItem.h"
 #include "scan/PathSize.h"
 
@@ -31,6 +32,8 @@ struct TResultsSource {
     TNativeString DrivePath;
     std::int64_t TotalSpace = 0;
     std::int64_t FreeSpace = 0;
+    // How the scan measured files; the files shown are measured the same way.
+    platform::TSizeMeasure Measure = platform::TSizeMeasure::Length;
 };
 
 // The logic of the results page, without any control: the level of the folder shown (its biggest

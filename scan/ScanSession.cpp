@@ -24,13 +24,13 @@ TScanItemStatus TScanSession::Status() const {
     return TScanItemStatus::isReadyForScan;
 }
 
-void TScanSession::Start(std::int64_t fileSizeLimit) {
+void TScanSession::Start(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
     Cancel();
     FScanner = std::make_shared<TScanner>();
     FState = TScanState::ssScanning;
     FElapsed.reset();
     FStarted = std::chrono::steady_clock::now();
-    FScanner->Scan(FRoot, fileSizeLimit);
+    FScanner->Scan(FRoot, fileSizeLimit, measure);
 }
 
 void TScanSession::Cancel() {

@@ -39,7 +39,8 @@ public:
     TScanItemStatus Status() const;
 
     // Starts a new scan; one under way is stopped first.
-    void Start(std::int64_t fileSizeLimit);
+    void Start(std::int64_t fileSizeLimit,
+               platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
     // Stops the running scan and lets go of its scanner, so a walk that ended just before the
     // stop is not reported as done. Nothing unless scanning.
     void Cancel();

@@ -6,6 +6,7 @@
 #include "platform/RealPath.h"
 
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace korvane {
@@ -55,6 +56,13 @@ public:
         FScanner.FBytes.fetch_add(countedBytes, std::memory_order_relaxed);
     }
 
+    void LinkedFileListed(const platform::TLinkedFile& file) override {
+        if (FLinkedSeen.insert(file.Identity).second) {
+            FFrames.back().Total += file.Bytes;
+            FScanner.FBytes.fetch_add(file.Bytes, std::memory_order_relaxed);
+        }
+    }
+
     void FolderEntered(TNativeStringView name) override {
         Push(name);
         FScanner.FFolders.fetch_add(1, std::memory_order_relaxed);
@@ -87,9 +95,17 @@ private:
         }
     }
 
+    struct TIdentityHash {
+        std::size_t operator()(const platform::TItemIdentity& identity) const {
+            return std::hash<std::uint64_t>()(identity.Object * 0x9E3779B97F4A7C15ULL ^
+                                              identity.Device);
+        }
+    };
+
     TScanner& FScanner;
     TFolderSizeTable& FTable;
     std::vector<TFrame> FFrames;
+    std::unordered_set<platform::TItemIdentity, TIdentityHash> FLinkedSeen;
 };
 
 TScanner::TScanner() = default;
@@ -99,12 +115,14 @@ TScanner::~TScanner() {
     Wait();
 }
 
-void TScanner::Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit) {
+void TScanner::Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit,
+                    platform::TSizeMeasure aMeasure) {
     if (FStarted) {
         return;
     }
     FStarted = true;
     FFileSizeLimit = aFileSizeLimit;
+    FMeasure = aMeasure;
     FStopped.store(false, std::memory_order_relaxed);
     FWorker = std::thread([this, root = aPath] { Run(root); });
 }
@@ -139,7 +157,8 @@ void TScanner::Run(const std::filesystem::path& root) {
         if (!error && !root.empty()) {
             const auto rootKey = platform::path_forms::NativeFolderKey(absolute);
             builder.EnterRoot(rootKey);
-            result = platform::WalkFolderTree(absolute, FFileSizeLimit, FStopped, builder);
+            result =
+                platform::WalkFolderTree(absolute, {FFileSizeLimit, FMeasure}, FStopped, builder);
         }
         if (result == platform::TWalkResult::Stopped || Stopped()) {
             return;

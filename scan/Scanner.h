@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SizeMeasure.h"
 #include "scan/FolderSizeTable.h"
 
 #include <atomic>
@@ -21,6 +22,8 @@ struct TScanProgress {
 // (a regular file strictly larger than the limit) adds its size to its folder and to every folder
 // above it, up to the top of the file system, above the scan root too. A folder without a counted
 // file below it has no key. The walk never follows a link and never leaves the root's file system.
+// By allocated size, a file with several names counts once, in the first folder the walk lists
+// it in.
 //
 // One scanner serves one scan. Whoever starts it may stop it; everyone else waits for ScanDone()
 // and then reads the table and the limit, never before.
@@ -33,7 +36,8 @@ public:
     TScanner& operator=(const TScanner&) = delete;
 
     // Starts the walk of aPath and returns at once. Calls after the first do nothing.
-    void Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit);
+    void Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit,
+              platform::TSizeMeasure aMeasure = platform::TSizeMeasure::Length);
     // Asks the worker to wind down; it does within one folder listing. ScanDone() stays false.
     void Stop();
     // Blocks until the worker has ended; only the thread that called Scan may wait.
@@ -48,6 +52,7 @@ public:
     // cannot be opened. The table is then empty.
     bool RootNotEntered() const { return FRootNotEntered.load(std::memory_order_relaxed); }
     std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    platform::TSizeMeasure Measure() const { return FMeasure; }
     // The real path the walk started from, which keys the table: the path given with links on
     // the way and dot components resolved. Valid once ScanDone().
     const std::filesystem::path& RootPath() const { return FRootPath; }
@@ -61,6 +66,7 @@ private:
     void Run(const std::filesystem::path& root);
 
     std::int64_t FFileSizeLimit = 0;
+    platform::TSizeMeasure FMeasure = platform::TSizeMeasure::Length;
     bool FStarted = false;
     std::atomic<bool> FScanDone{false};
     std::atomic<bool> FStopped{false};

@@ -10,12 +10,13 @@ packages=(
     libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev
+    librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
 if [[ "${1:-}" == windows* ]]; then
     packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi
 if [[ "${1:-}" == "windows-gui" ]]; then
-    packages+=(dpkg-dev qt6-base-dev-tools nsis xvfb xdotool imagemagick)
+    packages+=(qt6-base-dev-tools nsis xvfb xdotool imagemagick)
 fi
 
 missing=()

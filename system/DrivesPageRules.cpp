@@ -1,5 +1,7 @@
 #include "system/DrivesPageRules.h"
 
+#include "common/NumberFormat.h"
+
 #include <cctype>
 #include <cmath>
 
@@ -84,7 +86,7 @@ std::string ElapsedText(std::chrono::milliseconds elapsed) {
     const auto ms = elapsed.count() < 0 ? 0 : elapsed.count();
     if (ms < 60'000) {
         const auto tenths = (ms + 50) / 100;
-        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+        return LocalTenths(tenths) + " s";
     }
     const auto seconds = (ms + 500) / 1000;
     if (seconds < 3600) {
@@ -94,16 +96,7 @@ std::string ElapsedText(std::chrono::milliseconds elapsed) {
 }
 
 std::string GroupedNumber(std::int64_t value) {
-    const auto digits = std::to_string(value);
-    const std::size_t sign = value < 0 ? 1 : 0;
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > sign && (digits.size() - i) % 3 == 0) {
-            text += ' ';
-        }
-        text += digits[i];
-    }
-    return text;
+    return LocalNumber(value);
 }
 
 } // namespace korvane

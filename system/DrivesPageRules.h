@@ -62,10 +62,11 @@ const TButtonColors& DoneButtonColors();
 // The colour of the size limit's label at a track-bar position 0..5.
 std::uint32_t FileSizeLimitColor(int step);
 
-// A scan's elapsed time as shown: "0.4 s", "12.3 s", "2 min 5 s", "1 h 3 min".
+// A scan's elapsed time as shown: "0.4 s", "12.3 s", "2 min 5 s", "1 h 3 min"; the decimal
+// mark is the current language's.
 std::string ElapsedText(std::chrono::milliseconds elapsed);
 
-// A whole number with its digits grouped by three with a blank: "1 234 567".
+// A whole number with its digits grouped as the current language groups them: "1 234 567".
 std::string GroupedNumber(std::int64_t value);
 
 } // namespace korvane

@@ -61,6 +61,7 @@ private:
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
+    bool DiskUsage = false;
     std::string_view Path;
     std::optional<std::string_view> Open;
 };
@@ -71,6 +72,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--disk-usage") {
+            options.DiskUsage = true;
         } else if (arg == "--open" && i + 1 < args.size()) {
             options.Open = args[++i];
         } else if (arg == "--min-size-step" && i + 1 < args.size()) {
@@ -185,6 +188,8 @@ void WriteJson(TCommandOutput& out, const std::filesystem::path& root, const TSc
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root.native());
     text += ", \"limit\": " + std::to_string(scanner.FileSizeLimit());
+    text += scanner.Measure() == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
+                                                                   : ", \"measure\": \"length\"";
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
     char number[24];
@@ -215,18 +220,19 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
     TResultsModel model;
     model.SetScan({rootKey, [&table](TNativeStringView key) { return table.Find(key); },
                    scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
-                   drive.FreeSpace});
+                   drive.FreeSpace, scanner.Measure()});
     if (openKey != rootKey) {
         model.OpenPath(openKey);
     }
     out.Write(LevelReport(model));
     const auto progress = scanner.Progress();
     char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "%lld files in %lld folders; counted files larger than %lld bytes; %.2f s\n",
-                  static_cast<long long>(progress.Files),
-                  static_cast<long long>(progress.Folders + 1),
-                  static_cast<long long>(scanner.FileSizeLimit()), seconds);
+    std::snprintf(
+        figures, sizeof figures,
+        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s\n",
+        static_cast<long long>(progress.Files), static_cast<long long>(progress.Folders + 1),
+        static_cast<long long>(scanner.FileSizeLimit()),
+        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
     out.Write(figures);
 }
 
@@ -268,7 +274,9 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
-    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step));
+    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
+                 options.DiskUsage ? platform::TSizeMeasure::Allocated
+                                   : platform::TSizeMeasure::Length);
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();

@@ -1,8 +1,8 @@
 #include "app/gui/Application.h"
 
 #include "app/AppSettings.h"
+#include "app/LanguagesFolder.h"
 #include "app/gui/MainForm.h"
-#include "common/CommonUtils.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "system/DriveStatus.h"
@@ -21,7 +21,7 @@ int RunApplication(int& argc, char** argv) {
     WarmStatusCache();
     AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
     LogQuietly("Application startup", TLogLevel::All);
-    LanguageController().SetLanguagesPath(GetProgramFolder() / "Languages");
+    LanguageController().SetLanguagesPath(ProgramLanguagesFolder());
     AppSettings().LoadSettings();
 
     int exitCode = 0;
@@ -29,6 +29,8 @@ int RunApplication(int& argc, char** argv) {
     {
         QApplication application(argc, argv);
         application.setApplicationName(QStringLiteral("Korvane"));
+        // Lets the desktop match the window to the installed entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
         ApplyAppStyle(application);
         QTimer commitTimer;
         commitTimer.setInterval(1000);

@@ -99,11 +99,12 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     connect(StartupTimer, &QTimer::timeout, this, &TfmMain::StartupTimerTimer);
     StartupTimer->start();
 
-    resize(kClientWidth, kClientHeight);
-    setMinimumSize(kClientWidth, kClientHeight);
+    const auto size = FitToScreen(QSize(kClientWidth, kClientHeight));
+    resize(size);
+    setMinimumSize(size);
     if (const auto* screen = QGuiApplication::primaryScreen()) {
         const auto area = screen->availableGeometry();
-        move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
     setWindowTitle(
         QString::fromStdString(MakeMainCaption(GetProgramFileVersion(), GetOSVersionText())));

@@ -1,17 +1,24 @@
 #include "app/gui/Screenshots.h"
 
+#include "app/AppMessages.h"
+#include "app/LanguagesFolder.h"
 #include "app/gui/MainForm.h"
-#include "common/CommonUtils.h"
+#include "app/gui/ScreenshotTree.h"
 #include "common/LanguageController.h"
+#include "platform/ItemIdentity.h"
+#include "scan/gui/DeleteDialog.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace korvane {
@@ -36,7 +43,39 @@ struct TShot {
     }
 };
 
-void RenderLanguage(TShot& shot) {
+// Deletes items in the delete dialog and saves it asking first and done after.
+void RenderDeletion(TShot& shot, QWidget& owner, std::vector<TCollectedItem> items,
+                    const char* asking, const char* done) {
+    TfmDeleteDialog dialog(std::move(items), 1536LL * 1024 * 1024, &owner);
+    dialog.show();
+    if (asking != nullptr) {
+        shot.Save(dialog, asking);
+    }
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkConfirm"))->setChecked(true);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    while (dialog.FormMode() != TfmDeleteDialog::dmCompleted) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    shot.Save(dialog, done);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnRescan"))->click();
+}
+
+// The delete dialog asking, done with a folder of many files, and done with an item it refused
+// because the path names another file than the one shown.
+void RenderDeleteDialog(TShot& shot, QWidget& owner, const std::filesystem::path& tree) {
+    const auto folder = tree / ("Delete-" + shot.Code.toStdString());
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 1500; ++i) {
+        std::ofstream(folder / std::to_string(i), std::ios::binary).close();
+    }
+    RenderDeletion(shot, owner, {{folder.native(), 1500, true, platform::ReadItemIdentity(folder)}},
+                   "delete-confirm", "delete-done");
+    const auto kept = tree / "Home/notes.txt";
+    RenderDeletion(shot, owner, {{kept.native(), 80, false, platform::TItemIdentity{0, 0}}},
+                   nullptr, "delete-failed");
+}
+
+void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
     TfmMain mainWindow;
     mainWindow.show();
     shot.Save(mainWindow, "welcome");
@@ -46,8 +85,13 @@ void RenderLanguage(TShot& shot) {
                                      std::pair{TCurrentStep::csStorageSense, "storage-sense"},
                                      std::pair{TCurrentStep::csSuperFetch, "superfetch"}}) {
         mainWindow.SetCurrentStep(step);
+        if (step == TCurrentStep::csResults) {
+            DefaultMessageManager().Send<TShowResultsMessage>(
+                nullptr, TScreenshotTree::FinishedScan(tree.Root() / "Home"));
+        }
         shot.Save(mainWindow, name);
     }
+    RenderDeleteDialog(shot, mainWindow, tree.Root());
 
     TfmAbout about(&mainWindow);
     about.UpdateInfo();
@@ -81,7 +125,12 @@ void RenderLanguage(TShot& shot) {
 } // namespace
 
 int RunScreenshots(int& argc, char** argv, std::string_view folder) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TScreenshotTree tree;
+    if (!tree.IsValid()) {
+        std::fputs("korvane: cannot make the tree to show\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", tree.OffscreenPlatform());
     QApplication application(argc, argv);
     ApplyAppStyle(application);
     const QString target = QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()));
@@ -90,13 +139,13 @@ int RunScreenshots(int& argc, char** argv, std::string_view folder) {
         return 1;
     }
     auto& languages = LanguageController();
-    languages.SetLanguagesPath(GetProgramFolder() / "Languages");
+    languages.SetLanguagesPath(ProgramLanguagesFolder());
     TShot shot{target, {}};
     const auto supported = languages.SupportedLanguages();
     for (const auto& [code, name] : supported) {
         languages.SetCurrentLanguage(code);
         shot.Code = QString::fromStdString(code);
-        RenderLanguage(shot);
+        RenderLanguage(shot, tree);
     }
     std::printf("%d pictures written to %s\n", shot.Written, target.toLocal8Bit().constData());
     return shot.Failed == 0 ? 0 : 1;

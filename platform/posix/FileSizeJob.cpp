@@ -19,6 +19,7 @@ void TFileSizeJob::Start(const TOpenFolder& folder) {
     FNextSlice.store(0, std::memory_order_relaxed);
     FFilesSeen.store(0, std::memory_order_relaxed);
     FCountedBytes.store(0, std::memory_order_relaxed);
+    FLinked.clear();
 }
 
 void TFileSizeJob::Add(TNativeStringView name) {
@@ -36,20 +37,25 @@ bool TFileSizeJob::ReadSlice() {
         return false;
     }
     const std::size_t end = std::min(first + kSliceFiles, FStarts.size());
+    const bool byAllocation = FCounting.Measure == TSizeMeasure::Allocated;
     std::int64_t filesSeen = 0;
     std::int64_t countedBytes = 0;
     for (std::size_t i = first; i < end; ++i) {
         // Listed as a regular file, but it may have been replaced since: look again.
-        TEntryKind kind = TEntryKind::Other;
-        std::int64_t size = 0;
-        TItemIdentity identity;
-        if (FFolder->ReadStatus(TNativeStringView(FNames.data() + FStarts[i]), kind, size,
-                                identity) ||
-            kind != TEntryKind::File) {
+        TEntryStatus status;
+        if (FFolder->ReadStatus(TNativeStringView(FNames.data() + FStarts[i]), status) ||
+            status.Kind != TEntryKind::File) {
             continue;
         }
         ++filesSeen;
-        if (size > FFileSizeLimit) {
+        const std::int64_t size = status.Size(FCounting.Measure);
+        if (size <= FCounting.Limit) {
+            continue;
+        }
+        if (byAllocation && status.Links > 1) {
+            const std::lock_guard lock(FLinkedMutex);
+            FLinked.push_back({status.Identity, size});
+        } else {
             countedBytes += size;
         }
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace korvane::platform {
@@ -15,8 +16,8 @@ namespace korvane::platform {
 // walker that listed them and idle crew threads beside it.
 class TFileSizeJob {
 public:
-    TFileSizeJob(std::int64_t fileSizeLimit, const std::atomic<bool>& stop)
-        : FFileSizeLimit(fileSizeLimit), FStop(stop) {}
+    TFileSizeJob(TFileCounting counting, const std::atomic<bool>& stop)
+        : FCounting(counting), FStop(stop) {}
     TFileSizeJob(const TFileSizeJob&) = delete;
     TFileSizeJob& operator=(const TFileSizeJob&) = delete;
 
@@ -29,16 +30,17 @@ public:
     // Reads the sizes of the next slice; false when none is left or the walk is stopping.
     bool ReadSlice();
 
-    // Once every slice is read: the regular files seen, and the sum of the sizes of those
-    // strictly larger than the limit.
+    // Once every slice is read: the regular files seen, the sum of the sizes of those that
+    // count, and the counted files with other names, whose sizes that sum leaves out.
     std::int64_t FilesSeen() const { return FFilesSeen.load(std::memory_order_relaxed); }
     std::int64_t CountedBytes() const { return FCountedBytes.load(std::memory_order_relaxed); }
+    const std::vector<TLinkedFile>& LinkedFiles() const { return FLinked; }
 
     // Kept by the crew, under its lock: the threads reading slices of this job.
     std::size_t Helpers = 0;
 
 private:
-    std::int64_t FFileSizeLimit;
+    TFileCounting FCounting;
     const std::atomic<bool>& FStop;
     const TOpenFolder* FFolder = nullptr;
     // NUL-terminated names, and where each starts.
@@ -47,6 +49,9 @@ private:
     std::atomic<std::size_t> FNextSlice{0};
     std::atomic<std::int64_t> FFilesSeen{0};
     std::atomic<std::int64_t> FCountedBytes{0};
+    // Files with several names are rare: one lock for the slices that find them is enough.
+    std::mutex FLinkedMutex;
+    std::vector<TLinkedFile> FLinked;
 };
 
 } // namespace korvane::platform

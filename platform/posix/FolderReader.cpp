@@ -256,16 +256,18 @@ bool TOpenFolder::IsMountRootBelow(const TOpenFolder& child) const {
            CompareMounts(FFd, child.FFd) != TMountVerdict::SameMount;
 }
 
-std::error_code TOpenFolder::ReadStatus(TNativeStringView name, TEntryKind& kind,
-                                        std::int64_t& size, TItemIdentity& identity) const {
+std::error_code TOpenFolder::ReadStatus(TNativeStringView name, TEntryStatus& entry) const {
     const std::string ownName(name);
     struct stat status {};
     if (::fstatat(FFd, ownName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return LastError();
     }
-    kind = KindOf(status.st_mode);
-    size = static_cast<std::int64_t>(status.st_size);
-    identity = IdentityOf(status);
+    entry.Kind = KindOf(status.st_mode);
+    entry.Length = static_cast<std::int64_t>(status.st_size);
+    // st_blocks counts 512-byte units whatever the file system's block size.
+    entry.Allocated = static_cast<std::int64_t>(status.st_blocks) * 512;
+    entry.Links = static_cast<std::uint64_t>(status.st_nlink);
+    entry.Identity = IdentityOf(status);
     return {};
 }
 

@@ -36,6 +36,7 @@ class TWalkOutput {
 public:
     virtual ~TWalkOutput() = default;
     virtual void Entered(TNativeStringView name) = 0;
+    virtual void Linked(const TLinkedFile& file) = 0;
     virtual void Files(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
     virtual void Left() = 0;
     // The events of the part belong here; false when the walk was stopped meanwhile.
@@ -45,7 +46,7 @@ public:
 };
 
 struct TWalkSettings {
-    std::int64_t FileSizeLimit;
+    TFileCounting Counting;
     const std::atomic<bool>& Stop;
     TWalkCrew* Crew;
     // Each walker's share of the bound on open folders.
@@ -60,7 +61,7 @@ struct TWalkSettings {
 class TTreeWalk {
 public:
     TTreeWalk(const TWalkSettings& settings, TWalkOutput& out)
-        : FSettings(settings), FOut(out), FSizes(settings.FileSizeLimit, settings.Stop) {}
+        : FSettings(settings), FOut(out), FSizes(settings.Counting, settings.Stop) {}
     TTreeWalk(const TTreeWalk&) = delete;
     TTreeWalk& operator=(const TTreeWalk&) = delete;
 
@@ -90,7 +91,8 @@ private:
     TWalkResult Run();
     void Push(TOpenFolder folder, std::size_t name);
     bool ListTop();
-    // Reads the sizes of the files listed so far, with idle threads when there are many.
+    // Reads the sizes of the files listed so far, with idle threads when there are many; the
+    // files with other names go out at once.
     bool ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen);
     void Leave();
     bool Reopen(std::size_t index);
@@ -195,9 +197,10 @@ bool TTreeWalk::ListTop() {
         if (entry.Kind == TEntryKind::Folder) {
             FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
             FNames.push_back('\0');
-        } else if (entry.Kind == TEntryKind::File && entry.Size >= 0) {
+        } else if (entry.Kind == TEntryKind::File && entry.Size >= 0 &&
+                   FSettings.Counting.Measure == TSizeMeasure::Length) {
             ++filesSeen;
-            countedBytes += entry.Size > FSettings.FileSizeLimit ? entry.Size : 0;
+            countedBytes += entry.Size > FSettings.Counting.Limit ? entry.Size : 0;
         } else if (entry.Kind == TEntryKind::File) {
             FSizes.Add(entry.Name);
             if (FSizes.Size() == kSizeBatchFiles && !ReadSizes(countedBytes, filesSeen)) {
@@ -236,6 +239,9 @@ bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
     }
     countedBytes += FSizes.CountedBytes();
     filesSeen += FSizes.FilesSeen();
+    for (const TLinkedFile& file : FSizes.LinkedFiles()) {
+        FOut.Linked(file);
+    }
     FSizes.Start(FFrames.back().Folder);
     return !StopRequested();
 }
@@ -391,6 +397,9 @@ public:
             case TWalkRecord::TKind::Files:
                 FSink.FilesListed(record.CountedBytes, record.FilesSeen);
                 break;
+            case TWalkRecord::TKind::Linked:
+                FSink.LinkedFileListed({record.Identity, record.CountedBytes});
+                break;
             case TWalkRecord::TKind::Left:
                 FSink.FolderLeft();
                 break;
@@ -417,6 +426,7 @@ public:
         : FSink(sink), FReplay(replay) {}
 
     void Entered(TNativeStringView name) override { FSink.FolderEntered(name); }
+    void Linked(const TLinkedFile& file) override { FSink.LinkedFileListed(file); }
     void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
         FSink.FilesListed(countedBytes, filesSeen);
     }
@@ -434,19 +444,23 @@ public:
     TPartOutput(TWalkPart& part, TWalkCrew& crew) : FPart(part), FCrew(crew) {}
 
     void Entered(TNativeStringView name) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Entered, name, 0, 0, nullptr});
+        AppendRecord(FChunk, {TWalkRecord::TKind::Entered, name, 0, 0, nullptr, {}});
+    }
+    void Linked(const TLinkedFile& file) override {
+        AppendRecord(FChunk,
+                     {TWalkRecord::TKind::Linked, {}, file.Bytes, 0, nullptr, file.Identity});
     }
     void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Files, {}, countedBytes, filesSeen, nullptr});
+        AppendRecord(FChunk, {TWalkRecord::TKind::Files, {}, countedBytes, filesSeen, nullptr, {}});
     }
     void Left() override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Left, {}, 0, 0, nullptr});
+        AppendRecord(FChunk, {TWalkRecord::TKind::Left, {}, 0, 0, nullptr, {}});
         if (FPart.ReplayWaits()) {
             Publish();
         }
     }
     bool Handed(TWalkPart& part) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Handed, {}, 0, 0, &part});
+        AppendRecord(FChunk, {TWalkRecord::TKind::Handed, {}, 0, 0, &part, {}});
         return true;
     }
     void FolderListed() override {
@@ -486,7 +500,7 @@ std::size_t WalkersFor(const std::filesystem::path& root) {
 
 } // namespace
 
-TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting counting,
                                const std::atomic<bool>& stop, IFolderWalkSink& sink,
                                std::size_t walkers, std::size_t recordBudget) {
     // A trailing "/" would make the last component followed if it were a link.
@@ -497,7 +511,7 @@ TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, std::int64_t f
         return TWalkResult::RootNotEntered;
     }
     walkers = std::max<std::size_t>(1, walkers);
-    TWalkSettings settings{fileSizeLimit, stop, nullptr,
+    TWalkSettings settings{counting, stop, nullptr,
                            std::max<std::size_t>(2, kMaxOpenFolders / walkers)};
     std::optional<TWalkCrew> crew;
     if (walkers > 1) {
@@ -521,9 +535,9 @@ TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, std::int64_t f
     return TTreeWalk(settings, out).WalkRoot(std::move(rootFolder));
 }
 
-TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
                            const std::atomic<bool>& stop, IFolderWalkSink& sink) {
-    return WalkFolderTreeWith(root, fileSizeLimit, stop, sink, WalkersFor(root));
+    return WalkFolderTreeWith(root, counting, stop, sink, WalkersFor(root));
 }
 
 } // namespace korvane::platform

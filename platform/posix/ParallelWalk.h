@@ -15,7 +15,7 @@ inline constexpr std::size_t kWalkRecordBudget = 16 << 20;
 // delivers every event in the order of one depth-first walk, and walkers - 1 more that walk
 // subtrees ahead of it and record their events. One walker reads the folders in the order a
 // depth-first walk meets them.
-TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting counting,
                                const std::atomic<bool>& stop, IFolderWalkSink& sink,
                                std::size_t walkers, std::size_t recordBudget = kWalkRecordBudget);
 

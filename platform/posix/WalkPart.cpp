@@ -37,6 +37,10 @@ void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
     case TWalkRecord::TKind::Handed:
         AppendValue(chunk, record.Part);
         break;
+    case TWalkRecord::TKind::Linked:
+        AppendValue(chunk, record.CountedBytes);
+        AppendValue(chunk, record.Identity);
+        break;
     }
 }
 
@@ -54,6 +58,8 @@ const char* ReadRecord(const char* at, TWalkRecord& record) {
         return at;
     case TWalkRecord::TKind::Handed:
         return ReadValue(at, record.Part);
+    case TWalkRecord::TKind::Linked:
+        return ReadValue(ReadValue(at, record.CountedBytes), record.Identity);
     }
     return at;
 }

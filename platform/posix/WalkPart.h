@@ -19,12 +19,13 @@ class TWalkPart;
 
 // One event of a walk as a part records it.
 struct TWalkRecord {
-    enum class TKind : std::uint8_t { Entered, Files, Left, Handed };
+    enum class TKind : std::uint8_t { Entered, Files, Left, Handed, Linked };
     TKind Kind = TKind::Left;
     TNativeStringView Name;        // Entered
-    std::int64_t CountedBytes = 0; // Files
+    std::int64_t CountedBytes = 0; // Files, Linked
     std::int64_t FilesSeen = 0;    // Files
     TWalkPart* Part = nullptr;     // Handed: that part's events come here
+    TItemIdentity Identity;        // Linked
 };
 
 // Appends the record to a chunk of records.

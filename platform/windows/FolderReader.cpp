@@ -207,20 +207,24 @@ bool TOpenFolder::IsMountRootBelow(const TOpenFolder& child) const {
     return child.FIdentity.Device != FIdentity.Device;
 }
 
-std::error_code TOpenFolder::ReadStatus(TNativeStringView name, TEntryKind& kind,
-                                        std::int64_t& size, TItemIdentity& identity) const {
+std::error_code TOpenFolder::ReadStatus(TNativeStringView name, TEntryStatus& status) const {
     const auto path = Child(FPath, name);
     const THandle handle(OpenNoFollow(path, FILE_READ_ATTRIBUTES, kShareAll));
     TObjectFacts facts;
-    if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts)) {
+    FILE_STANDARD_INFO standard{};
+    if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts) ||
+        !GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &standard,
+                                      sizeof(standard))) {
         return win::ErrorOf(GetLastError());
     }
     if (!NamesItself(handle.Get(), path)) {
         return TPathError::ThroughLink;
     }
-    kind = facts.Kind();
-    size = facts.Size;
-    identity = facts.Identity;
+    status.Kind = facts.Kind();
+    status.Length = facts.Size;
+    status.Allocated = standard.AllocationSize.QuadPart;
+    status.Links = standard.NumberOfLinks;
+    status.Identity = facts.Identity;
     return {};
 }
 

@@ -20,8 +20,9 @@ struct TFrame {
 
 // Lists the current folder: reports its regular files to the sink and keeps its subfolders.
 // Links (reparse points) are neither counted nor entered; on Windows a mounted volume is one too.
+// The listing gives lengths; the allocation and the number of names take a look at each file.
 void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
-                std::int64_t fileSizeLimit, IFolderWalkSink& sink) {
+                TFileCounting counting, IFolderWalkSink& sink) {
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
     if (const TOpenFolder* folder = stack.Current()) {
@@ -30,10 +31,24 @@ void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
         while (reader.Next(entry)) {
             if (entry.Kind == TEntryKind::Folder) {
                 frame.Subfolders.emplace_back(entry.Name);
-            } else if (entry.Kind == TEntryKind::File) {
+            } else if (entry.Kind == TEntryKind::File && counting.Measure == TSizeMeasure::Length) {
                 ++filesSeen;
-                if (entry.Size > fileSizeLimit) {
+                if (entry.Size > counting.Limit) {
                     countedBytes += entry.Size;
+                }
+            } else if (entry.Kind == TEntryKind::File) {
+                TEntryStatus status;
+                if (folder->ReadStatus(entry.Name, status) || status.Kind != TEntryKind::File) {
+                    continue;
+                }
+                ++filesSeen;
+                if (status.Allocated <= counting.Limit) {
+                    continue;
+                }
+                if (status.Links > 1) {
+                    sink.LinkedFileListed({status.Identity, status.Allocated});
+                } else {
+                    countedBytes += status.Allocated;
                 }
             }
         }
@@ -43,7 +58,7 @@ void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
 
 } // namespace
 
-TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileSizeLimit,
+TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
                            const std::atomic<bool>& stop, IFolderWalkSink& sink) {
     const TRedirectionGuard redirection;
     std::error_code error;
@@ -58,7 +73,7 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileS
     TFolderStack stack(std::move(rootFolder), root);
     TFolderReader reader;
     std::vector<TFrame> frames(1);
-    ListFolder(stack, reader, frames.back(), fileSizeLimit, sink);
+    ListFolder(stack, reader, frames.back(), counting, sink);
 
     while (!frames.empty()) {
         if (stopRequested()) {
@@ -83,7 +98,7 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, std::int64_t fileS
         if (stopRequested()) {
             return TWalkResult::Stopped;
         }
-        ListFolder(stack, reader, frames.back(), fileSizeLimit, sink);
+        ListFolder(stack, reader, frames.back(), counting, sink);
     }
     return TWalkResult::Finished;
 }

@@ -1,8 +1,11 @@
 #include "scan/gui/DeleteDialog.h"
 
-#include "base/FormatSize.h"
+#include "common/NumberFormat.h"
 #include "common/gui/TranslationSupport.h"
+#include "ui/gui/AppColors.h"
+#include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
+#include "ui/gui/LinkText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -111,6 +115,9 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     AniIndicator->setTextVisible(false);
     AniIndicator->setFixedSize(160, 8);
     AniIndicator->hide();
+    txtViewLog = new TLinkText(BordersRect);
+    txtViewLog->setObjectName(QStringLiteral("txtViewLog"));
+    txtViewLog->hide();
 
     auto* body = new QVBoxLayout(BordersRect);
     body->setContentsMargins(14, 6, 14, 14);
@@ -125,6 +132,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     body->addLayout(middle, 1);
     auto* ltButton = new QHBoxLayout();
     ltButton->addWidget(AniIndicator, 0, Qt::AlignVCenter);
+    ltButton->addWidget(txtViewLog, 0, Qt::AlignVCenter);
     ltButton->addStretch();
     ltButton->addWidget(btnDelete);
     ltButton->addWidget(btnRescan);
@@ -133,7 +141,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     txtMessage->setText(
         Tr("Do you want to permanently delete all collected items?") + QStringLiteral("\n") +
         Tr("This will free up to %s of your disk space.")
-            .replace(QStringLiteral("%s"), QString::fromStdString(FormatSize(totalSize))));
+            .replace(QStringLiteral("%s"), QString::fromStdString(LocalSize(totalSize))));
     btnDelete->setText(Tr("Delete permanently"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 40);
     txtNote->setText(Tr("NOTE: This operation cannot be undone"));
@@ -143,11 +151,16 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     txtErrors->setText(Tr("Errors"));
     txtDeleted->setText(Tr("Deleted successfully"));
     txtTotal->setText(Tr("Total files"));
+    txtViewLog->setFont(AppFont(TFontFace::ffInterface, 12.5));
+    txtViewLog->SetText(Tr("View log"));
+    txtViewLog->SetTextColor(QColor(colors::kLink));
+    txtViewLog->SetLinkRange(0, static_cast<int>(txtViewLog->Text().size()), QColor(colors::kLink));
 
     connect(chkConfirm, &QCheckBox::toggled, this, [this] { chkConfirmChange(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(btnRescan, &QPushButton::clicked, this, [this] { btnRescanClick(); });
+    connect(txtViewLog, &TLinkText::LinkClick, this, [] { TAppDialog::OpenDayLog(); });
 
     SetFormMode(dmConfirm);
 }
@@ -172,6 +185,7 @@ void TfmDeleteDialog::SetFormMode(TFormMode mode) {
     btnDelete->setVisible(mode == dmConfirm);
     btnRescan->setVisible(mode == dmCompleted);
     AniIndicator->setVisible(mode == dmDeleting);
+    txtViewLog->setVisible(mode == dmCompleted);
     int height = kDeletingHeight;
     switch (mode) {
     case dmConfirm:
@@ -227,9 +241,16 @@ void TfmDeleteDialog::btnDeleteClick() {
 
 void TfmDeleteDialog::UpdateStats(const TDeleteCounters& counters) {
     FCounters = counters;
-    txtTotalValue->setText(QString::number(counters.Total));
-    txtDeletedValue->setText(QString::number(counters.Success));
-    txtErrorsValue->setText(QString::number(counters.Errors));
+    txtTotalValue->setText(QString::fromStdString(LocalNumber(counters.Total)));
+    txtDeletedValue->setText(QString::fromStdString(LocalNumber(counters.Success)));
+    txtErrorsValue->setText(QString::fromStdString(LocalNumber(counters.Errors)));
+    // Red is kept for failures, so that a clean run does not read as one with errors.
+    const bool failed = counters.Errors > 0;
+    if (txtErrorsValue->property("failed").toBool() != failed) {
+        txtErrorsValue->setProperty("failed", failed);
+        txtErrorsValue->style()->unpolish(txtErrorsValue);
+        txtErrorsValue->style()->polish(txtErrorsValue);
+    }
 }
 
 void TfmDeleteDialog::DeletionFinished(const TDeleteCounters& counters) {

@@ -21,6 +21,8 @@ namespace korvane {
 // The modal dialog that deletes the collected items for good: it asks for confirmation, deletes
 // on a worker while the counters run, and is left through "Rescan" once done. It cannot be closed
 // while it deletes.
+class TLinkText;
+
 class TfmDeleteDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
 
     TFormMode FormMode() const { return FFormMode; }
     TDeleteCounters Counters() const { return FCounters; }
+    // Shown once done, so that failures can be looked up in the day's log.
+    TLinkText* ViewLogLink() const { return txtViewLog; }
 
     void done(int result) override;
 
@@ -71,6 +75,7 @@ private:
     QPushButton* btnDelete = nullptr;
     QPushButton* btnRescan = nullptr;
     QProgressBar* AniIndicator = nullptr;
+    TLinkText* txtViewLog = nullptr;
 
     std::vector<TCollectedItem> FItems;
     TDeleteCounters FCounters;

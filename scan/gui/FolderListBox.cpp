@@ -1,6 +1,6 @@
 #include "scan/gui/FolderListBox.h"
 
-#include "base/FormatSize.h"
+#include "common/NumberFormat.h"
 #include "scan/ResultsModel.h"
 #include "ui/gui/AppStyle.h"
 
@@ -44,7 +44,7 @@ TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QR
     setText(QString::fromStdString(TResultsModel::ItemName(FPath)));
     setToolTip(QString::fromStdString(TResultsModel::ItemPath(FPath)));
     setData(kColorRole, QColor::fromRgba(FColor));
-    setData(kSizeTextRole, QString::fromStdString(FormatSize(FSpaceUsed)));
+    setData(kSizeTextRole, QString::fromStdString(LocalSize(FSpaceUsed)));
     setData(kIsFolderRole, FIsFolder);
     setCheckState(Qt::Unchecked);
     setFlags(Qt::ItemIsEnabled);

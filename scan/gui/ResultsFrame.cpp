@@ -1,8 +1,8 @@
 #include "scan/gui/ResultsFrame.h"
 
 #include "app/AppMessages.h"
-#include "base/FormatSize.h"
 #include "common/AppLog.h"
+#include "common/NumberFormat.h"
 #include "common/gui/TranslationSupport.h"
 #include "platform/PathForms.h"
 #include "platform/ShellActions.h"
@@ -273,8 +273,8 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
         FDriveInfo = TDriveInfo{};
         GetDriveInfo(FScanInfo.Path, FDriveInfo);
     }
-    txtFree->setText(QString::fromStdString(FormatSize(FDriveInfo.FreeSpace)));
-    txtTotal->setText(QString::fromStdString(FormatSize(FDriveInfo.TotalSpace)));
+    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
+    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
 
     // The table is read only once the scan is done: its worker has ended by then.
     const auto scanner = FScanInfo.Scanner;
@@ -290,6 +290,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
             return scanner->FolderList().Find(key);
         };
         source.FileSizeLimit = scanner->FileSizeLimit();
+        source.Measure = scanner->Measure();
     }
     source.DriveCaption = FDriveInfo.Caption;
     source.DrivePath = FDriveInfo.Path.native();
@@ -320,7 +321,7 @@ void TfrResultsFrame::ShowOpenedFolder() {
     txtDriveLabel->setToolTip(
         QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
     const auto used = FModel.UsedSpace();
-    txtUsed->setText(used ? QString::fromStdString(FormatSize(*used)) : QString());
+    txtUsed->setText(used ? QString::fromStdString(LocalSize(*used)) : QString());
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
@@ -345,7 +346,7 @@ void TfrResultsFrame::ShowCurrentLevel() {
         FPieSeries->append(slice);
         const auto name =
             entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
-        toolTips << name + QLatin1Char('\n') + QString::fromStdString(FormatSize(entry.Value));
+        toolTips << name + QLatin1Char('\n') + QString::fromStdString(LocalSize(entry.Value));
         if (!entry.Key.empty()) {
             FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
         }
@@ -382,7 +383,7 @@ void TfrResultsFrame::UpdateBin() {
         txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
     } else {
         txtDropHere->setText(CollectedSizeHtml(
-            QString::fromStdString(FormatSize(FModel.GetCollectedSize())), Tr("selected")));
+            QString::fromStdString(LocalSize(FModel.GetCollectedSize())), Tr("selected")));
     }
     // The model re-opened the folder shown when the bin changed.
     if (!FModel.CurrentPath().empty()) {
@@ -400,6 +401,12 @@ void TfrResultsFrame::UpdateTranslation() {
     miCopyPath->setText(Tr("Copy path"));
     ltNavigation->UpdateTranslation();
     UpdateBin();
+    // Figures are written the way the language writes numbers, so they are written again.
+    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
+    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
+    if (!FRootPath.empty()) {
+        ShowOpenedFolder();
+    }
 }
 
 void TfrResultsFrame::SpaceChartClickSeries(int index) {

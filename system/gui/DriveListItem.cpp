@@ -1,6 +1,6 @@
 #include "system/gui/DriveListItem.h"
 
-#include "base/FormatSize.h"
+#include "common/NumberFormat.h"
 #include "common/gui/TranslationSupport.h"
 #include "scan/Scanner.h"
 #include "system/gui/DriveIcons.h"
@@ -199,8 +199,8 @@ TScanItemInfo TDriveListItem::Info() const {
     return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner()};
 }
 
-void TDriveListItem::StartScan(std::int64_t fileSizeLimit) {
-    FSession.Start(fileSizeLimit);
+void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+    FSession.Start(fileSizeLimit, measure);
     FProgressIndex = 0;
     FProgressDirection = 1;
     ApplyItemStyle();
@@ -303,7 +303,7 @@ void TDriveListItem::ApplyItemStyle() {
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetTextColor(progresstext, style.Text);
         progresstext->setText(
-            QString::fromStdString(FormatSize(drive.TotalSpace - drive.FreeSpace)));
+            QString::fromStdString(LocalSize(drive.TotalSpace - drive.FreeSpace)));
     }
 }
 
@@ -311,7 +311,7 @@ QString TDriveListItem::CounterText(std::int64_t files, std::int64_t bytes) {
     return Tr("Scanning...") + QStringLiteral("  ") +
            Tr("%s files")
                .replace(QStringLiteral("%s"), QString::fromStdString(GroupedNumber(files))) +
-           QStringLiteral(", ") + QString::fromStdString(FormatSize(bytes));
+           QStringLiteral(", ") + QString::fromStdString(LocalSize(bytes));
 }
 
 void TDriveListItem::DrawScanProgress() {

@@ -75,7 +75,8 @@ public:
     const std::filesystem::path& Path() const { return FSession.Root(); }
     bool IsDriveItem() const { return FDriveInfo != nullptr; }
 
-    void StartScan(std::int64_t fileSizeLimit);
+    void StartScan(std::int64_t fileSizeLimit,
+                   platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
     void CancelScan();
     // Takes over the end of a running scan and moves the running-scan animation one step. True
     // when the scan's state changed.

@@ -20,6 +20,7 @@
 #include "ui/gui/GuiMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -84,7 +85,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssDrivesPage);
-    setMinimumSize(790, 520);
+    setMinimumSize(FitToScreen(QSize(790, 520)));
 
     ltSystemInfo = new QWidget(this);
     ltSystemInfo->setObjectName(QStringLiteral("ltSystemInfo"));
@@ -194,10 +195,14 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     fileSizeLayout->setContentsMargins(0, 0, 0, 0);
     fileSizeLayout->addWidget(txtFileSize);
     fileSizeLayout->addWidget(tbFileSize);
+    cbSizeOnDisk = new QCheckBox(ltFileSize);
+    cbSizeOnDisk->setObjectName(QStringLiteral("cbSizeOnDisk"));
+    cbSizeOnDisk->setFont(AppFont(TFontFace::ffInterface, 13));
+    fileSizeLayout->addWidget(cbSizeOnDisk);
     auto* calloutLayout = new QVBoxLayout(FSettingsCallout);
     calloutLayout->setContentsMargins(12, 10, 12, 10);
     calloutLayout->addWidget(ltFileSize);
-    FSettingsCallout->setFixedSize(300, 76);
+    FSettingsCallout->setFixedSize(300, 104);
     FSettingsCallout->hide();
 
     auto* pageLayout = new QVBoxLayout(this);
@@ -254,6 +259,13 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
         }
     }
     tbFileSizeChange();
+    cbSizeOnDisk->setChecked(FRememberFolders && AppSettings().SizeOnDisk());
+    connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
+        if (FRememberFolders) {
+            AppSettings().SetSizeOnDisk(checked);
+            AppSettings().SaveSettings();
+        }
+    });
 
     FSysInfoSubscription =
         DefaultMessageManager().Subscribe<TSysInfoMessage>([this](const TSysInfoMessage& message) {
@@ -444,7 +456,7 @@ void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
 }
 
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
-    item->StartScan(GetFileSizeLimit());
+    item->StartScan(GetFileSizeLimit(), GetSizeMeasure());
     UpdateFileSizeEnabled();
 }
 
@@ -478,6 +490,11 @@ void TfrDrivesFrame::UpdateFileSizeEnabled() {
         return item->Session().State() == TScanState::ssScanning;
     });
     ltFileSize->setEnabled(!scanning);
+}
+
+platform::TSizeMeasure TfrDrivesFrame::GetSizeMeasure() const {
+    return cbSizeOnDisk->isChecked() ? platform::TSizeMeasure::Allocated
+                                     : platform::TSizeMeasure::Length;
 }
 
 std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
@@ -614,6 +631,9 @@ void TfrDrivesFrame::UpdateTranslation() {
     for (auto* item : Items()) {
         item->ApplyItemStyle();
     }
+    cbSizeOnDisk->setText(Tr("Size on disk"));
+    cbSizeOnDisk->setToolTip(Tr("Count what files occupy on the disk, each hard-linked file once, "
+                                "instead of their length"));
     tbFileSizeChange();
 }
 

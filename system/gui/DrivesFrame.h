@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MessageManager.h"
+#include "platform/SizeMeasure.h"
 #include "scan/ScanItem.h"
 #include "system/DriveInfo.h"
 #include "ui/gui/PageInterfaces.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -55,6 +57,7 @@ public:
     QWidget* FileSizeControl() const { return ltFileSize; }
     QSlider* FileSizeTrackBar() const { return tbFileSize; }
     QLabel* FileSizeText() const { return txtFileSize; }
+    QCheckBox* SizeOnDiskBox() const { return cbSizeOnDisk; }
     QWidget* SettingsCallout() const { return FSettingsCallout; }
     QPushButton* ScanFolderButton() const { return btnScanFolder; }
     QPushButton* SettingsButton() const { return btnSettings; }
@@ -67,6 +70,7 @@ public:
     bool ShowsLaptop() const;
 
     std::int64_t GetFileSizeLimit() const;
+    platform::TSizeMeasure GetSizeMeasure() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -121,6 +125,7 @@ private:
     QWidget* ltFileSize = nullptr;
     QSlider* tbFileSize = nullptr;
     QLabel* txtFileSize = nullptr;
+    QCheckBox* cbSizeOnDisk = nullptr;
     QMenu* FDrivePopupMenu = nullptr;
     QAction* miRescan = nullptr;
     QAction* miRemove = nullptr;

@@ -60,9 +60,11 @@ TEST(HeadlessCommandsTest, HelpGoesToTheStandardOutput) {
     EXPECT_TRUE(help.Err.empty()) << help.Err;
     EXPECT_TRUE(help.Out.starts_with("Usage: korvane [COMMAND [ARGS...]]\n")) << help.Out;
     const auto commands = HelpCommands(help.Out);
-    EXPECT_NE(std::find(commands.begin(), commands.end(),
-                        "korvane scan [--min-size-step 0-5] [--json] [--open SUBFOLDER] PATH"),
-              commands.end())
+    EXPECT_NE(
+        std::find(commands.begin(), commands.end(),
+                  "korvane scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] "
+                  "PATH"),
+        commands.end())
         << help.Out;
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {}}) {
         const auto run = RunCommandLine(args);

@@ -67,6 +67,39 @@ private slots:
         QVERIFY(!about.ClipTimer()->isActive());
     }
 
+    void theConfirmationCoversNoneOfTheWindowsControls() {
+        const QString texts[] = {
+            QString(),
+            QStringLiteral("Die Produktinformationen wurden erfolgreich und vollständig in die "
+                           "Zwischenablage dieses Rechners kopiert, von wo aus sie nun in jede "
+                           "Nachricht an den Hersteller eingefügt werden können."),
+        };
+        for (const auto& text : texts) {
+            testing::ScratchFolder folder;
+            std::ofstream(folder.Path() / "xx.lng", std::ios::binary)
+                << ";LangName=Test\r\nThe product information has been successfully copied to "
+                   "the clipboard.="
+                << text.toStdString() << "\r\n";
+            LanguageController().SetLanguagesPath(folder.Path());
+            LanguageController().SetCurrentLanguage("xx");
+            TfmAbout about;
+            about.UpdateInfo();
+            about.show();
+            about.lCopyToClipboardClick();
+            LanguageController().SetLanguagesPath({});
+            LanguageController().SetCurrentLanguage("en");
+
+            const auto callout = about.ClipCallout()->geometry();
+            QVERIFY(about.rect().contains(callout));
+            for (const auto* child : about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child != about.ClipCallout() && child->isVisible()) {
+                    QVERIFY2(!callout.intersects(child->geometry()),
+                             qPrintable(child->objectName() + QLatin1Char(' ') + text));
+                }
+            }
+        }
+    }
+
     void aLongConfirmationTakesTwentySevenPerStartedThreeHundred() {
         testing::ScratchFolder folder;
         const QString longText =

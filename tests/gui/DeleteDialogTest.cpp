@@ -1,7 +1,13 @@
 #include "scan/gui/DeleteDialog.h"
 
+#include "common/AppLog.h"
 #include "common/LanguageController.h"
+#include "common/TextDecoding.h"
+#include "platform/ItemIdentity.h"
+#include "support/ScratchFolder.h"
+#include "ui/gui/AppColors.h"
 #include "ui/gui/AppStyle.h"
+#include "ui/gui/LinkText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace korvane {
 
@@ -27,6 +34,19 @@ fs::path MakeFile(const fs::path& path) {
 
 QString TextOf(const QDialog& dialog, const char* name) {
     return dialog.findChild<QLabel*>(name)->text();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs the deletion of items to its end.
+void DeleteToTheEnd(TfmDeleteDialog& dialog) {
+    dialog.show();
+    dialog.findChild<QCheckBox*>("chkConfirm")->setChecked(true);
+    dialog.findChild<QPushButton*>("btnDelete")->click();
+    QTRY_COMPARE(dialog.FormMode(), TfmDeleteDialog::dmCompleted);
 }
 
 } // namespace
@@ -94,6 +114,77 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), TfmDeleteDialog::mrContinue);
         QVERIFY(fs::is_empty(root));
+    }
+
+    void countsAreGroupedAndErrorsAreRedOnlyWhenThereAreAny() {
+        struct TCase {
+            int Files;
+            bool Refused;
+            QString Total;
+            QString Errors;
+            QRgb ErrorsColor;
+        };
+        const TCase cases[] = {
+            {1234, false, QStringLiteral("1 234"), QStringLiteral("0"), colors::kSilverText},
+            {1, true, QStringLiteral("1"), QStringLiteral("1"), colors::kErrorText},
+        };
+        for (const auto& c : cases) {
+            testing::ScratchFolder scratch;
+            for (int i = 0; i < c.Files; ++i) {
+                scratch.MakeFile(fs::path("many") / std::to_string(i), 1);
+            }
+            // An identity the path does not have any more: the deletion refuses the item.
+            const auto identity = c.Refused ? std::optional(platform::TItemIdentity{1, 1})
+                                            : platform::ReadItemIdentity(scratch.Path() / "many");
+            TfmDeleteDialog dialog({{(scratch.Path() / "many").native(), c.Files, true, identity}},
+                                   c.Files, nullptr);
+            DeleteToTheEnd(dialog);
+            QCOMPARE(TextOf(dialog, "txtTotalValue"), c.Total);
+            QCOMPARE(TextOf(dialog, "txtErrorsValue"), c.Errors);
+            QCOMPARE(dialog.findChild<QLabel*>("txtErrorsValue")
+                         ->palette()
+                         .color(QPalette::WindowText)
+                         .rgba(),
+                     c.ErrorsColor);
+            dialog.findChild<QPushButton*>("btnRescan")->click();
+        }
+    }
+
+    void theFinishedDialogOpensTheDayLogThatNamesEachFailure() {
+#if defined(_WIN32)
+        QSKIP("The desktop's opener is stood in for through PATH, which only Linux looks it up in");
+#endif
+        testing::ScratchFolder scratch;
+        AppLog().Initialize("Korvane", "kvx", scratch.MakeFolder("logs"), 0, TLogLevel::All);
+        const auto opened = scratch.Path() / "opened";
+        const auto opener = scratch.MakeFolder("bin") / "xdg-open";
+        std::ofstream(opener, std::ios::binary)
+            << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString((scratch.Path() / "bin").string() + ":") + path);
+
+        const auto refused = scratch.MakeFile("kept.txt", 1);
+        TfmDeleteDialog dialog({{refused.native(), 1, false, platform::TItemIdentity{1, 1}}}, 1,
+                               nullptr);
+        auto* link = dialog.ViewLogLink();
+        dialog.show();
+        QVERIFY(!link->isVisible());
+        DeleteToTheEnd(dialog);
+        QVERIFY(link->isVisible());
+        QCOMPARE(link->Text(), QStringLiteral("View log"));
+        emit link->LinkClick();
+        qputenv("PATH", path);
+
+        // The opener is started and left to run on its own.
+        const auto logFile = AppLog().LogFileName();
+        QTRY_COMPARE(QString::fromStdString(ReadAll(opened)),
+                     QString::fromStdString(logFile.string()));
+        const auto log = DecodeTextBytes(ReadAll(logFile));
+        AppLog().Initialize("Korvane", "kvx", scratch.Path() / "logs", 0, TLogLevel::None);
+        QVERIFY2(log.find("Not deleted: " + refused.string()) != std::string::npos, log.c_str());
+        QVERIFY(fs::exists(refused));
+        dialog.findChild<QPushButton*>("btnRescan")->click();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "system/gui/DriveListItem.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListWidget>
@@ -81,6 +82,7 @@ private slots:
     void popupMenuEnablingRules();
     void foldersAreListedOnceInTheSystemsLetterCase();
     void addedFoldersShowTheirNamesAndOutliveThePage();
+    void sizeOnDiskReachesTheScanAndOutlivesThePage();
     void aNewFolderBelowTheFoldIsScrolledIntoView();
     void driveFiguresAreReadAgainWhenThePageReturns();
     void badgeColours();
@@ -270,6 +272,37 @@ void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
     page.RemoveAction()->trigger();
     page.DrivePopupMenu()->hide();
     QVERIFY(AppSettings().AddedFolders().empty());
+}
+
+void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
+    testing::ScratchFolder scratch;
+    const auto folder = Native(scratch.MakeFolder("data"));
+    const TfrDrivesFrame::TOptions options{{}, false, true};
+    {
+        TfrDrivesFrame page(options, nullptr);
+        QVERIFY(!page.SizeOnDiskBox()->isChecked());
+        page.SizeOnDiskBox()->setChecked(true);
+        page.SetFolderChooser([&](const QString&, QStringList& chosen) {
+            chosen = {folder};
+            return true;
+        });
+        page.ScanFolderButton()->click();
+        auto* item = page.Item(page.ItemCount() - 1);
+        item->ScanButton()->click();
+        QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+        QCOMPARE(item->Info().Scanner->Measure(), platform::TSizeMeasure::Allocated);
+    }
+    AppSettings().SetSizeOnDisk(false);
+    AppSettings().LoadSettings();
+    QVERIFY(AppSettings().SizeOnDisk());
+    TfrDrivesFrame page(options, nullptr);
+    QVERIFY(page.SizeOnDiskBox()->isChecked());
+    page.SizeOnDiskBox()->setChecked(false);
+    AppSettings().LoadSettings();
+    QVERIFY(!AppSettings().SizeOnDisk());
+    page.Item(page.ItemCount() - 1)->PopupButton()->click();
+    page.RemoveAction()->trigger();
+    page.DrivePopupMenu()->hide();
 }
 
 void DrivesFrameTest::aNewFolderBelowTheFoldIsScrolledIntoView() {

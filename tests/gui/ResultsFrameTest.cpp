@@ -210,6 +210,30 @@ private slots:
         QCOMPARE(frame.TotalText()->text(), QStringLiteral("10 KB"));
     }
 
+    void figuresAreWrittenAgainInTheLanguageChosen() {
+        TScannedTree tree;
+        korvane::testing::ScratchFolder languages;
+        std::ofstream(languages.Path() / "de.lng", std::ios::binary) << ";LangName=Deutsch\r\n";
+        auto drive = std::make_shared<TDriveInfo>();
+        drive->Path = tree.Root;
+        drive->TotalSpace = 3LL * 1024 * 1024 * 1024 / 2;
+        drive->FreeSpace = 5LL * 1024 * 1024 / 2;
+        tree.Item.DriveInfo = drive;
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        QCOMPARE(frame.FreeText()->text(), QStringLiteral("2.5 MB"));
+
+        LanguageController().SetLanguagesPath(languages.Path());
+        LanguageController().SetCurrentLanguage("de");
+        frame.UpdateTranslation();
+        const auto free = frame.FreeText()->text();
+        const auto total = frame.TotalText()->text();
+        LanguageController().SetCurrentLanguage("en");
+        LanguageController().SetLanguagesPath({});
+        QCOMPARE(free, QStringLiteral("2,5 MB"));
+        QCOMPARE(total, QStringLiteral("1,5 GB"));
+    }
+
     void clicksOpenFoldersAndCrumbsLeadBack() {
         TScannedTree tree;
         TfrResultsFrame frame;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -33,6 +34,9 @@ public:
         Events.push_back("+" + fs::path(name).string());
     }
     void FolderLeft() override { Events.push_back("-"); }
+    void LinkedFileListed(const TLinkedFile& file) override {
+        Events.push_back("linked:" + std::to_string(file.Bytes));
+    }
 };
 
 // Made by scripts/windows-tests.sh from the Linux side, since Wine cannot make links:
@@ -61,6 +65,31 @@ TEST(WindowsWalkTest, FilesFirstThenEachSubfolderDepthFirstBeyondTheOldPathLimit
     }
     expected.insert(expected.end(), 11, "-");
     EXPECT_EQ(sink.Events, expected);
+}
+
+TEST(WindowsWalkTest, OnDiskCountsTheAllocationAndReportsFilesWithSeveralNames) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    std::ofstream(root / "data", std::ios::binary) << std::string(5000, 'k');
+    std::ofstream(root / "linked", std::ios::binary) << std::string(7000, 'k');
+    fs::create_hard_link(root / "linked", root / "again");
+
+    TRecordingSink sink;
+    const std::atomic<bool> stop{false};
+    ASSERT_EQ(WalkFolderTree(root, {0, TSizeMeasure::Allocated}, stop, sink),
+              TWalkResult::Finished);
+    ASSERT_EQ(sink.Events.size(), 3U) << ::testing::PrintToString(sink.Events);
+    // Whole clusters: at least the length, less than twice it for files this size.
+    const auto bytes = [](const std::string& event) {
+        return std::stoll(event.substr(event.find_last_of(":/") + 1));
+    };
+    EXPECT_TRUE(sink.Events[0].starts_with("linked:"));
+    EXPECT_EQ(sink.Events[0], sink.Events[1]);
+    EXPECT_GE(bytes(sink.Events[0]), 7000);
+    EXPECT_LT(bytes(sink.Events[0]), 14000);
+    EXPECT_TRUE(sink.Events[2].starts_with("files:3/"));
+    EXPECT_GE(bytes(sink.Events[2]), 5000);
+    EXPECT_LT(bytes(sink.Events[2]), 10000);
 }
 
 TEST(WindowsWalkTest, ARootThatIsMissingAFileOrStoppedIsNotWalked) {

@@ -33,6 +33,11 @@ public:
         Events.push_back("files " + std::to_string(countedBytes) + "/" + std::to_string(filesSeen));
         After();
     }
+    void LinkedFileListed(const TLinkedFile& file) override {
+        Events.push_back("linked " + std::to_string(file.Identity.Object) + " " +
+                         std::to_string(file.Bytes));
+        After();
+    }
     void FolderEntered(TNativeStringView name) override {
         Events.push_back("enter " + std::string(name));
         if (OnEntered) {
@@ -54,10 +59,11 @@ private:
 };
 
 std::vector<std::string> EventsOfWalk(const fs::path& root, std::size_t walkers,
-                                      std::size_t recordBudget = kWalkRecordBudget) {
+                                      std::size_t recordBudget = kWalkRecordBudget,
+                                      TSizeMeasure measure = TSizeMeasure::Length) {
     std::atomic<bool> stop{false};
     TRecordingSink sink;
-    EXPECT_EQ(WalkFolderTreeWith(root, 1000, stop, sink, walkers, recordBudget),
+    EXPECT_EQ(WalkFolderTreeWith(root, {1000, measure}, stop, sink, walkers, recordBudget),
               TWalkResult::Finished);
     return sink.Events;
 }
@@ -93,6 +99,15 @@ void BuildTree(const fs::path& root) {
         const auto& where = folders[random() % folders.size()];
         fs::create_directory_symlink(folders[random() % folders.size()],
                                      where / ("link" + std::to_string(i)));
+    }
+    // Files with data and several names, which count once by what they occupy.
+    for (int i = 0; i < 30; ++i) {
+        const auto file = folders[random() % folders.size()] / ("h" + std::to_string(i));
+        std::ofstream(file) << std::string(random() % 9000, 'h');
+        for (int name = 0; name < 3; ++name) {
+            fs::create_hard_link(file, folders[random() % folders.size()] /
+                                           ("h" + std::to_string(i) + "_" + std::to_string(name)));
+        }
     }
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
     // More files than the walker reads at once, in slices that idle walkers share.
@@ -131,6 +146,26 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
     TRecordingSink sink;
     EXPECT_EQ(WalkFolderTree(root, 1000, stop, sink), TWalkResult::Finished);
     EXPECT_EQ(sink.Events, expected);
+
+    // By allocated size, every name of a file with several names comes out, where one walk
+    // meets it.
+    const auto onDisk = EventsOfWalk(root, 1, kWalkRecordBudget, TSizeMeasure::Allocated);
+    EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
+                            [](const std::string& event) { return event.starts_with("linked"); }),
+              std::count_if(fs::recursive_directory_iterator(root), {},
+                            [](const fs::directory_entry& entry) {
+                                struct stat status {};
+                                return ::lstat(entry.path().c_str(), &status) == 0 &&
+                                       S_ISREG(status.st_mode) && status.st_nlink > 1 &&
+                                       status.st_blocks * 512 > 1000;
+                            }));
+    for (const std::size_t walkers : {2, 8}) {
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, TSizeMeasure::Allocated),
+                      onDisk)
+                << walkers << " walkers";
+        }
+    }
 }
 
 // However many walkers run, the sink hears nothing after the event that asked to stop, what it

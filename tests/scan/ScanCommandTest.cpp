@@ -121,8 +121,8 @@ TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     const auto result = RunScan({"--min-size-step", "1", "--json", rootText});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     const std::string expected = "{\"root\": \"" + rootText +
-                                 "\", \"limit\": 65536, \"done\": true, \"folders\": {\n  \"/\": "
-                                 "150000,\n";
+                                 "\", \"limit\": 65536, \"measure\": \"length\", \"done\": true, "
+                                 "\"folders\": {\n  \"/\": 150000,\n";
     EXPECT_TRUE(result.Out.starts_with(expected)) << result.Out;
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "\": 150000"), std::string::npos);
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "/bad\\udcff\": 70000"), std::string::npos);

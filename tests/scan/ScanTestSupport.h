@@ -26,9 +26,10 @@ inline TTableMap ToMap(const TFolderSizeTable& table) {
 }
 
 // Runs a whole scan and returns the finished table.
-inline TTableMap ScanToMap(const std::filesystem::path& root, std::int64_t limit) {
+inline TTableMap ScanToMap(const std::filesystem::path& root, std::int64_t limit,
+                           platform::TSizeMeasure measure = platform::TSizeMeasure::Length) {
     TScanner scanner;
-    scanner.Scan(root, limit);
+    scanner.Scan(root, limit, measure);
     scanner.Wait();
     EXPECT_TRUE(scanner.ScanDone());
     EXPECT_EQ(scanner.FileSizeLimit(), limit);

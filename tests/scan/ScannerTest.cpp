@@ -73,6 +73,57 @@ TEST(ScannerTest, CountsOnlyFilesStrictlyLargerThanTheLimitOfEachStep) {
     EXPECT_EQ(FileSizeLimitLabelOfStep(1), "Tiny (>64Kb)");
 }
 
+// Bytes written out, so that the file has blocks of its own.
+std::int64_t WriteFile(const fs::path& path, std::size_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(size, 'k');
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return static_cast<std::int64_t>(status.st_blocks) * 512;
+}
+
+TEST(ScannerTest, OnDiskCountsAllocatedBlocksAndEveryHardLinkedFileOnce) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    // A gigabyte that occupies almost nothing.
+    const auto sparse = scratch.MakeFile("root/sparse/image", std::uintmax_t{1} << 30);
+    struct stat sparseStatus {};
+    ASSERT_EQ(::stat(sparse.c_str(), &sparseStatus), 0);
+    const std::int64_t sparseBytes = static_cast<std::int64_t>(sparseStatus.st_blocks) * 512;
+    // Small files each take a whole block.
+    std::int64_t smallBytes = 0;
+    for (int i = 0; i < 20; ++i) {
+        smallBytes += WriteFile(root / "small" / std::to_string(i), 100);
+    }
+    // One file under four names in three folders: it counts once, in the folder listed first.
+    const std::int64_t linkedBytes = WriteFile(root / "a/shared", 300000);
+    fs::create_directories(root / "b");
+    fs::create_hard_link(root / "a/shared", root / "b/shared");
+    fs::create_hard_link(root / "a/shared", root / "b/again");
+    fs::create_directories(root / "c");
+    fs::create_hard_link(root / "a/shared", root / "c/shared");
+    ASSERT_GT(smallBytes, 20 * 100);
+    ASSERT_LT(sparseBytes, 1 << 20);
+
+    EXPECT_EQ(ScanToMap(root, 0).at(root.native()),
+              (std::int64_t{1} << 30) + 20 * 100 + 4 * 300000);
+
+    const auto table = ScanToMap(root, 0, platform::TSizeMeasure::Allocated);
+    EXPECT_EQ(table.at(root.native()), sparseBytes + smallBytes + linkedBytes);
+    EXPECT_EQ(table.at((root / "small").native()), smallBytes);
+    std::int64_t linkedSeen = 0;
+    for (const char* folder : {"a", "b", "c"}) {
+        const auto found = table.find((root / folder).native());
+        linkedSeen += found == table.end() ? 0 : found->second;
+    }
+    EXPECT_EQ(linkedSeen, linkedBytes);
+    // The limit weighs what a file occupies: a block-sized file of 100 bytes is above 1000.
+    EXPECT_EQ(
+        ScanToMap(root, 1000, platform::TSizeMeasure::Allocated).at((root / "small").native()),
+        smallBytes);
+    EXPECT_EQ(ScanToMap(root, 1000).count((root / "small").native()), 0U);
+}
+
 TEST(ScannerTest, RootThatCannotBeEnteredGivesAnEmptyFinishedTable) {
     ScratchFolder scratch;
     scratch.MakeFile("file", 5);

@@ -1,6 +1,11 @@
 #include "system/DrivesPageRules.h"
 
+#include "common/LanguageController.h"
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace korvane {
 namespace {
@@ -84,6 +89,19 @@ TEST(DrivesPageRulesTest, ElapsedAndCountTexts) {
     EXPECT_EQ(GroupedNumber(999), "999");
     EXPECT_EQ(GroupedNumber(1234567), "1 234 567");
     EXPECT_EQ(FileSizeLimitColor(3), 0xFFFF8C00u);
+}
+
+TEST(DrivesPageRulesTest, ElapsedTimeTakesTheDecimalMarkOfTheChosenLanguage) {
+    testing::ScratchFolder languages;
+    std::ofstream(languages.Path() / "de.lng", std::ios::binary) << ";LangName=Deutsch\r\n";
+    LanguageController().SetLanguagesPath(languages.Path());
+    LanguageController().SetCurrentLanguage("de");
+    const auto elapsed = ElapsedText(std::chrono::milliseconds(1249));
+    const auto count = GroupedNumber(51939);
+    LanguageController().SetCurrentLanguage("en");
+    LanguageController().SetLanguagesPath({});
+    EXPECT_EQ(elapsed, "1,2 s");
+    EXPECT_EQ(count, "51 939");
 }
 
 } // namespace

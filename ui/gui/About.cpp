@@ -34,13 +34,12 @@ constexpr int kCalloutWidth = 300;
 constexpr int kCalloutLineHeight = 27;
 constexpr int kPointerLength = 10;
 constexpr int kPointerWidth = 10;
-constexpr int kPointerOffset = 20;
 constexpr int kClipMarginSide = 5;
 constexpr int kClipMarginTop = 10;
 const QString kProductName = QStringLiteral("Korvane");
 
-// The confirmation bubble: a rounded box with a pointer on its upper edge. Its height is the
-// box's; the pointer stands above it.
+// The confirmation bubble: a rounded box with a pointer in the middle of its lower edge. The
+// pointer hangs below the box.
 class TCallout : public QWidget {
 public:
     using QWidget::QWidget;
@@ -49,13 +48,15 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0.5, kPointerLength + 0.5, width() - 1.0, height() - kPointerLength - 1.0);
+        const double boxHeight = height() - kPointerLength - 1.0;
+        const QRectF box(0.5, 0.5, width() - 1.0, boxHeight);
         QPainterPath path;
         path.addRoundedRect(box, 5, 5);
+        const double left = (width() - kPointerWidth) / 2.0;
         QPainterPath pointer;
-        pointer.moveTo(kPointerOffset, kPointerLength + 1.0);
-        pointer.lineTo(kPointerOffset + kPointerWidth / 2.0, 0.5);
-        pointer.lineTo(kPointerOffset + kPointerWidth, kPointerLength + 1.0);
+        pointer.moveTo(left, boxHeight);
+        pointer.lineTo(left + kPointerWidth / 2.0, height() - 0.5);
+        pointer.lineTo(left + kPointerWidth, boxHeight);
         pointer.closeSubpath();
         path = path.united(pointer);
         painter.setPen(QPen(QColor(colors::kCalloutStroke), 1));
@@ -212,10 +213,13 @@ void TfmAbout::lCopyToClipboardClick() {
     }
     // The box never cuts its own text off, whatever font the system substitutes.
     calloutHeight = std::max(calloutHeight, wrapped.height() + kClipMarginTop + 2);
-    const QPoint below = lCopyToClipboard->geometry().topLeft() + QPoint(80, 20);
-    cplClip->setGeometry(below.x(), below.y(), calloutWidth, calloutHeight + kPointerLength);
-    txtClip->setGeometry(kClipMarginSide, kPointerLength + kClipMarginTop,
-                         calloutWidth - 2 * kClipMarginSide, calloutHeight - kClipMarginTop);
+    // Above the link, in the empty band under the version line, pointing down at the link: there
+    // it hides none of the window's controls, OK included, while it shows.
+    const int bottom = lCopyToClipboard->geometry().top() - 2;
+    cplClip->setGeometry((width() - calloutWidth) / 2, bottom - calloutHeight - kPointerLength,
+                         calloutWidth, calloutHeight + kPointerLength);
+    txtClip->setGeometry(kClipMarginSide, kClipMarginTop / 2, calloutWidth - 2 * kClipMarginSide,
+                         calloutHeight - kClipMarginTop);
     cplClip->show();
     cplClip->raise();
     FClipTimer->start();

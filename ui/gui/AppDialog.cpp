@@ -242,6 +242,10 @@ void TAppDialog::ButtonMouseDown() {
 }
 
 void TAppDialog::txtViewLogClick() {
+    OpenDayLog();
+}
+
+void TAppDialog::OpenDayLog() {
     AppLog().Commit();
     if (!platform::OpenWithFallback(AppLog().LogFileName())) {
         ShowMsgDialog(mtError, "No program was found to open the log file.", {"OK"}, 1, false);

@@ -41,6 +41,9 @@ public:
                             bool viewLog);
     static int ShowMsgDialog(int dlgType, const std::string& text,
                              const std::vector<std::string>& buttons, int defBtn, bool viewLog);
+    // Opens the day's log with the desktop's program for it, after writing out what is pending;
+    // says so in a dialog when no program could be started.
+    static void OpenDayLog();
 
     TAppDialog(int dlgType, const std::string& header, const std::string& text,
                const std::vector<std::string>& buttons, int defBtn, const std::string& checkText,

@@ -232,7 +232,8 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 #txtTotal, #txtDeleted, #txtErrors { color: ${lightText}; font-size: 14px; }
 #txtTotalValue { color: ${silverText}; font-size: 14px; }
 #txtDeletedValue { color: ${successText}; font-size: 14px; }
-#txtErrorsValue { color: ${errorText}; font-size: 14px; }
+#txtErrorsValue { color: ${silverText}; font-size: 14px; }
+#txtErrorsValue[failed="true"] { color: ${errorText}; }
 )";
     }
     return "";

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 
 #include <array>
@@ -81,6 +82,16 @@ void LoadBitmapFromResource(QPixmap& bitmap, std::string_view name, QSize size) 
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load resource " + std::string(name), e);
     }
+}
+
+QSize FitToScreen(QSize wanted) {
+    // Title bar and borders a window manager may add around the window's client area.
+    constexpr QSize kFrameRoom(16, 48);
+    const auto* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return wanted;
+    }
+    return wanted.boundedTo(screen->availableGeometry().size() - kFrameRoom);
 }
 
 } // namespace korvane

@@ -18,4 +18,8 @@ void LoadBitmapFromResource(QPixmap& bitmap, std::string_view name, QSize size);
 // The resource path of a picture name, empty for an unknown name.
 QString ResourcePathOf(std::string_view name);
 
+// wanted, made no larger than the primary screen's free area less room for a window frame, so
+// that a window of that size shows whole on small screens and at large scale factors.
+QSize FitToScreen(QSize wanted);
+
 } // namespace korvane

@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QOperatingSystemVersion>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane {
@@ -43,6 +45,10 @@ const char* Recommendation() {
                  "the disk utility.";
 }
 
+// The page as designed; on a shorter screen its title band gives way.
+constexpr int kDesignHeight = 520;
+constexpr int kTitleHeight = 121;
+
 } // namespace
 
 const char* const TfrWelcomeFrame::kNoDiskUtility =
@@ -52,7 +58,7 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frWelcome"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssWelcomePage);
-    setMinimumSize(790, 520);
+    setMinimumSize(FitToScreen(QSize(790, kDesignHeight)));
 
     imgBackground = new QLabel(this);
     imgBackground->setObjectName(QStringLiteral("imgBackground"));
@@ -68,20 +74,23 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     contentLayout->setSpacing(0);
 
     txtWelcome = new QLabel(QStringLiteral("Welcome!"), content);
+    txtWelcome->setObjectName(QStringLiteral("txtWelcome"));
     txtWelcome->setFont(AppFont(TFontFace::ffTitle, 64));
     SetTextColor(txtWelcome, colors::kWhite);
     txtWelcome->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    txtWelcome->setFixedHeight(121);
+    txtWelcome->setFixedHeight(kTitleHeight);
     contentLayout->addWidget(txtWelcome);
 
     txtInfo = new QLabel(QString::fromLatin1(Headline()), content);
+    txtInfo->setObjectName(QStringLiteral("txtInfo"));
     txtInfo->setFont(AppFont(TFontFace::ffInterface, 18));
     SetTextColor(txtInfo, colors::kSilverText);
     txtInfo->setAlignment(Qt::AlignCenter);
     txtInfo->setWordWrap(true);
     txtInfo->setMinimumHeight(50);
     contentLayout->addWidget(txtInfo);
-    contentLayout->addSpacing(50);
+    // Gives way first on a short screen.
+    contentLayout->addItem(new QSpacerItem(0, 50, QSizePolicy::Minimum, QSizePolicy::Preferred));
 
     btnContinue = new QPushButton(QStringLiteral("Continue"), content);
     btnContinue->setObjectName(QStringLiteral("btnContinue"));
@@ -165,6 +174,9 @@ void TfrWelcomeFrame::FrameResized() {
     const int pictureWidth = static_cast<int>(std::nearbyint(width() / 2.0 * 0.9));
     imgBackground->setGeometry(0, 20, pictureWidth, height() - 20);
     FContentLayout->itemAt(0)->spacerItem()->changeSize(pictureWidth, 0);
+    // The title's band narrows by what the page lacks of its designed height, down to one line.
+    const int titleHeight = kTitleHeight - std::max(0, kDesignHeight - height());
+    txtWelcome->setFixedHeight(std::max(titleHeight, txtWelcome->fontMetrics().height()));
     FContentLayout->invalidate();
 }
 
