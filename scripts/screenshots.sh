@@ -11,7 +11,7 @@ all=${1:-$work/all}
 XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen build/dev/korvane --screenshots "$all"
 XDG_RUNTIME_DIR=$work build/dev/korvane --drives-screenshots "$all"
 mkdir -p docs/screenshots
-for name in welcome about dialog-confirm dialog-error; do
+for name in welcome about dialog-confirm dialog-error update-offer update-error; do
     for code in en de; do
         cp "$all/$name-$code.png" docs/screenshots/
     done

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config git
-    libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
+    libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev googletest libssl-dev openssl
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian

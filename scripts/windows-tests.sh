@@ -2,6 +2,7 @@
 # Cross-builds the engine and its tests for Windows with MinGW-w64 and runs the tests under Wine,
 # in the throw-away prefix of scripts/wine-sandbox.sh under the build folder, which cannot reach
 # the host's files; TEMP lies on its S: drive, so every scratch folder of a test does too.
+# Arguments go to ctest (`-R UpdateDescription` runs only those tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh windows
@@ -32,4 +33,4 @@ ln -s ../target "$links/deletion/collectedlink"
 # Now and then a test program under Wine ends before its first line of output (seen about once in
 # ten runs, never twice in a row for one test); a second start tells that apart from a failing test,
 # which fails both times.
-ctest --preset windows -j2 --repeat until-pass:2
+ctest --preset windows -j2 --repeat until-pass:2 "$@"

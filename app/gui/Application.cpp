@@ -7,6 +7,7 @@
 #include "common/QuietLog.h"
 #include "system/DriveStatus.h"
 #include "ui/gui/AppStyle.h"
+#include "update/gui/QtUpdateHttp.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,7 +17,15 @@
 
 namespace korvane {
 
-int RunApplication(int& argc, char** argv) {
+std::optional<TUpdateSource> BuildUpdateSource() {
+    if (!UpdateCheckEnabled()) {
+        return std::nullopt;
+    }
+    return TUpdateSource{DefaultUpdateSettings(), [] { return TQtUpdateHttp::Make(); },
+                         SystemInstallerLaunch()};
+}
+
+int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) {
     // The disks' health answers are ready before the drives page asks for them.
     WarmStatusCache();
     AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
@@ -43,6 +52,11 @@ int RunApplication(int& argc, char** argv) {
         });
         commitTimer.start();
         mainWindow = std::make_unique<TfmMain>();
+        if (update) {
+            mainWindow->SetStartupCheck([window = mainWindow.get(), update] {
+                CheckForUpdates(window, update->Settings, update->MakeHttp(), update->Launch);
+            });
+        }
         mainWindow->show();
         exitCode = QApplication::exec();
         LogQuietly("Application shutdown", TLogLevel::All);

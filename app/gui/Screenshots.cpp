@@ -5,11 +5,14 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/ScreenshotTree.h"
 #include "common/LanguageController.h"
+#include "common/gui/TranslationSupport.h"
 #include "platform/ItemIdentity.h"
 #include "scan/gui/DeleteDialog.h"
 #include "ui/gui/About.h"
 #include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
+#include "update/UpdateSettings.h"
+#include "update/gui/UpdateWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +27,15 @@
 namespace korvane {
 
 namespace {
+
+// The update window's pictures show states set directly; its own check asks this and never hears
+// back, so nothing reaches the network.
+class TSilentHttp : public IUpdateHttp {
+public:
+    void Fetch(const std::string&, std::function<void(const TEnd&, std::string)>) override {}
+    void Download(const std::string&, TDownloadHandlers) override {}
+    void Cancel() override {}
+};
 
 struct TShot {
     QString Folder;
@@ -120,6 +132,22 @@ void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
     confirm.show();
     shot.Save(confirm, "dialog-confirm");
     confirm.hide();
+
+    TfmUpdate update({}, std::make_shared<TSilentHttp>(), {}, &mainWindow);
+    update.show();
+    shot.Save(update, "update-checking");
+    update.ShowOffer("1.9.0.13");
+    shot.Save(update, "update-offer");
+    update.ShowDownloading(45);
+    shot.Save(update, "update-downloading");
+    update.ShowInstalling();
+    shot.Save(update, "update-installing");
+    update.ShowError("Error downloading update:", Tr(kDigestMismatchText));
+    shot.Save(update, "update-error");
+    update.ShowChecking();
+    update.ShowNothingNew();
+    shot.Save(update, "update-nothing-new");
+    update.hide();
 }
 
 } // namespace
