@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Korvane needs on Debian 12; installs nothing twice.
-# Usage: scripts/setup-debian.sh [windows]   (windows adds the MinGW-w64 cross compiler and Wine)
+# Usage: scripts/setup-debian.sh [windows|windows-gui]
+#   windows       adds the MinGW-w64 cross compiler and Wine
+#   windows-gui   adds to those what cross-building Qt, the installer and the checks under Xvfb need
 set -euo pipefail
 
 packages=(
@@ -11,8 +13,11 @@ packages=(
     fonts-dejavu-core dbus clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
-if [[ "${1:-}" == "windows" ]]; then
+if [[ "${1:-}" == windows* ]]; then
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
+fi
+if [[ "${1:-}" == "windows-gui" ]]; then
+    packages+=(qt6-base-dev-tools nsis xvfb xdotool imagemagick)
 fi
 
 missing=()

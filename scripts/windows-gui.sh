@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Builds korvane.exe with its GUI for Windows and its installer, then checks them under Wine in
+# the sandboxed prefix of scripts/wine-sandbox.sh (build/windows-gui/wine-sandbox):
+#   build     Qt for Windows when this machine has none yet (scripts/build-qt-mingw.sh, long the
+#             first time), then korvane.exe and the installer
+#   install   silent install, start of the installed program under Xvfb (it must write its day's
+#             log), screenshots of the real window, silent uninstall that must leave no program
+#             files; screenshots go to build/windows-gui/screenshots
+#   tests     the GUI's Qt tests under Wine, on the offscreen platform plugin
+# Usage: scripts/windows-gui.sh [build|install|tests]...   (no step: all three)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+steps=("$@")
+[[ ${#steps[@]} -gt 0 ]] || steps=(build install tests)
+
+KORVANE_QT_MINGW=$(scripts/build-qt-mingw.sh --print-prefix)
+export KORVANE_QT_MINGW
+build="$repo/build/windows-gui"
+version=$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer="$build/korvane-$version-setup.exe"
+
+failed=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi; }
+
+step_build() {
+    scripts/setup-debian.sh windows-gui
+    [[ -f "$KORVANE_QT_MINGW/.complete" ]] || scripts/build-qt-mingw.sh
+    cmake --preset windows-gui >/dev/null
+    cmake --build --preset windows-gui --target korvane installer
+    ls -l "$build/korvane.exe" "$installer"
+}
+
+# shellcheck source=scripts/wine-sandbox.sh
+source scripts/wine-sandbox.sh
+sandbox="$build/wine-sandbox"
+sandboxed="$repo/scripts/wine-sandboxed.sh"
+# Runs a Windows program in the sandbox from S:\, which Wine needs as the working folder.
+win() { (cd "$sandbox/scratch" && "$sandboxed" "$@"); }
+wine_sandbox_ready=""
+sandbox_up() {
+    [[ -z "$wine_sandbox_ready" ]] || return 0
+    trap 'stop_session; wine_sandbox_stop' EXIT
+    wine_sandbox_create "$sandbox"
+    wine_sandbox_ready=1
+}
+
+program_folder() { echo "$WINEPREFIX/drive_c/Program Files/Korvane"; }
+start_menu_entry() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Korvane.lnk"; }
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane'
+# The version the uninstall entry names; nothing when there is no entry.
+registered() {
+    win reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | tr -d '\r' |
+        sed -n 's/.*DisplayVersion *REG_SZ *//p'
+}
+has_start_menu_entry() { [[ -f "$(start_menu_entry)" ]]; }
+has_no_program_folder() { [[ ! -e "$(program_folder)" ]]; }
+has_day_log() { [[ -n "$(find "$WINEPREFIX/drive_c/users" -name "kvx$(date +%F).log" -print -quit)" ]]; }
+# Waits, a bounded while, for a condition that another process brings about.
+wait_for() {
+    local _
+    for _ in $(seq 120); do
+        if eval "$1"; then return 0; fi
+        sleep 0.5
+    done
+    return 1
+}
+
+# The real window, driven with xdotool through the helpers of the Linux demos. The program is
+# the installed one, started from a tree on S:.
+app_pid=""
+xvfb_pid=""
+stop_session() { :; }
+step_install() {
+    sandbox_up
+    cp "$installer" "$sandbox/scratch/setup-korvane.exe"
+    win setup-korvane.exe /S
+    check "the program is installed" '[[ -f "$(program_folder)/korvane.exe" ]]'
+    check "its languages are installed" '[[ $(ls "$(program_folder)/Languages") == "de.lng
+es.lng
+fr.lng" ]]'
+    check "its uninstaller is installed" '[[ -f "$(program_folder)/Uninstall.exe" ]]'
+    # Wine's shell writes the shortcut a moment after the installer has ended.
+    check "the Start menu has its entry" 'wait_for has_start_menu_entry'
+    check "it is registered as version $version" '[[ "$(registered)" == "$version" ]]'
+
+    scratch="$sandbox/scratch"
+    shots="$build/screenshots"
+    rm -rf "$shots" && mkdir -p "$shots"
+    tree="$scratch/tree"
+    mkdir -p "$tree"/{Videos/Holiday,Music,Documents,Downloads}
+    truncate -s 900M "$tree/Videos/Holiday/beach.mkv"
+    truncate -s 300M "$tree/Music/album.flac"
+    truncate -s 120M "$tree/Documents/report.pdf"
+    truncate -s 350M "$tree/Downloads/installer.iso"
+    binary="$scratch/korvane-installed"
+    printf '#!/bin/sh\nexec "%s" "C:\\\\Program Files\\\\Korvane\\\\korvane.exe" "$@"\n' \
+        "$sandboxed" >"$binary"
+    chmod +x "$binary"
+    # shellcheck source=scripts/demo-support.sh
+    source scripts/demo-support.sh
+    start_session "$binary" "$tree"
+    shot windows-welcome
+    check "the installed program writes its day's log" 'wait_for has_day_log'
+    full_size
+    click 917 262 2                    # welcome page: Continue
+    shot windows-drives
+    stop_session
+    app_pid=""
+    win wineboot --shutdown >/dev/null 2>&1 || true
+
+    win "C:\\Program Files\\Korvane\\Uninstall.exe" /S
+    # The uninstaller runs on from a copy of itself in TEMP and returns at once.
+    check "the uninstall leaves no program files" 'wait_for has_no_program_folder'
+    check "the Start menu entry is gone" '! has_start_menu_entry'
+    check "the registration is gone" '[[ -z "$(registered)" ]]'
+}
+
+step_tests() {
+    cmake --preset windows-gui >/dev/null
+    local targets=()
+    for source in tests/gui/*.cpp; do
+        targets+=("guitest_$(basename "$source" .cpp)")
+    done
+    cmake --build --preset windows-gui --target "${targets[@]}"
+    sandbox_up
+    ctest --preset windows-gui -L gui --repeat until-pass:2 || failed=1
+}
+
+for step in "${steps[@]}"; do
+    case "$step" in
+    build) step_build ;;
+    install) step_install ;;
+    tests) step_tests ;;
+    *)
+        echo "usage: $0 [build|install|tests]..." >&2
+        exit 2
+        ;;
+    esac
+done
+exit $failed
