@@ -22,6 +22,8 @@ public:
             return "It has changed since it was listed";
         case TPathError::NotAFolder:
             return "Not a folder";
+        case TPathError::NotARegularFile:
+            return "Not a regular file";
         case TPathError::MountUnknown:
             return "The system cannot tell whether it is a mount point";
         }

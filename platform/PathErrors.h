@@ -13,6 +13,7 @@ enum class TPathError {
     FileSystemRoot,   // the root of a file system or a drive
     Changed,          // the path names another object than the one listed or collected
     NotAFolder,       // a folder was expected
+    NotARegularFile,  // a file was expected, and a pipe, device or folder found
     MountUnknown,     // the system tells no way whether the folder is a mount point
 };
 

@@ -2,10 +2,9 @@
 
 #include "base/TextEncoding.h"
 #include "platform/PathForms.h"
+#include "platform/RegularFile.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -30,24 +29,29 @@ bool IsSeparator(TNativeChar c) {
     return c == TNativeChar('/') || c == std::filesystem::path::preferred_separator;
 }
 
+// Only a regular file: a pipe without a writer would stall the reading, and a device could feed it
+// forever.
 class TFileInput final : public ISavedScanInput {
 public:
-    explicit TFileInput(const std::filesystem::path& file) : FFile(file, std::ios::binary) {
-        if (!FFile) {
-            throw std::system_error(errno, std::generic_category(), "cannot open the file");
+    explicit TFileInput(const std::filesystem::path& file) {
+        std::error_code error;
+        FFile = platform::TRegularFileStream::Open(file, error);
+        if (error) {
+            throw std::system_error(error, "cannot open the file");
         }
     }
 
     std::size_t Read(char* buffer, std::size_t capacity) override {
-        FFile.read(buffer, static_cast<std::streamsize>(capacity));
-        if (FFile.bad()) {
-            throw std::system_error(errno, std::generic_category(), "cannot read the file");
+        std::error_code error;
+        const auto done = FFile.Read(buffer, capacity, error);
+        if (error) {
+            throw std::system_error(error, "cannot read the file");
         }
-        return static_cast<std::size_t>(FFile.gcount());
+        return done;
     }
 
 private:
-    std::ifstream FFile;
+    platform::TRegularFileStream FFile;
 };
 
 // A gzip stream, inflated piece by piece: the text never sits in memory whole.

@@ -1,86 +1,90 @@
 #include "platform/RegularFile.h"
 
-#include <array>
+#include "platform/PathErrors.h"
+
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korvane::platform {
 
 namespace {
 
-using TStatus = TRegularFileRead::TStatus;
-
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : FFd(fd) {}
-    ~TDescriptor() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-TRegularFileRead Failure(TStatus status, int error = 0) {
-    TRegularFileRead result;
-    result.Status = status;
-    if (error != 0) {
-        result.Error = std::error_code(error, std::generic_category());
-    }
-    return result;
+std::error_code LastError() {
+    return {errno, std::generic_category()};
 }
 
 } // namespace
 
-TRegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize) {
+TRegularFileStream::~TRegularFileStream() {
+    Close();
+}
+
+TRegularFileStream::TRegularFileStream(TRegularFileStream&& other) noexcept
+    : FFd(std::exchange(other.FFd, -1)), FSize(other.FSize) {}
+
+TRegularFileStream& TRegularFileStream::operator=(TRegularFileStream&& other) noexcept {
+    if (this != &other) {
+        Close();
+        FFd = std::exchange(other.FFd, -1);
+        FSize = other.FSize;
+    }
+    return *this;
+}
+
+void TRegularFileStream::Close() {
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+}
+
+bool TRegularFileStream::IsOpen() const {
+    return FFd >= 0;
+}
+
+TRegularFileStream TRegularFileStream::Open(const std::filesystem::path& path,
+                                            std::error_code& error) {
+    error.clear();
+    TRegularFileStream stream;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) {
-        return Failure(errno == ENOENT ? TStatus::Missing : TStatus::Failed, errno);
+    stream.FFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (stream.FFd < 0) {
+        error = LastError();
+        return {};
     }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) {
-        return Failure(TStatus::Failed, errno);
+    if (::fstat(stream.FFd, &info) != 0) {
+        error = LastError();
+        return {};
     }
     if (!S_ISREG(info.st_mode)) {
-        return Failure(TStatus::NotRegular);
+        error = TPathError::NotARegularFile;
+        return {};
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
-        return Failure(TStatus::TooLarge);
+    const int flags = ::fcntl(stream.FFd, F_GETFL);
+    if (flags < 0 || ::fcntl(stream.FFd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = LastError();
+        return {};
     }
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return Failure(TStatus::Failed, errno);
-    }
-    TRegularFileRead result;
-    std::array<char, 64 * 1024> chunk{};
+    stream.FSize = static_cast<std::uint64_t>(info.st_size);
+    return stream;
+}
+
+std::size_t TRegularFileStream::Read(char* buffer, std::size_t capacity, std::error_code& error) {
+    error.clear();
     for (;;) {
-        const auto done = ::read(file.Get(), chunk.data(), chunk.size());
-        if (done < 0 && errno == EINTR) {
-            continue;
+        const auto done = ::read(FFd, buffer, capacity);
+        if (done >= 0) {
+            return static_cast<std::size_t>(done);
         }
-        if (done < 0) {
-            return Failure(TStatus::Failed, errno);
-        }
-        if (done == 0) {
-            break;
-        }
-        result.Bytes.append(chunk.data(), static_cast<std::size_t>(done));
-        if (result.Bytes.size() > maxSize) {
-            return Failure(TStatus::TooLarge);
+        if (errno != EINTR) {
+            error = LastError();
+            return 0;
         }
     }
-    result.Status = TStatus::Read;
-    return result;
 }
 
 } // namespace korvane::platform

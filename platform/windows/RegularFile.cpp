@@ -1,71 +1,89 @@
 #include "platform/RegularFile.h"
 
-#include "platform/windows/WinHandle.h"
+#include "platform/PathErrors.h"
 #include "platform/windows/WinPath.h"
 
 #include <windows.h>
-#include <array>
+#include <algorithm>
+#include <utility>
 
 namespace korvane::platform {
 
 namespace {
 
-using TStatus = TRegularFileRead::TStatus;
-using win::THandle;
-
-TRegularFileRead Failure(TStatus status, DWORD error = ERROR_SUCCESS) {
-    TRegularFileRead result;
-    result.Status = status;
-    if (error != ERROR_SUCCESS) {
-        result.Error = std::error_code(static_cast<int>(error), std::system_category());
-    }
-    return result;
+std::error_code LastError() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 } // namespace
 
-TRegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize) {
+TRegularFileStream::~TRegularFileStream() {
+    Close();
+}
+
+TRegularFileStream::TRegularFileStream(TRegularFileStream&& other) noexcept
+    : FHandle(std::exchange(other.FHandle, nullptr)), FSize(other.FSize) {}
+
+TRegularFileStream& TRegularFileStream::operator=(TRegularFileStream&& other) noexcept {
+    if (this != &other) {
+        Close();
+        FHandle = std::exchange(other.FHandle, nullptr);
+        FSize = other.FSize;
+    }
+    return *this;
+}
+
+void TRegularFileStream::Close() {
+    if (FHandle != nullptr) {
+        CloseHandle(FHandle);
+        FHandle = nullptr;
+    }
+}
+
+bool TRegularFileStream::IsOpen() const {
+    return FHandle != nullptr;
+}
+
+TRegularFileStream TRegularFileStream::Open(const std::filesystem::path& path,
+                                            std::error_code& error) {
+    error.clear();
     // Others may go on reading and writing the file; a pipe or a device is refused below before
     // anything is read from it.
-    const THandle file(CreateFileW(win::LongPath(path).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) {
-        const auto error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return Failure(missing ? TStatus::Missing : TStatus::Failed, error);
+    const HANDLE handle = CreateFileW(win::LongPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = LastError();
+        return {};
     }
+    TRegularFileStream stream;
+    stream.FHandle = handle;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        return Failure(TStatus::NotRegular);
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        error = TPathError::NotARegularFile;
+        return {};
     }
-    if (!GetFileInformationByHandle(file.Get(), &info)) {
-        return Failure(TStatus::Failed, GetLastError());
+    if (!GetFileInformationByHandle(handle, &info)) {
+        error = LastError();
+        return {};
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Failure(TStatus::NotRegular);
+        error = TPathError::NotARegularFile;
+        return {};
     }
-    const auto size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-    if (size > maxSize) {
-        return Failure(TStatus::TooLarge);
+    stream.FSize = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    return stream;
+}
+
+std::size_t TRegularFileStream::Read(char* buffer, std::size_t capacity, std::error_code& error) {
+    error.clear();
+    DWORD done = 0;
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(capacity, 1U << 30));
+    if (!ReadFile(FHandle, buffer, asked, &done, nullptr)) {
+        error = LastError();
+        return 0;
     }
-    TRegularFileRead result;
-    std::array<char, 64 * 1024> chunk{};
-    for (;;) {
-        DWORD done = 0;
-        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &done, nullptr)) {
-            return Failure(TStatus::Failed, GetLastError());
-        }
-        if (done == 0) {
-            break;
-        }
-        result.Bytes.append(chunk.data(), done);
-        if (result.Bytes.size() > maxSize) {
-            return Failure(TStatus::TooLarge);
-        }
-    }
-    result.Status = TStatus::Read;
-    return result;
+    return done;
 }
 
 } // namespace korvane::platform

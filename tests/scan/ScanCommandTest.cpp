@@ -163,6 +163,8 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
     const auto file = scratch.MakeFile("file", 1);
     const auto folder = scratch.MakeFolder("folder");
     fs::create_directory_symlink(folder, scratch.Path() / "link");
+    const auto pipe = scratch.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const std::vector<std::vector<std::string>> cases = {
         {(scratch.Path() / "missing").string()},
         {(scratch.Path() / "two\nlines").string()},
@@ -179,6 +181,9 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
         {"--import", file.string(), folder.string()},
         {"--import", (scratch.Path() / "missing").string()},
         {"--import", file.string()},
+        // A pipe without a writer is refused at once, not waited on.
+        {"--import", pipe.string()},
+        {"--import", folder.string()},
     };
     for (const auto& args : cases) {
         const auto result = RunScan(args);
