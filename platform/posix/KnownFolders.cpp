@@ -1,11 +1,8 @@
 #include "platform/KnownFolders.h"
 
 #include "platform/PathErrors.h"
+#include "platform/RegularFile.h"
 #include "platform/posix/UserDirs.h"
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace korvane::platform {
 
@@ -13,15 +10,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadUserDirsText() {
-    std::ifstream in(posix::UserDirsFile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A hand-written file of a few lines; anything larger is not one.
+constexpr std::size_t kMaxUserDirsSize = 1 << 20;
+
+// The file's text, empty when there is none. A file that is there but cannot be read (a pipe, a
+// device, a denied or oversized file) is an error: rewritten from nothing, it would lose its other
+// lines.
+std::string ReadUserDirsText(std::error_code& error) {
+    error.clear();
+    auto read = ReadRegularFile(posix::UserDirsFile(), kMaxUserDirsSize);
+    switch (read.Status) {
+    case TRegularFileRead::TStatus::Read:
+        return std::move(read.Bytes);
+    case TRegularFileRead::TStatus::Missing:
+        return {};
+    case TRegularFileRead::TStatus::NotRegular:
+        error = TPathError::NotARegularFile;
+        return {};
+    case TRegularFileRead::TStatus::TooLarge:
+        error = std::make_error_code(std::errc::file_too_large);
+        return {};
+    case TRegularFileRead::TStatus::Failed:
+        break;
+    }
+    error = read.Error ? read.Error : std::make_error_code(std::errc::io_error);
+    return {};
 }
 
 } // namespace
 
 std::vector<TKnownFolderRecord> ListKnownFolderRecords() {
-    const auto text = ReadUserDirsText();
+    // Unreadable, it lists the defaults; a move then refuses to rewrite it.
+    std::error_code unreadable;
+    const auto text = ReadUserDirsText(unreadable);
     const auto home = posix::HomeFolder();
     std::vector<TKnownFolderRecord> records;
     for (const auto& kind : posix::UserDirKinds()) {
@@ -57,6 +78,12 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
         return result;
     }
     std::error_code error;
+    const auto text = ReadUserDirsText(error);
+    if (error) {
+        result.ErrorText = ErrorText(error);
+        result.FailedName = file.string();
+        return result;
+    }
     fs::create_directories(target, error);
     if (error) {
         result.ErrorText = ErrorText(error);
@@ -74,8 +101,7 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
     }
     fs::create_directories(file.parent_path(), error);
     if (!error) {
-        error = posix::ReplaceFileText(
-            file, posix::WithUserDir(ReadUserDirsText(), folder.Id, target, home));
+        error = posix::ReplaceFileText(file, posix::WithUserDir(text, folder.Id, target, home));
     }
     if (error) {
         result.ErrorText = ErrorText(error);

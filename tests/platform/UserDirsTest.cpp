@@ -2,11 +2,14 @@
 
 #include "platform/posix/UserDirs.h"
 
+#include "platform/KnownFolders.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +152,56 @@ TEST(FolderContentMove, ClashingNamesStopTheMoveBeforeAnythingMoves) {
     ExpectTreeAt(scratch.Path() / "Pictures");
     EXPECT_EQ(ReadText(scratch.Path() / "Target" / "a.jpg"), "other picture");
     EXPECT_FALSE(fs::exists(scratch.Path() / "Target" / "latest"));
+}
+
+// A relocation reads the file before it moves anything: a file it cannot read would be rewritten
+// from nothing and lose its other lines. The listing then shows the defaults, and neither waits.
+TEST(UserDirsFile, WhatCannotBeReadIsNeitherWaitedOnNorRewritten) {
+    ScratchFolder scratch;
+    const auto home = scratch.MakeFolder("home");
+    const auto config = scratch.MakeFolder("config");
+    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig != nullptr ? oldConfig : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    WriteText(scratch.MakeFolder("home/Pictures") / "a.jpg", "picture");
+    const auto file = config / "user-dirs.dirs";
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Make;
+    };
+    const TCase cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(file); }},
+        {"endless device", [&] { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make();
+        const auto records = ListKnownFolderRecords();
+        ASSERT_FALSE(records.empty());
+        TKnownFolderRecord pictures;
+        for (const auto& record : records) {
+            if (record.Id == "PICTURES") {
+                pictures = record;
+            }
+        }
+        ASSERT_EQ(pictures.CurrentPath, home / "Pictures");
+        const auto result = RedirectKnownFolder(pictures, scratch.Path() / "new", true, nullptr);
+        EXPECT_FALSE(result.Success);
+        EXPECT_FALSE(result.ErrorText.empty());
+        EXPECT_EQ(ReadText(home / "Pictures" / "a.jpg"), "picture");
+        EXPECT_FALSE(fs::exists(scratch.Path() / "new"));
+        fs::remove_all(file);
+    }
+    ::setenv("HOME", oldHome.c_str(), 1);
+    if (oldConfig != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST(FolderContentMove, AnInterruptedCopyLeavesEachFileWholeInOnePlace) {
