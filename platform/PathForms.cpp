@@ -200,6 +200,23 @@ std::size_t NativeParentKeyLength(TNativeStringView key) {
 }
 #endif
 
+std::vector<TNativeStringView> NativeKeyNames(TNativeStringView key) {
+    std::vector<std::size_t> lengths{key.size()};
+    for (auto length = NativeParentKeyLength(key); length > 0 && length < lengths.back();
+         length = NativeParentKeyLength(key.substr(0, length))) {
+        lengths.push_back(length);
+    }
+    std::vector<TNativeStringView> names{key.substr(0, lengths.back())};
+    for (auto level = lengths.size() - 1; level > 0; --level) {
+        auto start = lengths[level];
+        if (start < key.size() && IsNativeDelimiter(key[start])) {
+            ++start;
+        }
+        names.push_back(key.substr(start, lengths[level - 1] - start));
+    }
+    return names;
+}
+
 TNativeString NativeWithTrailingDelimiter(TNativeString path) {
     if (path.empty() || !IsNativeDelimiter(path.back())) {
         path += static_cast<TNativeChar>(std::filesystem::path::preferred_separator);

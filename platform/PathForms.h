@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The path forms used as folder-size keys and for look-ups.
 //
@@ -38,6 +39,9 @@ TNativeString NativeFolderKey(const std::filesystem::path& absolutePath);
 TNativeString NativeParentKey(TNativeStringView key);
 // The parent's key is always a prefix of the key: its length, 0 at the top.
 std::size_t NativeParentKeyLength(TNativeStringView key);
+// The names of a key's folders from the top down, the key's own last: the top's whole key (the
+// drive or share root, or "/"), then each folder's name below it. They view the key.
+std::vector<TNativeStringView> NativeKeyNames(TNativeStringView key);
 
 // Whether two paths that differ only in letter case name the same item: Windows' file systems
 // ignore the case, POSIX ones tell the names apart.

@@ -111,23 +111,12 @@ std::optional<std::int64_t> TFolderSizeTable::Find(TNativeStringView key) const 
     if (key.empty() || FIndex.empty()) {
         return std::nullopt;
     }
-    // Lengths of the key and of each of its ancestors' keys, which are its prefixes.
-    std::vector<std::size_t> lengths{key.size()};
-    for (auto length = platform::path_forms::NativeParentKeyLength(key);
-         length > 0 && length < lengths.back();
-         length = platform::path_forms::NativeParentKeyLength(key.substr(0, length))) {
-        lengths.push_back(length);
-    }
-    TNode node = Lookup(kNoNode, key.substr(0, lengths.back()));
-    for (std::size_t level = lengths.size() - 1; level > 0 && node != kNoNode; --level) {
-        std::size_t start = lengths[level];
-        if (start < key.size() && IsSeparator(key[start])) {
-            ++start;
+    TNode node = kNoNode;
+    for (const auto name : platform::path_forms::NativeKeyNames(key)) {
+        node = Lookup(node, name);
+        if (node == kNoNode) {
+            return std::nullopt;
         }
-        node = Lookup(node, key.substr(start, lengths[level - 1] - start));
-    }
-    if (node == kNoNode) {
-        return std::nullopt;
     }
     return NodeAt(node).Value;
 }

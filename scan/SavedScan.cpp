@@ -182,23 +182,7 @@ private:
     // them; only the scanned folder was in the file.
     void OpenRoot(const TNativeString& rootKey, std::uint64_t device) {
         FScan.FRootPath = rootKey;
-        std::vector<TNativeString> keys{rootKey};
-        for (;;) {
-            auto parent = platform::path_forms::NativeParentKey(keys.back());
-            if (parent.empty() || parent.size() >= keys.back().size()) {
-                break;
-            }
-            keys.push_back(std::move(parent));
-        }
-        const TNativeString* parentKey = nullptr;
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-            TNativeStringView name(*it);
-            if (parentKey != nullptr) {
-                name.remove_prefix(parentKey->size());
-                if (!name.empty() && IsSeparator(name.front())) {
-                    name.remove_prefix(1);
-                }
-            }
+        for (const auto name : platform::path_forms::NativeKeyNames(rootKey)) {
             const auto parent = FOpen.empty() ? kNone : FOpen.back();
             const auto index = NewFolder(parent, name);
             if (parent != kNone) {
@@ -206,7 +190,6 @@ private:
             }
             FOpen.push_back(index);
             FDevices.push_back(device);
-            parentKey = &*it;
         }
         FRootDepth = FOpen.size();
     }
@@ -324,19 +307,12 @@ std::uint32_t TSavedScan::FindFolder(TNativeStringView key) const {
     if (key.empty() || FIndex.empty()) {
         return kNone;
     }
-    std::vector<std::size_t> lengths{key.size()};
-    for (auto length = platform::path_forms::NativeParentKeyLength(key);
-         length > 0 && length < lengths.back();
-         length = platform::path_forms::NativeParentKeyLength(key.substr(0, length))) {
-        lengths.push_back(length);
-    }
-    auto folder = Lookup(kNone, key.substr(0, lengths.back()));
-    for (std::size_t level = lengths.size() - 1; level > 0 && folder != kNone; --level) {
-        std::size_t start = lengths[level];
-        if (start < key.size() && IsSeparator(key[start])) {
-            ++start;
+    auto folder = kNone;
+    for (const auto name : platform::path_forms::NativeKeyNames(key)) {
+        folder = Lookup(folder, name);
+        if (folder == kNone) {
+            break;
         }
-        folder = Lookup(folder, key.substr(start, lengths[level - 1] - start));
     }
     return folder;
 }

@@ -20,26 +20,8 @@ public:
 
     // The folders from the top of the file system down to the root, the root last.
     void EnterRoot(const TNativeString& rootKey) {
-        std::vector<TNativeString> keys{rootKey};
-        for (;;) {
-            auto parent = platform::path_forms::NativeParentKey(keys.back());
-            if (parent.empty() || parent.size() >= keys.back().size()) {
-                break;
-            }
-            keys.push_back(std::move(parent));
-        }
-        const TNativeString* parentKey = nullptr;
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-            TNativeStringView name(*it);
-            if (parentKey != nullptr) {
-                name.remove_prefix(parentKey->size());
-                if (!name.empty() && (name.front() == TNativeChar('/') ||
-                                      name.front() == std::filesystem::path::preferred_separator)) {
-                    name.remove_prefix(1);
-                }
-            }
+        for (const auto name : platform::path_forms::NativeKeyNames(rootKey)) {
             Push(name);
-            parentKey = &*it;
         }
     }
 
