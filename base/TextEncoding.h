@@ -10,6 +10,8 @@ namespace korvane {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one code point, which the caller has checked, as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 std::filesystem::path PathFromUtf8(std::string_view text);
 // The path as UTF-8 text for showing; names that are not valid text show replacement characters.

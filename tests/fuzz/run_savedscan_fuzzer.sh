@@ -14,7 +14,8 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     "$source_dir/tests/fuzz/SavedScanFuzzer.cpp" "$source_dir/scan/SavedScan.cpp" \
     "$source_dir/scan/SavedScanReader.cpp" "$source_dir/platform/PathForms.cpp" \
     "$source_dir/platform/RegularFile.cpp" "$source_dir/platform/posix/RegularFile.cpp" \
-    "$source_dir/platform/PathErrors.cpp" -lz -o "$work_dir/savedscan_fuzzer"
+    "$source_dir/platform/PathErrors.cpp" "$source_dir/base/TextEncoding.cpp" \
+    -lz -o "$work_dir/savedscan_fuzzer"
 cd "$work_dir"
 # The reader's own bounds keep every input small in memory; -rss_limit_mb holds it to that.
 ./savedscan_fuzzer -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 \
