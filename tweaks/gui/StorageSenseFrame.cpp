@@ -2,7 +2,6 @@
 
 #include "common/CommonUtils.h"
 #include "common/gui/TranslationSupport.h"
-#include "ui/gui/ControlUtils.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -36,46 +35,6 @@ TFeatureSwitchServices TFeatureSwitchServices::System() {
     return {SystemRegistry(), [] { return IsUserAdmin(); }, GetOSVersionText()};
 }
 
-QWidget* MakeRadioBox(const char* name, QWidget* parent,
-                      std::initializer_list<std::pair<const char*, QRadioButton**>> radios,
-                      QButtonGroup*& group) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(20);
-    group = new QButtonGroup(box);
-    for (const auto& [radioName, radio] : radios) {
-        *radio = new QRadioButton(box);
-        (*radio)->setObjectName(QString::fromLatin1(radioName));
-        group->addButton(*radio);
-        row->addWidget(*radio);
-    }
-    row->addStretch();
-    return box;
-}
-
-QLabel* MakeInfoPicture(QWidget* parent) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QStringLiteral("imgInfo"));
-    QPixmap bitmap(64, 64);
-    bitmap.fill(Qt::transparent);
-    LoadBitmapFromResource(bitmap, "Info", QSize(64, 64));
-    picture->setPixmap(bitmap);
-    picture->setFixedSize(64, 64);
-    picture->setAlignment(Qt::AlignTop);
-    return picture;
-}
-
-void CheckOnly(QButtonGroup* group, QRadioButton* button) {
-    group->setExclusive(false);
-    for (auto* other : group->buttons()) {
-        other->setChecked(other == button);
-    }
-    group->setExclusive(true);
-}
-
 TfrStorageSenseFrame::TfrStorageSenseFrame(QWidget* owner)
     : TfrStorageSenseFrame(TFeatureSwitchServices::System(), owner) {}
 
@@ -84,18 +43,7 @@ TfrStorageSenseFrame::TfrStorageSenseFrame(TFeatureSwitchServices services, QWid
     setObjectName(QStringLiteral("frStorageSense"));
     auto* layout = BuildTweaksPage(this, FParts);
 
-    auto* content = new QVBoxLayout();
-    content->setContentsMargins(20, 15, 20, 0);
-    content->setSpacing(8);
-    auto* description = new QHBoxLayout();
-    description->setSpacing(16);
-    description->addWidget(MakeInfoPicture(this), 0, Qt::AlignTop);
-    txtStorageSense = new QLabel(this);
-    txtStorageSense->setObjectName(QStringLiteral("txtStorageSense"));
-    txtStorageSense->setWordWrap(true);
-    description->addWidget(txtStorageSense, 1);
-    content->addLayout(description);
-    content->addSpacing(12);
+    auto* content = BuildSwitchPageContent(this, "txtStorageSense", txtStorageSense);
 
     txtEnableForCurrent = MakeHeading("txtEnableForCurrent", this);
     content->addWidget(txtEnableForCurrent);

@@ -63,12 +63,4 @@ private:
     bool FUpdating = false;
 };
 
-// Helpers the two switch pages share.
-QWidget* MakeRadioBox(const char* name, QWidget* parent,
-                      std::initializer_list<std::pair<const char*, QRadioButton**>> radios,
-                      QButtonGroup*& group);
-QLabel* MakeInfoPicture(QWidget* parent);
-// Checks the button, or leaves all unchecked for null; the group stays exclusive for the user.
-void CheckOnly(QButtonGroup* group, QRadioButton* button);
-
 } // namespace korvane

@@ -32,18 +32,7 @@ TfrSuperFetchFrame::TfrSuperFetchFrame(TFeatureSwitchServices services, QWidget*
     setObjectName(QStringLiteral("frSuperFetch"));
     auto* layout = BuildTweaksPage(this, FParts);
 
-    auto* content = new QVBoxLayout();
-    content->setContentsMargins(20, 15, 20, 0);
-    content->setSpacing(8);
-    auto* description = new QHBoxLayout();
-    description->setSpacing(16);
-    description->addWidget(MakeInfoPicture(this), 0, Qt::AlignTop);
-    txtSuperFetch = new QLabel(this);
-    txtSuperFetch->setObjectName(QStringLiteral("txtSuperFetch"));
-    txtSuperFetch->setWordWrap(true);
-    description->addWidget(txtSuperFetch, 1);
-    content->addLayout(description);
-    content->addSpacing(12);
+    auto* content = BuildSwitchPageContent(this, "txtSuperFetch", txtSuperFetch);
     txtManage = new QLabel(this);
     txtManage->setObjectName(QStringLiteral("txtManage"));
     content->addWidget(txtManage);

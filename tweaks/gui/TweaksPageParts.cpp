@@ -3,8 +3,10 @@
 #include "common/gui/TranslationSupport.h"
 #include "scan/gui/ResultsLabels.h"
 #include "ui/gui/AppStyle.h"
+#include "ui/gui/ControlUtils.h"
 #include "ui/gui/GuiMessages.h"
 
+#include <QButtonGroup>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,18 @@ namespace {
 constexpr int kNavigationHeight = 23;
 constexpr int kCrumbOverlap = 10;
 constexpr int kBottomHeight = 57;
+
+QLabel* MakeInfoPicture(QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QStringLiteral("imgInfo"));
+    QPixmap bitmap(64, 64);
+    bitmap.fill(Qt::transparent);
+    LoadBitmapFromResource(bitmap, "Info", QSize(64, 64));
+    picture->setPixmap(bitmap);
+    picture->setFixedSize(64, 64);
+    picture->setAlignment(Qt::AlignTop);
+    return picture;
+}
 
 } // namespace
 
@@ -109,6 +123,50 @@ QString TextFromPath(const std::filesystem::path& path) {
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
+}
+
+QVBoxLayout* BuildSwitchPageContent(QWidget* page, const char* name, QLabel*& description) {
+    auto* content = new QVBoxLayout();
+    content->setContentsMargins(20, 15, 20, 0);
+    content->setSpacing(8);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(16);
+    row->addWidget(MakeInfoPicture(page), 0, Qt::AlignTop);
+    description = new QLabel(page);
+    description->setObjectName(QString::fromLatin1(name));
+    description->setWordWrap(true);
+    row->addWidget(description, 1);
+    content->addLayout(row);
+    content->addSpacing(12);
+    return content;
+}
+
+QWidget* MakeRadioBox(const char* name, QWidget* parent,
+                      std::initializer_list<std::pair<const char*, QRadioButton**>> radios,
+                      QButtonGroup*& group) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(20);
+    group = new QButtonGroup(box);
+    for (const auto& [radioName, radio] : radios) {
+        *radio = new QRadioButton(box);
+        (*radio)->setObjectName(QString::fromLatin1(radioName));
+        group->addButton(*radio);
+        row->addWidget(*radio);
+    }
+    row->addStretch();
+    return box;
+}
+
+void CheckOnly(QButtonGroup* group, QRadioButton* button) {
+    group->setExclusive(false);
+    for (auto* other : group->buttons()) {
+        other->setChecked(other == button);
+    }
+    group->setExclusive(true);
 }
 
 } // namespace korvane

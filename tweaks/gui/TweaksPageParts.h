@@ -3,8 +3,11 @@
 #include <QString>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
+class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -29,6 +32,16 @@ struct TTweaksPageParts {
 // caller adds its content and then calls AddBottomBar.
 QVBoxLayout* BuildTweaksPage(QWidget* page, TTweaksPageParts& parts);
 void AddBottomBar(QWidget* page, QVBoxLayout* layout, TTweaksPageParts& parts);
+
+// The two switch pages: their content column, opened by the info picture beside the page's
+// description, a wrapped label named `name` handed back in `description`.
+QVBoxLayout* BuildSwitchPageContent(QWidget* page, const char* name, QLabel*& description);
+// A framed row of radio buttons, one exclusive group.
+QWidget* MakeRadioBox(const char* name, QWidget* parent,
+                      std::initializer_list<std::pair<const char*, QRadioButton**>> radios,
+                      QButtonGroup*& group);
+// Checks the button, or leaves all unchecked for null; the group stays exclusive for the user.
+void CheckOnly(QButtonGroup* group, QRadioButton* button);
 
 // Sets the crumbs' and the button's texts and widths from the current language.
 void TranslateTweaksPage(TTweaksPageParts& parts, std::string_view rootCaption);
