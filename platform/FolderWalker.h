@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/FolderReader.h"
 #include "platform/SizeMeasure.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 namespace korvane::platform {
 
@@ -25,7 +27,21 @@ public:
     virtual void FolderEntered(TNativeStringView name) = 0;
     // The current folder is finished; its parent is current again. Not called for the root.
     virtual void FolderLeft() = 0;
+
+    // Walking with TWalkDetail::Entries only, for the current folder, before its FilesListed:
+    //
+    // Its own status, once its listing is over, and whether that listing failed part way.
+    virtual void FolderRead(const TEntryStatus& /*status*/, bool /*listingFailed*/) {}
+    // Then each of its entries that is not a folder, as a look at it after the listing found it.
+    virtual void EntryListed(TNativeStringView /*name*/, const TEntryStatus& /*status*/) {}
+    // Later, in its place among the subfolders, a subfolder that was not entered: why, and what
+    // is there now. Nothing is reported of one that vanished.
+    virtual void SubfolderSkipped(TNativeStringView /*name*/, const TEntryStatus& /*status*/,
+                                  std::error_code /*why*/) {}
 };
+
+// What a walk tells of each folder: the sums of its files, or also every entry by itself.
+enum class TWalkDetail : std::uint8_t { Sums, Entries };
 
 enum class TWalkResult : std::uint8_t {
     Finished,
@@ -42,6 +58,7 @@ enum class TWalkResult : std::uint8_t {
 // and path length are unlimited. The stop flag is checked before each folder, after each folder's
 // file listing and before each subfolder.
 TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
-                           const std::atomic<bool>& stop, IFolderWalkSink& sink);
+                           const std::atomic<bool>& stop, IFolderWalkSink& sink,
+                           TWalkDetail detail = TWalkDetail::Sums);
 
 } // namespace korvane::platform

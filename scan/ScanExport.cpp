@@ -2,13 +2,12 @@
 
 #include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
-#include "platform/FolderStack.h"
+#include "platform/FolderWalker.h"
 #include "platform/OpenFolderStatus.h"
 #include "platform/PathErrors.h"
 
 #include <charconv>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,119 +91,85 @@ void AppendEntry(std::string& out, TNativeStringView name, const platform::TEntr
     }
 }
 
-class TExporter {
+// Writes the walk's events as they come, on the thread that delivers them: the walk's order is
+// the file's order.
+class TExportSink final : public platform::IFolderWalkSink {
 public:
-    TExporter(const std::atomic<bool>& stop, const TExportWrite& write)
-        : FStop(stop), FWrite(write) {}
-
-    TExportResult Run(const std::filesystem::path& root) {
-        TExportResult result;
-        auto rootFolder = platform::TOpenFolder::OpenPath(root, result.RootError);
-        platform::TEntryStatus rootDetails;
-        if (!result.RootError) {
-            result.RootError = platform::ReadOpenFolderStatus(rootFolder, rootDetails);
-        }
-        if (result.RootError) {
-            result.Status = TExportResult::TStatus::RootNotEntered;
-            return result;
-        }
-        platform::TFolderStack stack(std::move(rootFolder), root);
+    TExportSink(const std::filesystem::path& root, const std::atomic<bool>& stop,
+                std::atomic<bool>& halt, const TExportWrite& write)
+        : FRoot(root), FStop(stop), FHalt(halt), FWrite(write) {
         FText = "[1,2,{\"progname\":\"korvane\",\"progver\":\"";
         FText += GetProgramFileVersion();
         FText += "\"";
         AppendNumber(FText, "timestamp", static_cast<std::uint64_t>(std::time(nullptr)));
         FText += "},\n[";
-        // The root's device is written, so no parent's device matches it.
-        const auto rootDevice = rootDetails.Identity.Device;
-        AppendEntry(FText, root.native(), rootDetails, ~rootDevice);
-        ListCurrent(stack, rootDevice);
-
-        while (!FFrames.empty()) {
-            if (FStop.load(std::memory_order_relaxed)) {
-                result.Status = TExportResult::TStatus::Stopped;
-                return result;
-            }
-            if (FWriteFailed || !Flush(false)) {
-                result.Status = TExportResult::TStatus::WriteFailed;
-                return result;
-            }
-            auto& frame = FFrames.back();
-            if (frame.Next == frame.Subfolders.size() || stack.Current() == nullptr) {
-                FText += ']';
-                FFrames.pop_back();
-                if (!FFrames.empty()) {
-                    stack.Leave();
-                }
-                continue;
-            }
-            const auto& name = frame.Subfolders[frame.Next++];
-            EnterSubfolder(stack, name, frame.Device);
-        }
-        FText += "]\n";
-        if (FWriteFailed || !Flush(true)) {
-            result.Status = TExportResult::TStatus::WriteFailed;
-            return result;
-        }
-        result.Folders = FFolders;
-        result.Files = FFiles;
-        return result;
     }
 
-private:
-    struct TFrame {
-        std::vector<TNativeString> Subfolders;
-        std::size_t Next = 0;
-        std::uint64_t Device = 0;
-    };
+    // After the walk: closes the root's array and the file's, and writes what is left; false
+    // when a write failed.
+    bool Finish() {
+        FText += "]]\n";
+        Flush(true);
+        return !FWriteFailed;
+    }
+    bool WriteFailed() const { return FWriteFailed; }
+    std::int64_t Folders() const { return FFolders; }
+    std::int64_t Files() const { return FFiles; }
 
-    bool Flush(bool always) {
-        if (FText.size() < kFlushSize && !always) {
-            return true;
-        }
-        const bool written = FWrite(FText);
-        FText.clear();
-        return written;
+    void FilesListed(std::int64_t /*countedBytes*/, std::int64_t /*filesSeen*/) override {}
+    void LinkedFileListed(const platform::TLinkedFile& /*file*/) override {}
+    void FolderEntered(TNativeStringView name) override { FEnteredName.assign(name); }
+    void FolderLeft() override {
+        FText += ']';
+        FDevices.pop_back();
     }
 
-    void EnterSubfolder(platform::TFolderStack& stack, const TNativeString& name,
-                        std::uint64_t device) {
-        const auto* parent = stack.Current();
-        const auto error = stack.Enter(name, std::nullopt);
-        platform::TEntryStatus details;
-        if (!error) {
-            if (!platform::ReadOpenFolderStatus(*stack.Current(), details)) {
-                FText += ",\n[";
-                AppendEntry(FText, name, details, device);
-                ++FFolders;
-                ListCurrent(stack, details.Identity.Device);
-                return;
-            }
-            stack.Leave();
-            parent = stack.Current();
+    // A folder's entry opens its array; the read error is known by now, as the format wants it
+    // there.
+    void FolderRead(const platform::TEntryStatus& status, bool listingFailed) override {
+        if (FStop.load(std::memory_order_relaxed)) {
+            FHalt.store(true, std::memory_order_relaxed);
         }
-        // Not entered: what it is now tells how it is written, if it is there at all.
-        if (parent == nullptr || parent->ReadStatus(name, details)) {
-            return;
+        if (FDevices.empty()) {
+            // The root's device is written, so no parent's device matches it.
+            AppendEntry(FText, FRoot.native(), status, ~status.Identity.Device);
+        } else {
+            FText += ",\n[";
+            AppendEntry(FText, FEnteredName, status, FDevices.back());
+            ++FFolders;
         }
-        if (details.Kind != platform::TEntryKind::Folder) {
-            AppendItem(name, details, device);
-        } else if (error == platform::TPathError::MountPoint ||
-                   error == platform::TPathError::MountUnknown) {
+        FText += listingFailed ? ",\"read_error\":true}" : "}";
+        FDevices.push_back(status.Identity.Device);
+        Flush(false);
+    }
+
+    void EntryListed(TNativeStringView name, const platform::TEntryStatus& status) override {
+        AppendItem(name, status);
+        Flush(false);
+    }
+
+    // Not entered: what it is now tells how it is written.
+    void SubfolderSkipped(TNativeStringView name, const platform::TEntryStatus& status,
+                          std::error_code why) override {
+        if (status.Kind != platform::TEntryKind::Folder) {
+            AppendItem(name, status);
+        } else if (why == platform::TPathError::MountPoint ||
+                   why == platform::TPathError::MountUnknown) {
             FText += ",\n";
-            AppendEntry(FText, name, details, device);
+            AppendEntry(FText, name, status, FDevices.back());
             FText += ",\"excluded\":\"otherfs\"}";
         } else {
             FText += ",\n[";
-            AppendEntry(FText, name, details, device);
+            AppendEntry(FText, name, status, FDevices.back());
             FText += ",\"read_error\":true}]";
         }
     }
 
-    void AppendItem(TNativeStringView name, const platform::TEntryStatus& details,
-                    std::uint64_t device) {
+private:
+    void AppendItem(TNativeStringView name, const platform::TEntryStatus& status) {
         FText += ",\n";
-        AppendEntry(FText, name, details, device);
-        if (details.Kind == platform::TEntryKind::File) {
+        AppendEntry(FText, name, status, FDevices.back());
+        if (status.Kind == platform::TEntryKind::File) {
             ++FFiles;
             FText += '}';
         } else {
@@ -212,47 +177,26 @@ private:
         }
     }
 
-    // Ends the current folder's entry, with the read error known only once its listing is over,
-    // then writes its files and other entries and keeps its subfolders for later. Only the names
-    // are held meanwhile, as a scan holds them.
-    void ListCurrent(platform::TFolderStack& stack, std::uint64_t device) {
-        TFrame frame;
-        frame.Device = device;
-        FNames.clear();
-        FReader.Start(*stack.Current());
-        platform::TFolderEntry entry;
-        while (FReader.Next(entry)) {
-            if (entry.Kind == platform::TEntryKind::Folder) {
-                frame.Subfolders.emplace_back(entry.Name);
-            } else {
-                FNames.append(entry.Name);
-                FNames.push_back(TNativeChar{});
-            }
+    void Flush(bool always) {
+        if (FText.size() < kFlushSize && !always) {
+            return;
         }
-        FText += FReader.Error() ? ",\"read_error\":true}" : "}";
-        TNativeStringView names(FNames);
-        while (!names.empty()) {
-            const auto name = names.substr(0, names.find(TNativeChar{}));
-            names.remove_prefix(name.size() + 1);
-            platform::TEntryStatus details;
-            if (!stack.Current()->ReadStatus(name, details) &&
-                details.Kind != platform::TEntryKind::Folder) {
-                AppendItem(name, details, device);
-                if (!Flush(false)) {
-                    FWriteFailed = true;
-                }
-            }
+        if (!FWriteFailed && !FWrite(FText)) {
+            FWriteFailed = true;
+            FHalt.store(true, std::memory_order_relaxed);
         }
-        FFrames.push_back(std::move(frame));
+        FText.clear();
     }
 
+    const std::filesystem::path& FRoot;
     const std::atomic<bool>& FStop;
+    std::atomic<bool>& FHalt;
     const TExportWrite& FWrite;
     std::string FText;
-    TNativeString FNames;
+    TNativeString FEnteredName;
+    // The device of each open folder, to write an entry's only where it changes.
+    std::vector<std::uint64_t> FDevices;
     bool FWriteFailed = false;
-    std::vector<TFrame> FFrames;
-    platform::TFolderReader FReader;
     std::int64_t FFolders = 0;
     std::int64_t FFiles = 0;
 };
@@ -261,8 +205,42 @@ private:
 
 TExportResult ExportScan(const std::filesystem::path& root, const std::atomic<bool>& stop,
                          const TExportWrite& write) {
-    TExporter exporter(stop, write);
-    return exporter.Run(root);
+    TExportResult result;
+    // Looked at first for the reason to give: the walk only tells that it could not start.
+    {
+        const auto rootFolder = platform::TOpenFolder::OpenPath(root, result.RootError);
+        platform::TEntryStatus rootStatus;
+        if (!result.RootError) {
+            result.RootError = platform::ReadOpenFolderStatus(rootFolder, rootStatus);
+        }
+        if (result.RootError) {
+            result.Status = TExportResult::TStatus::RootNotEntered;
+            return result;
+        }
+    }
+    // Halted by the caller's stop, or by the output refusing a write.
+    std::atomic<bool> halt{false};
+    TExportSink sink(root, stop, halt, write);
+    switch (platform::WalkFolderTree(root, platform::TFileCounting{}, halt, sink,
+                                     platform::TWalkDetail::Entries)) {
+    case platform::TWalkResult::Finished:
+        if (!sink.Finish()) {
+            result.Status = TExportResult::TStatus::WriteFailed;
+            return result;
+        }
+        break;
+    case platform::TWalkResult::Stopped:
+        result.Status = sink.WriteFailed() ? TExportResult::TStatus::WriteFailed
+                                           : TExportResult::TStatus::Stopped;
+        return result;
+    case platform::TWalkResult::RootNotEntered:
+        result.Status = TExportResult::TStatus::RootNotEntered;
+        result.RootError = platform::TPathError::Changed;
+        return result;
+    }
+    result.Folders = sink.Folders();
+    result.Files = sink.Files();
+    return result;
 }
 
 } // namespace korvane

@@ -16,6 +16,8 @@ void TFileSizeJob::Start(const TOpenFolder& folder) {
     FFolder = &folder;
     FNames.clear();
     FStarts.clear();
+    FStatuses.clear();
+    FFound.clear();
     FNextSlice.store(0, std::memory_order_relaxed);
     FFilesSeen.store(0, std::memory_order_relaxed);
     FCountedBytes.store(0, std::memory_order_relaxed);
@@ -26,6 +28,10 @@ void TFileSizeJob::Add(TNativeStringView name) {
     FStarts.push_back(static_cast<std::uint32_t>(FNames.size()));
     FNames.insert(FNames.end(), name.begin(), name.end());
     FNames.push_back('\0');
+    if (FDetail == TWalkDetail::Entries) {
+        FStatuses.emplace_back();
+        FFound.push_back(0);
+    }
 }
 
 bool TFileSizeJob::ReadSlice() {
@@ -38,13 +44,20 @@ bool TFileSizeJob::ReadSlice() {
     }
     const std::size_t end = std::min(first + kSliceFiles, FStarts.size());
     const bool byAllocation = FCounting.Measure == TSizeMeasure::Allocated;
+    const bool keep = FDetail == TWalkDetail::Entries;
     std::int64_t filesSeen = 0;
     std::int64_t countedBytes = 0;
     for (std::size_t i = first; i < end; ++i) {
         // Listed as a regular file, but it may have been replaced since: look again.
         TEntryStatus status;
-        if (FFolder->ReadStatus(TNativeStringView(FNames.data() + FStarts[i]), status) ||
-            status.Kind != TEntryKind::File) {
+        if (FFolder->ReadStatus(Name(i), status)) {
+            continue;
+        }
+        if (keep) {
+            FStatuses[i] = status;
+            FFound[i] = 1;
+        }
+        if (status.Kind != TEntryKind::File) {
             continue;
         }
         ++filesSeen;

@@ -2,6 +2,7 @@
 
 #include "base/NativeString.h"
 #include "platform/FolderReader.h"
+#include "platform/FolderWalker.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,11 +14,12 @@ namespace korvane::platform {
 
 // Regular files of one folder, listed and waiting to have their sizes read: one status call each,
 // most of a walk's work. A big folder's files are read a slice at a time by whoever has time: the
-// walker that listed them and idle crew threads beside it.
+// walker that listed them and idle crew threads beside it. Walking with entries, every entry
+// that is not a folder is looked at, and each status is kept for the walker to report.
 class TFileSizeJob {
 public:
-    TFileSizeJob(TFileCounting counting, const std::atomic<bool>& stop)
-        : FCounting(counting), FStop(stop) {}
+    TFileSizeJob(TFileCounting counting, TWalkDetail detail, const std::atomic<bool>& stop)
+        : FCounting(counting), FDetail(detail), FStop(stop) {}
     TFileSizeJob(const TFileSizeJob&) = delete;
     TFileSizeJob& operator=(const TFileSizeJob&) = delete;
 
@@ -35,17 +37,30 @@ public:
     std::int64_t FilesSeen() const { return FFilesSeen.load(std::memory_order_relaxed); }
     std::int64_t CountedBytes() const { return FCountedBytes.load(std::memory_order_relaxed); }
     const std::vector<TLinkedFile>& LinkedFiles() const { return FLinked; }
+    // Walking with entries, once every slice is read: the entry added `index`th and its status,
+    // null when it was gone by then.
+    TNativeStringView Name(std::size_t index) const {
+        return TNativeStringView(FNames.data() + FStarts[index]);
+    }
+    const TEntryStatus* Status(std::size_t index) const {
+        return FFound[index] ? &FStatuses[index] : nullptr;
+    }
 
     // Kept by the crew, under its lock: the threads reading slices of this job.
     std::size_t Helpers = 0;
 
 private:
     TFileCounting FCounting;
+    TWalkDetail FDetail;
     const std::atomic<bool>& FStop;
     const TOpenFolder* FFolder = nullptr;
     // NUL-terminated names, and where each starts.
     std::vector<char> FNames;
     std::vector<std::uint32_t> FStarts;
+    // Walking with entries: each entry's status, and whether it was still there. Each slot is
+    // written by the thread that reads its slice, and read once the job is unshared.
+    std::vector<TEntryStatus> FStatuses;
+    std::vector<char> FFound;
     std::atomic<std::size_t> FNextSlice{0};
     std::atomic<std::int64_t> FFilesSeen{0};
     std::atomic<std::int64_t> FCountedBytes{0};

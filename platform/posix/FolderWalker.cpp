@@ -3,6 +3,7 @@
 #include "platform/DiskKind.h"
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
+#include "platform/OpenFolderStatus.h"
 #include "platform/PathForms.h"
 #include "platform/posix/FileSizeJob.h"
 #include "platform/posix/ParallelWalk.h"
@@ -39,6 +40,10 @@ public:
     virtual void Linked(const TLinkedFile& file) = 0;
     virtual void Files(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
     virtual void Left() = 0;
+    virtual void Read(const TEntryStatus& status, bool listingFailed) = 0;
+    virtual void Entry(TNativeStringView name, const TEntryStatus& status) = 0;
+    virtual void Skipped(TNativeStringView name, const TEntryStatus& status,
+                         std::error_code why) = 0;
     // The events of the part belong here; false when the walk was stopped meanwhile.
     virtual bool Handed(TWalkPart& part) = 0;
     // A folder was listed: records may go over, and a walker far ahead may wait here.
@@ -47,6 +52,7 @@ public:
 
 struct TWalkSettings {
     TFileCounting Counting;
+    TWalkDetail Detail;
     const std::atomic<bool>& Stop;
     TWalkCrew* Crew;
     // Each walker's share of the bound on open folders.
@@ -61,7 +67,8 @@ struct TWalkSettings {
 class TTreeWalk {
 public:
     TTreeWalk(const TWalkSettings& settings, TWalkOutput& out)
-        : FSettings(settings), FOut(out), FSizes(settings.Counting, settings.Stop) {}
+        : FSettings(settings), FOut(out),
+          FSizes(settings.Counting, settings.Detail, settings.Stop) {}
     TTreeWalk(const TTreeWalk&) = delete;
     TTreeWalk& operator=(const TTreeWalk&) = delete;
 
@@ -91,6 +98,8 @@ private:
     TWalkResult Run();
     void Push(TOpenFolder folder, std::size_t name);
     bool ListTop();
+    bool ReportEntries(std::int64_t& countedBytes, std::int64_t& filesSeen);
+    void ReportSkipped(const TOpenFolder& parent, TNativeStringView name, std::error_code why);
     // Reads the sizes of the files listed so far, with idle threads when there are many; the
     // files with other names go out at once.
     bool ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen);
@@ -107,6 +116,8 @@ private:
     std::vector<TFrame> FFrames;
     // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
     std::vector<char> FNames;
+    // Walking with entries: the other entries of the folder being listed, NUL-terminated.
+    std::vector<char> FEntryNames;
     std::size_t FOpenCount = 0;
     // Every frame in [1, FCloseCursor) is closed; the base is never closed for the bound.
     std::size_t FCloseCursor = 1;
@@ -165,6 +176,9 @@ TWalkResult TTreeWalk::Run() {
         std::error_code error;
         TOpenFolder folder = top.Folder.OpenSubfolder(name, error);
         if (error) {
+            if (FSettings.Detail == TWalkDetail::Entries) {
+                ReportSkipped(top.Folder, name, error);
+            }
             continue;
         }
         FOut.Entered(name);
@@ -187,9 +201,11 @@ void TTreeWalk::Push(TOpenFolder folder, std::size_t name) {
 
 bool TTreeWalk::ListTop() {
     const TOpenFolder& folder = FFrames.back().Folder;
+    const bool entries = FSettings.Detail == TWalkDetail::Entries;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
     FSizes.Start(folder);
+    FEntryNames.clear();
     // An error part way through keeps what was listed up to there.
     FReader.Start(folder);
     TFolderEntry entry;
@@ -197,6 +213,9 @@ bool TTreeWalk::ListTop() {
         if (entry.Kind == TEntryKind::Folder) {
             FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
             FNames.push_back('\0');
+        } else if (entries) {
+            FEntryNames.insert(FEntryNames.end(), entry.Name.begin(), entry.Name.end());
+            FEntryNames.push_back('\0');
         } else if (entry.Kind == TEntryKind::File && entry.Size >= 0 &&
                    FSettings.Counting.Measure == TSizeMeasure::Length) {
             ++filesSeen;
@@ -208,12 +227,43 @@ bool TTreeWalk::ListTop() {
             }
         }
     }
-    if (!ReadSizes(countedBytes, filesSeen)) {
+    if ((entries && !ReportEntries(countedBytes, filesSeen)) ||
+        !ReadSizes(countedBytes, filesSeen)) {
         return false;
     }
     FFrames.back().ChildrenEnd = FNames.size();
     FOut.Files(countedBytes, filesSeen);
     return true;
+}
+
+// The folder's own status goes first, and it tells whether the listing failed: the entries wait
+// until the listing is over.
+bool TTreeWalk::ReportEntries(std::int64_t& countedBytes, std::int64_t& filesSeen) {
+    const TOpenFolder& folder = FFrames.back().Folder;
+    TEntryStatus status;
+    if (ReadOpenFolderStatus(folder, status)) {
+        status = TEntryStatus{};
+        status.Kind = TEntryKind::Folder;
+        status.Identity = folder.Identity();
+    }
+    FOut.Read(status, static_cast<bool>(FReader.Error()));
+    for (std::size_t at = 0; at < FEntryNames.size();) {
+        const TNativeStringView name(FEntryNames.data() + at);
+        at += name.size() + 1;
+        FSizes.Add(name);
+        if (FSizes.Size() == kSizeBatchFiles && !ReadSizes(countedBytes, filesSeen)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TTreeWalk::ReportSkipped(const TOpenFolder& parent, TNativeStringView name,
+                              std::error_code why) {
+    TEntryStatus status;
+    if (!parent.ReadStatus(name, status)) {
+        FOut.Skipped(name, status, why);
+    }
 }
 
 bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
@@ -239,6 +289,15 @@ bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
     }
     countedBytes += FSizes.CountedBytes();
     filesSeen += FSizes.FilesSeen();
+    if (FSettings.Detail == TWalkDetail::Entries) {
+        for (std::size_t i = 0; i < FSizes.Size(); ++i) {
+            // One that turned into a folder since the listing is neither reported nor walked.
+            if (const TEntryStatus* status = FSizes.Status(i);
+                status != nullptr && status->Kind != TEntryKind::Folder) {
+                FOut.Entry(FSizes.Name(i), *status);
+            }
+        }
+    }
     for (const TLinkedFile& file : FSizes.LinkedFiles()) {
         FOut.Linked(file);
     }
@@ -403,6 +462,15 @@ public:
             case TWalkRecord::TKind::Left:
                 FSink.FolderLeft();
                 break;
+            case TWalkRecord::TKind::Read:
+                FSink.FolderRead(record.Status, record.ListingFailed);
+                break;
+            case TWalkRecord::TKind::Entry:
+                FSink.EntryListed(record.Name, record.Status);
+                break;
+            case TWalkRecord::TKind::Skipped:
+                FSink.SubfolderSkipped(record.Name, record.Status, record.Why);
+                break;
             case TWalkRecord::TKind::Handed:
                 FCrew.Follow(*cursor.Part, false);
                 FCrew.Follow(*record.Part, true);
@@ -431,6 +499,15 @@ public:
         FSink.FilesListed(countedBytes, filesSeen);
     }
     void Left() override { FSink.FolderLeft(); }
+    void Read(const TEntryStatus& status, bool listingFailed) override {
+        FSink.FolderRead(status, listingFailed);
+    }
+    void Entry(TNativeStringView name, const TEntryStatus& status) override {
+        FSink.EntryListed(name, status);
+    }
+    void Skipped(TNativeStringView name, const TEntryStatus& status, std::error_code why) override {
+        FSink.SubfolderSkipped(name, status, why);
+    }
     bool Handed(TWalkPart& part) override { return FReplay->Replay(part); }
 
 private:
@@ -444,34 +521,58 @@ public:
     TPartOutput(TWalkPart& part, TWalkCrew& crew) : FPart(part), FCrew(crew) {}
 
     void Entered(TNativeStringView name) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Entered, name, 0, 0, nullptr, {}});
+        TWalkRecord record = Record(TWalkRecord::TKind::Entered);
+        record.Name = name;
+        AppendRecord(FChunk, record);
     }
     void Linked(const TLinkedFile& file) override {
-        AppendRecord(FChunk,
-                     {TWalkRecord::TKind::Linked, {}, file.Bytes, 0, nullptr, file.Identity});
+        TWalkRecord record = Record(TWalkRecord::TKind::Linked);
+        record.CountedBytes = file.Bytes;
+        record.Identity = file.Identity;
+        AppendRecord(FChunk, record);
     }
     void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Files, {}, countedBytes, filesSeen, nullptr, {}});
+        TWalkRecord record = Record(TWalkRecord::TKind::Files);
+        record.CountedBytes = countedBytes;
+        record.FilesSeen = filesSeen;
+        AppendRecord(FChunk, record);
     }
     void Left() override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Left, {}, 0, 0, nullptr, {}});
+        AppendRecord(FChunk, Record(TWalkRecord::TKind::Left));
         if (FPart.ReplayWaits()) {
             Publish();
         }
     }
+    void Read(const TEntryStatus& status, bool listingFailed) override {
+        TWalkRecord record = Record(TWalkRecord::TKind::Read);
+        record.Status = status;
+        record.ListingFailed = listingFailed;
+        AppendRecord(FChunk, record);
+    }
+    void Entry(TNativeStringView name, const TEntryStatus& status) override {
+        TWalkRecord record = Record(TWalkRecord::TKind::Entry);
+        record.Name = name;
+        record.Status = status;
+        AppendRecord(FChunk, record);
+        // A folder of many files goes over in pieces, within the bound on what is ahead.
+        if (FChunk.size() >= kChunkBytes) {
+            MayPause();
+        }
+    }
+    void Skipped(TNativeStringView name, const TEntryStatus& status, std::error_code why) override {
+        TWalkRecord record = Record(TWalkRecord::TKind::Skipped);
+        record.Name = name;
+        record.Status = status;
+        record.Why = why;
+        AppendRecord(FChunk, record);
+    }
     bool Handed(TWalkPart& part) override {
-        AppendRecord(FChunk, {TWalkRecord::TKind::Handed, {}, 0, 0, &part, {}});
+        TWalkRecord record = Record(TWalkRecord::TKind::Handed);
+        record.Part = &part;
+        AppendRecord(FChunk, record);
         return true;
     }
-    void FolderListed() override {
-        if (FChunk.size() >= kChunkBytes || FPart.ReplayWaits()) {
-            Publish();
-        }
-        if (!FCrew.HasRoom() && !FPart.Current()) {
-            Publish();
-            FCrew.WaitForRoom(FPart);
-        }
-    }
+    void FolderListed() override { MayPause(); }
     void Finish(std::exception_ptr error) {
         if (!FChunk.empty()) {
             FCrew.AddRecorded(FChunk.capacity());
@@ -480,6 +581,22 @@ public:
     }
 
 private:
+    static TWalkRecord Record(TWalkRecord::TKind kind) {
+        TWalkRecord record;
+        record.Kind = kind;
+        return record;
+    }
+    // Hands the record over when it is large or awaited, and waits while the walkers are too far
+    // ahead of the delivery.
+    void MayPause() {
+        if (FChunk.size() >= kChunkBytes || FPart.ReplayWaits()) {
+            Publish();
+        }
+        if (!FCrew.HasRoom() && !FPart.Current()) {
+            Publish();
+            FCrew.WaitForRoom(FPart);
+        }
+    }
     void Publish() {
         if (FChunk.empty()) {
             return;
@@ -502,7 +619,7 @@ std::size_t WalkersFor(const std::filesystem::path& root) {
 
 TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting counting,
                                const std::atomic<bool>& stop, IFolderWalkSink& sink,
-                               std::size_t walkers, std::size_t recordBudget) {
+                               std::size_t walkers, std::size_t recordBudget, TWalkDetail detail) {
     // A trailing "/" would make the last component followed if it were a link.
     std::error_code error;
     TOpenFolder rootFolder =
@@ -511,7 +628,7 @@ TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting 
         return TWalkResult::RootNotEntered;
     }
     walkers = std::max<std::size_t>(1, walkers);
-    TWalkSettings settings{counting, stop, nullptr,
+    TWalkSettings settings{counting, detail, stop, nullptr,
                            std::max<std::size_t>(2, kMaxOpenFolders / walkers)};
     std::optional<TWalkCrew> crew;
     if (walkers > 1) {
@@ -536,8 +653,10 @@ TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting 
 }
 
 TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
-                           const std::atomic<bool>& stop, IFolderWalkSink& sink) {
-    return WalkFolderTreeWith(root, counting, stop, sink, WalkersFor(root));
+                           const std::atomic<bool>& stop, IFolderWalkSink& sink,
+                           TWalkDetail detail) {
+    return WalkFolderTreeWith(root, counting, stop, sink, WalkersFor(root), kWalkRecordBudget,
+                              detail);
 }
 
 } // namespace korvane::platform

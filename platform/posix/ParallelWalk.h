@@ -17,6 +17,7 @@ inline constexpr std::size_t kWalkRecordBudget = 16 << 20;
 // depth-first walk meets them.
 TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting counting,
                                const std::atomic<bool>& stop, IFolderWalkSink& sink,
-                               std::size_t walkers, std::size_t recordBudget = kWalkRecordBudget);
+                               std::size_t walkers, std::size_t recordBudget = kWalkRecordBudget,
+                               TWalkDetail detail = TWalkDetail::Sums);
 
 } // namespace korvane::platform

@@ -1,6 +1,7 @@
 #include "platform/posix/WalkPart.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace korvane::platform {
 
@@ -8,6 +9,7 @@ namespace {
 
 template <typename T>
 void AppendValue(std::vector<char>& chunk, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
     const auto* bytes = reinterpret_cast<const char*>(&value);
     chunk.insert(chunk.end(), bytes, bytes + sizeof value);
 }
@@ -18,15 +20,25 @@ const char* ReadValue(const char* at, T& value) {
     return at + sizeof value;
 }
 
+void AppendName(std::vector<char>& chunk, TNativeStringView name) {
+    // POSIX names never hold a NUL.
+    chunk.insert(chunk.end(), name.begin(), name.end());
+    chunk.push_back('\0');
+}
+
+const char* ReadName(const char* at, TNativeStringView& name) {
+    const std::size_t length = std::strlen(at);
+    name = TNativeStringView(at, length);
+    return at + length + 1;
+}
+
 } // namespace
 
 void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
     chunk.push_back(static_cast<char>(record.Kind));
     switch (record.Kind) {
     case TWalkRecord::TKind::Entered:
-        // POSIX names never hold a NUL.
-        chunk.insert(chunk.end(), record.Name.begin(), record.Name.end());
-        chunk.push_back('\0');
+        AppendName(chunk, record.Name);
         break;
     case TWalkRecord::TKind::Files:
         AppendValue(chunk, record.CountedBytes);
@@ -41,17 +53,29 @@ void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
         AppendValue(chunk, record.CountedBytes);
         AppendValue(chunk, record.Identity);
         break;
+    case TWalkRecord::TKind::Read:
+        AppendValue(chunk, record.Status);
+        AppendValue(chunk, record.ListingFailed);
+        break;
+    case TWalkRecord::TKind::Entry:
+        AppendValue(chunk, record.Status);
+        AppendName(chunk, record.Name);
+        break;
+    case TWalkRecord::TKind::Skipped:
+        AppendValue(chunk, record.Status);
+        AppendValue(chunk, record.Why.value());
+        // Error categories are objects that live as long as the program.
+        AppendValue(chunk, &record.Why.category());
+        AppendName(chunk, record.Name);
+        break;
     }
 }
 
 const char* ReadRecord(const char* at, TWalkRecord& record) {
     record.Kind = static_cast<TWalkRecord::TKind>(*at++);
     switch (record.Kind) {
-    case TWalkRecord::TKind::Entered: {
-        const std::size_t length = std::strlen(at);
-        record.Name = TNativeStringView(at, length);
-        return at + length + 1;
-    }
+    case TWalkRecord::TKind::Entered:
+        return ReadName(at, record.Name);
     case TWalkRecord::TKind::Files:
         return ReadValue(ReadValue(at, record.CountedBytes), record.FilesSeen);
     case TWalkRecord::TKind::Left:
@@ -60,6 +84,17 @@ const char* ReadRecord(const char* at, TWalkRecord& record) {
         return ReadValue(at, record.Part);
     case TWalkRecord::TKind::Linked:
         return ReadValue(ReadValue(at, record.CountedBytes), record.Identity);
+    case TWalkRecord::TKind::Read:
+        return ReadValue(ReadValue(at, record.Status), record.ListingFailed);
+    case TWalkRecord::TKind::Entry:
+        return ReadName(ReadValue(at, record.Status), record.Name);
+    case TWalkRecord::TKind::Skipped: {
+        int value = 0;
+        const std::error_category* category = nullptr;
+        at = ReadValue(ReadValue(ReadValue(at, record.Status), value), category);
+        record.Why = std::error_code(value, *category);
+        return ReadName(at, record.Name);
+    }
     }
     return at;
 }

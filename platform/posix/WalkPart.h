@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace korvane::platform {
@@ -19,13 +20,16 @@ class TWalkPart;
 
 // One event of a walk as a part records it.
 struct TWalkRecord {
-    enum class TKind : std::uint8_t { Entered, Files, Left, Handed, Linked };
+    enum class TKind : std::uint8_t { Entered, Files, Left, Handed, Linked, Read, Entry, Skipped };
     TKind Kind = TKind::Left;
-    TNativeStringView Name;        // Entered
+    TNativeStringView Name;        // Entered, Entry, Skipped
     std::int64_t CountedBytes = 0; // Files, Linked
     std::int64_t FilesSeen = 0;    // Files
     TWalkPart* Part = nullptr;     // Handed: that part's events come here
     TItemIdentity Identity;        // Linked
+    TEntryStatus Status;           // Read, Entry, Skipped
+    bool ListingFailed = false;    // Read
+    std::error_code Why;           // Skipped
 };
 
 // Appends the record to a chunk of records.

@@ -3,6 +3,7 @@
 #include "platform/FileSystemRedirection.h"
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
+#include "platform/OpenFolderStatus.h"
 
 #include <string>
 #include <vector>
@@ -18,19 +19,55 @@ struct TFrame {
     std::size_t NextSubfolder = 0;
 };
 
+// Walking with entries: the folder's own status, then a look at each of its other entries, which
+// were kept until the listing was over since its outcome goes first.
+void ReportEntries(const TOpenFolder& folder, const std::vector<std::wstring>& names,
+                   bool listingFailed, TFileCounting counting, IFolderWalkSink& sink,
+                   std::int64_t& countedBytes, std::int64_t& filesSeen) {
+    TEntryStatus status;
+    if (ReadOpenFolderStatus(folder, status)) {
+        status = TEntryStatus{};
+        status.Kind = TEntryKind::Folder;
+        status.Identity = folder.Identity();
+    }
+    sink.FolderRead(status, listingFailed);
+    for (const std::wstring& name : names) {
+        if (folder.ReadStatus(name, status) || status.Kind == TEntryKind::Folder) {
+            continue;
+        }
+        sink.EntryListed(name, status);
+        if (status.Kind != TEntryKind::File) {
+            continue;
+        }
+        ++filesSeen;
+        const std::int64_t size = status.Size(counting.Measure);
+        if (size <= counting.Limit) {
+            continue;
+        }
+        if (status.Links > 1 && counting.Measure == TSizeMeasure::Allocated) {
+            sink.LinkedFileListed({status.Identity, size});
+        } else {
+            countedBytes += size;
+        }
+    }
+}
+
 // Lists the current folder: reports its regular files to the sink and keeps its subfolders.
 // Links (reparse points) are neither counted nor entered; on Windows a mounted volume is one too.
 // The listing gives lengths; the allocation and the number of names take a look at each file.
 void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
-                TFileCounting counting, IFolderWalkSink& sink) {
+                TFileCounting counting, TWalkDetail detail, IFolderWalkSink& sink) {
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
     if (const TOpenFolder* folder = stack.Current()) {
+        std::vector<std::wstring> entries;
         reader.Start(*folder);
         TFolderEntry entry;
         while (reader.Next(entry)) {
             if (entry.Kind == TEntryKind::Folder) {
                 frame.Subfolders.emplace_back(entry.Name);
+            } else if (detail == TWalkDetail::Entries) {
+                entries.emplace_back(entry.Name);
             } else if (entry.Kind == TEntryKind::File && counting.Measure == TSizeMeasure::Length) {
                 ++filesSeen;
                 if (entry.Size > counting.Limit) {
@@ -52,6 +89,10 @@ void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
                 }
             }
         }
+        if (detail == TWalkDetail::Entries) {
+            ReportEntries(*folder, entries, static_cast<bool>(reader.Error()), counting, sink,
+                          countedBytes, filesSeen);
+        }
     }
     sink.FilesListed(countedBytes, filesSeen);
 }
@@ -59,7 +100,8 @@ void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
 } // namespace
 
 TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
-                           const std::atomic<bool>& stop, IFolderWalkSink& sink) {
+                           const std::atomic<bool>& stop, IFolderWalkSink& sink,
+                           TWalkDetail detail) {
     const TRedirectionGuard redirection;
     std::error_code error;
     TOpenFolder rootFolder = TOpenFolder::OpenPath(root, error);
@@ -73,7 +115,7 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting coun
     TFolderStack stack(std::move(rootFolder), root);
     TFolderReader reader;
     std::vector<TFrame> frames(1);
-    ListFolder(stack, reader, frames.back(), counting, sink);
+    ListFolder(stack, reader, frames.back(), counting, detail, sink);
 
     while (!frames.empty()) {
         if (stopRequested()) {
@@ -90,7 +132,12 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting coun
         }
         const std::wstring name = std::move(frame.Subfolders[frame.NextSubfolder++]);
         // Swapped for a link or removed since the listing: not entered.
-        if (stack.Enter(name, std::nullopt)) {
+        if (const auto error = stack.Enter(name, std::nullopt)) {
+            TEntryStatus status;
+            if (detail == TWalkDetail::Entries && stack.Current() != nullptr &&
+                !stack.Current()->ReadStatus(name, status)) {
+                sink.SubfolderSkipped(name, status, error);
+            }
             continue;
         }
         sink.FolderEntered(name);
@@ -98,7 +145,7 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting coun
         if (stopRequested()) {
             return TWalkResult::Stopped;
         }
-        ListFolder(stack, reader, frames.back(), counting, sink);
+        ListFolder(stack, reader, frames.back(), counting, detail, sink);
     }
     return TWalkResult::Finished;
 }

@@ -49,8 +49,28 @@ public:
         Events.push_back("leave");
         After();
     }
+    void FolderRead(const TEntryStatus& status, bool listingFailed) override {
+        Events.push_back("read " + Describe(status) + (listingFailed ? " failed" : ""));
+        After();
+    }
+    void EntryListed(TNativeStringView name, const TEntryStatus& status) override {
+        Events.push_back("entry " + std::string(name) + " " + Describe(status));
+        After();
+    }
+    void SubfolderSkipped(TNativeStringView name, const TEntryStatus& status,
+                          std::error_code why) override {
+        Events.push_back("skipped " + std::string(name) + " " + Describe(status) + " " +
+                         why.message());
+        After();
+    }
 
 private:
+    static std::string Describe(const TEntryStatus& status) {
+        return std::to_string(static_cast<int>(status.Kind)) + " " +
+               std::to_string(status.Identity.Device) + ":" +
+               std::to_string(status.Identity.Object) + " " + std::to_string(status.Length) + "/" +
+               std::to_string(status.Allocated) + " x" + std::to_string(status.Links);
+    }
     void After() {
         if (AfterEach) {
             AfterEach();
@@ -60,10 +80,11 @@ private:
 
 std::vector<std::string> EventsOfWalk(const fs::path& root, std::size_t walkers,
                                       std::size_t recordBudget = kWalkRecordBudget,
-                                      TSizeMeasure measure = TSizeMeasure::Length) {
+                                      TSizeMeasure measure = TSizeMeasure::Length,
+                                      TWalkDetail detail = TWalkDetail::Sums) {
     std::atomic<bool> stop{false};
     TRecordingSink sink;
-    EXPECT_EQ(WalkFolderTreeWith(root, {1000, measure}, stop, sink, walkers, recordBudget),
+    EXPECT_EQ(WalkFolderTreeWith(root, {1000, measure}, stop, sink, walkers, recordBudget, detail),
               TWalkResult::Finished);
     return sink.Events;
 }
@@ -165,6 +186,62 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
                       onDisk)
                 << walkers << " walkers";
         }
+    }
+}
+
+// Every entry by itself, as an export needs it: each folder's own status, each entry that is not
+// a folder with what a look at it tells, and a subfolder not entered in its place, whatever the
+// number of walkers. The sums stay those of a walk without entries.
+TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const testing::TMemoryFolder memory(root);
+    BuildTree(root);
+    const auto mounted = root / "comb" / "mounted";
+    fs::create_directory(mounted);
+    const testing::TMemoryFolder mount(mounted);
+
+    const auto expected =
+        EventsOfWalk(root, 1, kWalkRecordBudget, TSizeMeasure::Allocated, TWalkDetail::Entries);
+    std::vector<std::string> sums;
+    std::size_t entries = 0;
+    for (const auto& event : expected) {
+        entries += event.starts_with("entry ") ? 1 : 0;
+        if (!event.starts_with("entry ") && !event.starts_with("read ") &&
+            !event.starts_with("skipped ")) {
+            sums.push_back(event);
+        }
+    }
+    EXPECT_EQ(sums, EventsOfWalk(root, 1, kWalkRecordBudget, TSizeMeasure::Allocated));
+    std::size_t others = 0;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (it->is_symlink() || !it->is_directory()) {
+            ++others;
+        } else if (it->path() == mounted) {
+            it.disable_recursion_pending();
+        }
+    }
+    EXPECT_EQ(entries, others);
+    struct stat rootStatus {};
+    struct stat mountStatus {};
+    ASSERT_EQ(::lstat(root.c_str(), &rootStatus), 0);
+    ASSERT_EQ(::lstat(mounted.c_str(), &mountStatus), 0);
+    EXPECT_EQ(std::count_if(
+                  expected.begin(), expected.end(),
+                  [](const std::string& event) { return event.starts_with("skipped mounted "); }),
+              rootStatus.st_dev != mountStatus.st_dev ? 1 : 0);
+
+    for (const std::size_t walkers : {2, 8, 64}) {
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, TSizeMeasure::Allocated,
+                                   TWalkDetail::Entries),
+                      expected)
+                << walkers << " walkers";
+        }
+        ASSERT_EQ(EventsOfWalk(root, walkers, 1, TSizeMeasure::Allocated, TWalkDetail::Entries),
+                  expected)
+            << walkers << " walkers, no room";
     }
 }
 
