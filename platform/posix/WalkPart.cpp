@@ -20,6 +20,47 @@ const char* ReadValue(const char* at, T& value) {
     return at + sizeof value;
 }
 
+// Sizes, link counts and identities are mostly small numbers: seven bits a byte, the high bit
+// saying that more follow. A folder of files then takes about half the record.
+void AppendNumber(std::vector<char>& chunk, std::uint64_t value) {
+    while (value >= 0x80) {
+        chunk.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    chunk.push_back(static_cast<char>(value));
+}
+
+const char* ReadNumber(const char* at, std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return at;
+        }
+    }
+}
+
+void AppendStatus(std::vector<char>& chunk, const TEntryStatus& status) {
+    chunk.push_back(static_cast<char>(status.Kind));
+    AppendNumber(chunk, static_cast<std::uint64_t>(status.Length));
+    AppendNumber(chunk, static_cast<std::uint64_t>(status.Allocated));
+    AppendNumber(chunk, status.Links);
+    AppendNumber(chunk, status.Identity.Device);
+    AppendNumber(chunk, status.Identity.Object);
+}
+
+const char* ReadStatus(const char* at, TEntryStatus& status) {
+    status.Kind = static_cast<TEntryKind>(*at++);
+    std::uint64_t length = 0;
+    std::uint64_t allocated = 0;
+    at = ReadNumber(ReadNumber(at, length), allocated);
+    status.Length = static_cast<std::int64_t>(length);
+    status.Allocated = static_cast<std::int64_t>(allocated);
+    at = ReadNumber(at, status.Links);
+    return ReadNumber(ReadNumber(at, status.Identity.Device), status.Identity.Object);
+}
+
 void AppendName(std::vector<char>& chunk, TNativeStringView name) {
     // POSIX names never hold a NUL.
     chunk.insert(chunk.end(), name.begin(), name.end());
@@ -54,15 +95,15 @@ void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
         AppendValue(chunk, record.Identity);
         break;
     case TWalkRecord::TKind::Read:
-        AppendValue(chunk, record.Status);
+        AppendStatus(chunk, record.Status);
         AppendValue(chunk, record.ListingFailed);
         break;
     case TWalkRecord::TKind::Entry:
-        AppendValue(chunk, record.Status);
+        AppendStatus(chunk, record.Status);
         AppendName(chunk, record.Name);
         break;
     case TWalkRecord::TKind::Skipped:
-        AppendValue(chunk, record.Status);
+        AppendStatus(chunk, record.Status);
         AppendValue(chunk, record.Why.value());
         // Error categories are objects that live as long as the program.
         AppendValue(chunk, &record.Why.category());
@@ -85,13 +126,13 @@ const char* ReadRecord(const char* at, TWalkRecord& record) {
     case TWalkRecord::TKind::Linked:
         return ReadValue(ReadValue(at, record.CountedBytes), record.Identity);
     case TWalkRecord::TKind::Read:
-        return ReadValue(ReadValue(at, record.Status), record.ListingFailed);
+        return ReadValue(ReadStatus(at, record.Status), record.ListingFailed);
     case TWalkRecord::TKind::Entry:
-        return ReadName(ReadValue(at, record.Status), record.Name);
+        return ReadName(ReadStatus(at, record.Status), record.Name);
     case TWalkRecord::TKind::Skipped: {
         int value = 0;
         const std::error_category* category = nullptr;
-        at = ReadValue(ReadValue(ReadValue(at, record.Status), value), category);
+        at = ReadValue(ReadValue(ReadStatus(at, record.Status), value), category);
         record.Why = std::error_code(value, *category);
         return ReadName(at, record.Name);
     }

@@ -5,6 +5,7 @@
 
 #include "ScanTestSupport.h"
 #include "platform/posix/ParallelWalk.h"
+#include "platform/posix/WalkPart.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -243,6 +245,48 @@ TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
                   expected)
             << walkers << " walkers, no room";
     }
+}
+
+// Records are packed for the replay: the extremes of every field come back whole.
+TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
+    TEntryStatus status;
+    status.Kind = TEntryKind::Other;
+    status.Length = std::numeric_limits<std::int64_t>::max();
+    status.Allocated = std::int64_t{1} << 35;
+    status.Links = std::numeric_limits<std::uint64_t>::max();
+    status.Identity = {std::numeric_limits<std::uint64_t>::max(), 127};
+    std::vector<char> chunk;
+    for (const auto kind :
+         {TWalkRecord::TKind::Read, TWalkRecord::TKind::Entry, TWalkRecord::TKind::Skipped}) {
+        TWalkRecord record;
+        record.Kind = kind;
+        record.Name = "caf\xe9 \n";
+        record.Status = status;
+        record.ListingFailed = true;
+        record.Why = std::make_error_code(std::errc::permission_denied);
+        AppendRecord(chunk, record);
+    }
+    const char* at = chunk.data();
+    for (const auto kind :
+         {TWalkRecord::TKind::Read, TWalkRecord::TKind::Entry, TWalkRecord::TKind::Skipped}) {
+        TWalkRecord record;
+        at = ReadRecord(at, record);
+        EXPECT_EQ(record.Kind, kind);
+        EXPECT_EQ(record.Status.Kind, status.Kind);
+        EXPECT_EQ(record.Status.Length, status.Length);
+        EXPECT_EQ(record.Status.Allocated, status.Allocated);
+        EXPECT_EQ(record.Status.Links, status.Links);
+        EXPECT_EQ(record.Status.Identity, status.Identity);
+        if (kind == TWalkRecord::TKind::Read) {
+            EXPECT_TRUE(record.ListingFailed);
+        } else {
+            EXPECT_EQ(record.Name, "caf\xe9 \n");
+        }
+        if (kind == TWalkRecord::TKind::Skipped) {
+            EXPECT_EQ(record.Why, std::errc::permission_denied);
+        }
+    }
+    EXPECT_EQ(at, chunk.data() + chunk.size());
 }
 
 // However many walkers run, the sink hears nothing after the event that asked to stop, what it
