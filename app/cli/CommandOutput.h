@@ -14,6 +14,8 @@ public:
     explicit TCommandOutput(std::FILE* stream) : FStream(stream) {}
 
     void Write(std::string_view text);
+    // True once a write failed: what follows is dropped, and long work may stop.
+    bool Failed() const { return FError != 0; }
     // Flushes the stream. Returns exitCode when everything arrived; otherwise says why on err in
     // one line and returns 1.
     int Finish(std::FILE* err, int exitCode);

@@ -334,7 +334,7 @@ int RunExport(const std::filesystem::path& root, std::string_view target, std::F
     const TInterruptHandler interruptHandler;
     const auto result = ExportScan(root, gInterrupted, [&output](std::string_view text) {
         output.Write(text);
-        return true;
+        return !output.Failed();
     });
     int code = output.Finish(err, 0);
     if (file != out && std::fclose(file) != 0 && code == 0) {

@@ -147,8 +147,15 @@ TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
     const auto small = (scratch.Path() / "small").string();
     const auto wide = (scratch.Path() / "wide").string();
     const std::vector<std::vector<std::string>> cases = {
-        {"scan", small}, {"scan", "--json", wide}, {"drives"}, {"drives", "--json"},
-        {"sysinfo"},     {"sysinfo", "--json"},    {"about"},  {"help"},
+        {"scan", small},
+        {"scan", "--json", wide},
+        {"drives"},
+        {"drives", "--json"},
+        {"sysinfo"},
+        {"sysinfo", "--json"},
+        {"about"},
+        {"help"},
+        {"scan", "--export", "-", wide},
     };
     for (const auto& args : cases) {
         ASSERT_FALSE(RunCommandLine(args).Out.empty()) << args.front();
@@ -159,6 +166,9 @@ TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
         EXPECT_EQ(run.Err, "korvane: cannot write the output: No space left on device\n")
             << args.back();
     }
+    const auto run = RunCommandLine({"scan", "--export", "/dev/full", wide});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "korvane: cannot write the output: No space left on device\n");
 }
 #endif
 
