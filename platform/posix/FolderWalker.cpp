@@ -240,13 +240,7 @@ bool TTreeWalk::ListTop() {
 // until the listing is over.
 bool TTreeWalk::ReportEntries(std::int64_t& countedBytes, std::int64_t& filesSeen) {
     const TOpenFolder& folder = FFrames.back().Folder;
-    TEntryStatus status;
-    if (ReadOpenFolderStatus(folder, status)) {
-        status = TEntryStatus{};
-        status.Kind = TEntryKind::Folder;
-        status.Identity = folder.Identity();
-    }
-    FOut.Read(status, static_cast<bool>(FReader.Error()));
+    FOut.Read(OpenFolderStatusOrIdentity(folder), static_cast<bool>(FReader.Error()));
     for (std::size_t at = 0; at < FEntryNames.size();) {
         const TNativeStringView name(FEntryNames.data() + at);
         at += name.size() + 1;

@@ -24,13 +24,8 @@ struct TFrame {
 void ReportEntries(const TOpenFolder& folder, const std::vector<std::wstring>& names,
                    bool listingFailed, TFileCounting counting, IFolderWalkSink& sink,
                    std::int64_t& countedBytes, std::int64_t& filesSeen) {
+    sink.FolderRead(OpenFolderStatusOrIdentity(folder), listingFailed);
     TEntryStatus status;
-    if (ReadOpenFolderStatus(folder, status)) {
-        status = TEntryStatus{};
-        status.Kind = TEntryKind::Folder;
-        status.Identity = folder.Identity();
-    }
-    sink.FolderRead(status, listingFailed);
     for (const std::wstring& name : names) {
         if (folder.ReadStatus(name, status) || status.Kind == TEntryKind::Folder) {
             continue;
@@ -132,11 +127,11 @@ TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting coun
         }
         const std::wstring name = std::move(frame.Subfolders[frame.NextSubfolder++]);
         // Swapped for a link or removed since the listing: not entered.
-        if (const auto error = stack.Enter(name, std::nullopt)) {
+        if (const auto why = stack.Enter(name, std::nullopt)) {
             TEntryStatus status;
             if (detail == TWalkDetail::Entries && stack.Current() != nullptr &&
                 !stack.Current()->ReadStatus(name, status)) {
-                sink.SubfolderSkipped(name, status, error);
+                sink.SubfolderSkipped(name, status, why);
             }
             continue;
         }
