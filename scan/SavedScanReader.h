@@ -66,9 +66,11 @@ private:
 };
 
 // The bounds that keep a hostile file from taking the reader's memory or stack: no system names a
-// file with more bytes than a name may hold here, and no real tree nests deeper.
+// file with more bytes than a name may hold here, and no real tree nests deeper. The walk has no
+// bound on depth, and chains tens of thousands of folders deep do occur: such an export must read
+// back.
 inline constexpr std::size_t kSavedNameMaxBytes = 65535;
-inline constexpr std::size_t kSavedMaxDepth = 10000;
+inline constexpr std::size_t kSavedMaxDepth = 65536;
 
 // Reads a scan in the JSON export format of ncdu (major version 1, which ncdu and gdu write) and
 // hands its entries to the sink as it goes, so the text is never held whole. Unknown keys are

@@ -182,13 +182,38 @@ TEST(SavedScanTest, HugeNamesAndDeepNestingAreRefusedWithoutHoldingThem) {
     const TCase cases[] = {
         {"10 MB name", head + ",{\"name\":\"" + std::string(10'000'000, 'n') + "\"}]]",
          "byte 31: a name longer than 65535 bytes"},
-        {"folders 100,000 deep", deepTree, "folders nested more than 10000 levels deep"},
-        {"metadata 100,000 deep", deepValue, "values nested more than 10000 levels deep"},
+        {"folders 100,000 deep", deepTree, "folders nested more than 65536 levels deep"},
+        {"metadata 100,000 deep", deepValue, "values nested more than 65536 levels deep"},
     };
     for (const auto& c : cases) {
         const auto message = ErrorOf(c.Text);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
     }
+}
+
+// A chain far deeper than any path can name, exported by the walk, reads back whole.
+TEST(SavedScanTest, AChainTwentyThousandFoldersDeepReadsBack) {
+    constexpr int kDepth = 20000;
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const korvane::testing::TMemoryFolder memory(root);
+    const korvane::testing::TDeepChain chain(root, "d", kDepth, [](int fd, int level) {
+        if (level == kDepth) {
+            korvane::testing::WriteFileAt(fd, "bottom", 5);
+        }
+    });
+    std::string text;
+    const std::atomic<bool> stop{false};
+    const auto result = ExportScan(fs::canonical(root), stop, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    ASSERT_EQ(result.Status, TExportResult::TStatus::Finished);
+    TTextInput input(text);
+    const auto saved = TSavedScan::Read(input, 0);
+    EXPECT_EQ(saved->FolderCount(), kDepth);
+    EXPECT_EQ(saved->FileCount(), 1);
+    EXPECT_EQ(saved->FolderSize(saved->RootPath()), 5);
 }
 
 // A scratch tree with a hard link, a name that is not valid UTF-8, a control character in a
