@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -36,6 +37,19 @@ public:
     void FolderLeft() override { Events.push_back("-"); }
     void LinkedFileListed(const TLinkedFile& file) override {
         Events.push_back("linked:" + std::to_string(file.Bytes));
+    }
+    void FolderRead(const TEntryStatus& status, bool listingFailed) override {
+        Events.push_back(std::string(status.Kind == TEntryKind::Folder ? "read" : "read:?") +
+                         (listingFailed ? ":failed" : ""));
+    }
+    void EntryListed(TNativeStringView name, const TEntryStatus& status) override {
+        Events.push_back("entry:" + fs::path(name).string() + ":" +
+                         (status.Kind == TEntryKind::File ? std::to_string(status.Length)
+                                                          : std::string("other")));
+    }
+    void SubfolderSkipped(TNativeStringView name, const TEntryStatus& /*status*/,
+                          std::error_code /*why*/) override {
+        Events.push_back("skipped:" + fs::path(name).string());
     }
 };
 
@@ -142,6 +156,23 @@ TEST(WindowsWalkTest, FolderLinksAreReparsePointsAndAreNeverEntered) {
     EXPECT_EQ(sink.Events[1], "+real");
     EXPECT_EQ(sink.Events[2], "files:1/1000");
     EXPECT_EQ(sink.Events.size(), 4u);
+
+    // Walking with entries, the folder link is an entry of its own, not a folder, and the real
+    // folder's file is reported with its length.
+    TRecordingSink entries;
+    ASSERT_EQ(WalkFolderTree(kLinkTree, 0, stop, entries, TWalkDetail::Entries),
+              TWalkResult::Finished);
+    const auto real = std::find(entries.Events.begin(), entries.Events.end(), "+real");
+    ASSERT_NE(real, entries.Events.end()) << ::testing::PrintToString(entries.Events);
+    EXPECT_EQ(entries.Events.front(), "read");
+    // Wine opens what a link points to even when asked for the link itself, so the look at it is
+    // refused there and the link is left out, never reported as its target.
+    EXPECT_EQ(std::find(entries.Events.begin(), real, "entry:dirlink:other") != real,
+              !RunningUnderWine())
+        << ::testing::PrintToString(entries.Events);
+    EXPECT_EQ(
+        std::vector<std::string>(real, entries.Events.end()),
+        (std::vector<std::string>{"+real", "read", "entry:inside.bin:1000", "files:1/1000", "-"}));
 
     const auto listing = ListFolder(kLinkTree);
     ASSERT_TRUE(listing.has_value());
