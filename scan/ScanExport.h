@@ -32,8 +32,10 @@ using TExportWrite = std::function<bool(std::string_view text)>;
 // metadata, then every folder and regular file with its sizes and identity, links and other
 // non-regular entries marked "notreg", folders that could not be read marked read_error and
 // folders on another file system or behind a mount point marked excluded, not entered. Names are
-// written as their bytes are, with JSON escapes only where JSON needs them. Only the open folders
-// are held, so memory stays that of a scan. The stop flag is checked before each folder.
+// written as their bytes are, with JSON escapes only where JSON needs them. The tree is walked by
+// as many walkers as a scan's, and written in the order of one walk as the walk goes; what the
+// walkers keep ahead of the writing is bounded, so memory does not grow with the tree. The stop
+// flag is looked at before each folder is written.
 TExportResult ExportScan(const std::filesystem::path& root, const std::atomic<bool>& stop,
                          const TExportWrite& write);
 
