@@ -1,6 +1,7 @@
 #include "scan/FolderSizeTable.h"
 
 #include "platform/PathForms.h"
+#include "scan/FolderIndexSlot.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -75,14 +76,7 @@ TNativeStringView TFolderSizeTable::NameOf(TNode node) const {
 }
 
 std::uint32_t TFolderSizeTable::Slot(TNode parent, TNativeStringView name) const {
-    std::uint64_t hash = (std::uint64_t{parent} + 1) * 0x9E3779B97F4A7C15ULL;
-    for (const TNativeChar c : name) {
-        hash ^= static_cast<std::uint64_t>(c);
-        hash *= 0x100000001B3ULL;
-    }
-    hash ^= hash >> 29;
-    // Maps the hash onto the index without a division.
-    return static_cast<std::uint32_t>(((hash >> 32) * FIndex.size()) >> 32);
+    return FolderIndexSlot(parent, name, FIndex.size());
 }
 
 void TFolderSizeTable::Seal() {

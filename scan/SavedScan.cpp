@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "platform/PathForms.h"
 #include "platform/RegularFile.h"
+#include "scan/FolderIndexSlot.h"
 
 #include <array>
 #include <limits>
@@ -272,13 +273,7 @@ std::shared_ptr<const TSavedScan> TSavedScan::Load(const std::filesystem::path& 
 }
 
 std::uint32_t TSavedScan::Slot(std::uint32_t parent, TNativeStringView name) const {
-    std::uint64_t hash = (std::uint64_t{parent} + 1) * 0x9E3779B97F4A7C15ULL;
-    for (const TNativeChar c : name) {
-        hash ^= static_cast<std::uint64_t>(c);
-        hash *= 0x100000001B3ULL;
-    }
-    hash ^= hash >> 29;
-    return static_cast<std::uint32_t>(((hash >> 32) * FIndex.size()) >> 32);
+    return FolderIndexSlot(parent, name, FIndex.size());
 }
 
 void TSavedScan::Seal() {
