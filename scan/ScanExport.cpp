@@ -1,5 +1,6 @@
 #include "scan/ScanExport.h"
 
+#include "base/JsonEscape.h"
 #include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "platform/FolderWalker.h"
@@ -17,41 +18,15 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
 
+// ncdu's own rule: the bytes of a name as they are, save what JSON must escape and DEL.
 void AppendNameBytes(std::string& out, std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0xF];
-            } else {
-                out += c;
-            }
+        if (byte == 0x7F) {
+            AppendJsonUnitEscape(out, byte);
+        } else if (!AppendJsonAscii(out, byte)) {
+            out += c;
         }
     }
     out += '"';
