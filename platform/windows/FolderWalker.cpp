@@ -19,30 +19,41 @@ struct TFrame {
     std::size_t NextSubfolder = 0;
 };
 
+// What the regular files of one folder add up to. By allocated size a file with other names
+// counts once per walk, so it goes to the sink by itself.
+struct TFolderFiles {
+    TFileCounting Counting;
+    IFolderWalkSink& Sink;
+    std::int64_t CountedBytes = 0;
+    std::int64_t FilesSeen = 0;
+
+    void Add(const TEntryStatus& status) {
+        ++FilesSeen;
+        const std::int64_t size = status.Size(Counting.Measure);
+        if (size <= Counting.Limit) {
+            return;
+        }
+        if (status.Links > 1 && Counting.Measure == TSizeMeasure::Allocated) {
+            Sink.LinkedFileListed({status.Identity, size});
+        } else {
+            CountedBytes += size;
+        }
+    }
+};
+
 // Walking with entries: the folder's own status, then a look at each of its other entries, which
 // were kept until the listing was over since its outcome goes first.
 void ReportEntries(const TOpenFolder& folder, const std::vector<std::wstring>& names,
-                   bool listingFailed, TFileCounting counting, IFolderWalkSink& sink,
-                   std::int64_t& countedBytes, std::int64_t& filesSeen) {
-    sink.FolderRead(OpenFolderStatusOrIdentity(folder), listingFailed);
+                   bool listingFailed, TFolderFiles& files) {
+    files.Sink.FolderRead(OpenFolderStatusOrIdentity(folder), listingFailed);
     TEntryStatus status;
     for (const std::wstring& name : names) {
         if (folder.ReadStatus(name, status) || status.Kind == TEntryKind::Folder) {
             continue;
         }
-        sink.EntryListed(name, status);
-        if (status.Kind != TEntryKind::File) {
-            continue;
-        }
-        ++filesSeen;
-        const std::int64_t size = status.Size(counting.Measure);
-        if (size <= counting.Limit) {
-            continue;
-        }
-        if (status.Links > 1 && counting.Measure == TSizeMeasure::Allocated) {
-            sink.LinkedFileListed({status.Identity, size});
-        } else {
-            countedBytes += size;
+        files.Sink.EntryListed(name, status);
+        if (status.Kind == TEntryKind::File) {
+            files.Add(status);
         }
     }
 }
@@ -52,8 +63,7 @@ void ReportEntries(const TOpenFolder& folder, const std::vector<std::wstring>& n
 // The listing gives lengths; the allocation and the number of names take a look at each file.
 void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
                 TFileCounting counting, TWalkDetail detail, IFolderWalkSink& sink) {
-    std::int64_t countedBytes = 0;
-    std::int64_t filesSeen = 0;
+    TFolderFiles files{counting, sink};
     if (const TOpenFolder* folder = stack.Current()) {
         std::vector<std::wstring> entries;
         reader.Start(*folder);
@@ -64,32 +74,22 @@ void ListFolder(const TFolderStack& stack, TFolderReader& reader, TFrame& frame,
             } else if (detail == TWalkDetail::Entries) {
                 entries.emplace_back(entry.Name);
             } else if (entry.Kind == TEntryKind::File && counting.Measure == TSizeMeasure::Length) {
-                ++filesSeen;
+                ++files.FilesSeen;
                 if (entry.Size > counting.Limit) {
-                    countedBytes += entry.Size;
+                    files.CountedBytes += entry.Size;
                 }
             } else if (entry.Kind == TEntryKind::File) {
                 TEntryStatus status;
-                if (folder->ReadStatus(entry.Name, status) || status.Kind != TEntryKind::File) {
-                    continue;
-                }
-                ++filesSeen;
-                if (status.Allocated <= counting.Limit) {
-                    continue;
-                }
-                if (status.Links > 1) {
-                    sink.LinkedFileListed({status.Identity, status.Allocated});
-                } else {
-                    countedBytes += status.Allocated;
+                if (!folder->ReadStatus(entry.Name, status) && status.Kind == TEntryKind::File) {
+                    files.Add(status);
                 }
             }
         }
         if (detail == TWalkDetail::Entries) {
-            ReportEntries(*folder, entries, static_cast<bool>(reader.Error()), counting, sink,
-                          countedBytes, filesSeen);
+            ReportEntries(*folder, entries, static_cast<bool>(reader.Error()), files);
         }
     }
-    sink.FilesListed(countedBytes, filesSeen);
+    sink.FilesListed(files.CountedBytes, files.FilesSeen);
 }
 
 } // namespace
