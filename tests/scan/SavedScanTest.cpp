@@ -52,6 +52,16 @@ TTableMap ToMap(const TSavedScan& scan) {
     return map;
 }
 
+// The export of the tree under root, whole.
+void ExportText(const fs::path& root, std::string& text) {
+    const std::atomic<bool> stop{false};
+    const auto result = ExportScan(fs::canonical(root), stop, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    ASSERT_EQ(result.Status, TExportResult::TStatus::Finished);
+}
+
 std::string ErrorOf(const std::string& text) {
     TTextInput input(text);
     try {
@@ -203,12 +213,7 @@ TEST(SavedScanTest, AChainTwentyThousandFoldersDeepReadsBack) {
         }
     });
     std::string text;
-    const std::atomic<bool> stop{false};
-    const auto result = ExportScan(fs::canonical(root), stop, [&](std::string_view piece) {
-        text += piece;
-        return true;
-    });
-    ASSERT_EQ(result.Status, TExportResult::TStatus::Finished);
+    ASSERT_NO_FATAL_FAILURE(ExportText(root, text));
     TTextInput input(text);
     const auto saved = TSavedScan::Read(input, 0);
     EXPECT_EQ(saved->FolderCount(), kDepth);
@@ -234,12 +239,7 @@ TEST(SavedScanTest, AnExportReadBackGivesTheTotalsOfTheScan) {
     for (const std::int64_t limit : {std::int64_t{0}, std::int64_t{65536}}) {
         SCOPED_TRACE(limit);
         std::string text;
-        const std::atomic<bool> stop{false};
-        const auto result = ExportScan(fs::canonical(root), stop, [&](std::string_view piece) {
-            text += piece;
-            return true;
-        });
-        ASSERT_EQ(result.Status, TExportResult::TStatus::Finished);
+        ASSERT_NO_FATAL_FAILURE(ExportText(root, text));
         TTextInput input(text);
         const auto saved = TSavedScan::Read(input, limit);
         EXPECT_EQ(ToMap(*saved), korvane::testing::ScanToMap(root, limit));
