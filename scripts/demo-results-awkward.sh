@@ -11,20 +11,10 @@
 # Needs xvfb, xdotool and imagemagick. Works only in a scratch folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/dev/korvane}")
-shots=$(realpath -m "${2:-build/demo-results-awkward}")
-mkdir -p "$shots"
-
-scratch=$(mktemp -d /tmp/korvane-awkward-XXXXXX)
-data="$scratch/data"
 # shellcheck source=scripts/demo-support.sh
 source scripts/demo-support.sh
-cleanup() {
-    stop_session
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-isolate_home
+begin_demo results-awkward "$@"
+data="$scratch/data"
 
 mkdir -p "$data"/{Videos/Holiday,Videos/Talks,Music,Photos/2025,Documents,Downloads,Libraries}
 truncate -s 900M "$data/Videos/Holiday/beach.mkv"

@@ -10,24 +10,16 @@
 # Needs xvfb, xdotool and imagemagick. Works only in a scratch folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/dev/korvane}")
-shots=$(realpath -m "${2:-build/demo-results}")
-mkdir -p "$shots"
-
-scratch=$(mktemp -d /tmp/korvane-demo-XXXXXX)
-data="$scratch/data"
 # shellcheck source=scripts/demo-support.sh
 source scripts/demo-support.sh
+begin_demo results "$@"
+data="$scratch/data"
 lock_folder() {
     if [ "$(id -u)" = 0 ]; then chattr "$1i" "$data/Locked"; else chmod "a$( [ "$1" = + ] && echo - || echo +)w" "$data/Locked"; fi
 }
-cleanup() {
-    stop_session
+demo_cleanup() {
     lock_folder - 2>/dev/null || true
-    rm -rf "$scratch"
 }
-trap cleanup EXIT
-isolate_home
 
 mkdir -p "$data"/{Videos/Holiday,Videos/Talks,Music,Photos/2025,Documents,Locked,Downloads}
 truncate -s 900M "$data/Videos/Holiday/beach.mkv"

@@ -8,20 +8,10 @@
 # Needs xvfb, xdotool and imagemagick. Works only in a scratch folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/dev/korvane}")
-shots=$(realpath -m "${2:-build/demo-saved-scan}")
-mkdir -p "$shots"
-
-scratch=$(mktemp -d /tmp/korvane-demo-XXXXXX)
-server="$scratch/server"
 # shellcheck source=scripts/demo-support.sh
 source scripts/demo-support.sh
-cleanup() {
-    stop_session
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-isolate_home
+begin_demo saved-scan "$@"
+server="$scratch/server"
 
 mkdir -p "$server"/{Backups/2025,Backups/2024,Media/Films,Media/Series,Home/anna,Home/ben,Logs}
 truncate -s 1200M "$server/Backups/2025/full.tar"

@@ -8,19 +8,9 @@
 # Needs xvfb, xdotool and imagemagick. Works only in a scratch folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/dev/korvane}")
-shots=$(realpath -m "${2:-build/demo-scale}")
-mkdir -p "$shots"
-
-scratch=$(mktemp -d /tmp/korvane-scale-XXXXXX)
 # shellcheck source=scripts/demo-support.sh
 source scripts/demo-support.sh
-cleanup() {
-    stop_session
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-isolate_home
+begin_demo scale "$@"
 mkdir -p "$scratch/data"
 
 screen_shot() { import -window root "$shots/$1.png"; }

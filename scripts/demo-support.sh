@@ -1,10 +1,29 @@
 # shellcheck shell=bash disable=SC2034,SC2154
 # Shared by the demo scripts that drive the real Korvane window under Xvfb with xdotool; sourced,
-# not run. The caller sets `binary`, `scratch` (a folder of its own) and `shots` (where screenshots
-# go), reads `failed` at the end, and removes the scratch folder on exit after stop_session.
+# not run. The caller starts with begin_demo, which sets `binary`, `scratch` (a folder of its own)
+# and `shots` (where screenshots go), and reads `failed` at the end.
 
 app_pid=""
 xvfb_pid=""
+
+# The start every demo shares: the binary and the screenshot folder from the script's arguments
+# (by default the dev build and build/demo-NAME), a scratch folder of its own with the home in it,
+# removed on exit once the session is stopped and the caller's demo_cleanup, if any, has run.
+begin_demo() {
+    local name=$1
+    binary=$(realpath "${2:-build/dev/korvane}")
+    shots=$(realpath -m "${3:-build/demo-$name}")
+    mkdir -p "$shots"
+    scratch=$(mktemp -d "/tmp/korvane-$name-XXXXXX")
+    trap end_demo EXIT
+    isolate_home
+}
+
+end_demo() {
+    stop_session
+    if declare -F demo_cleanup >/dev/null; then demo_cleanup; fi
+    rm -rf "$scratch"
+}
 
 # Points every per-user file of the run into the scratch folder.
 isolate_home() {

@@ -8,20 +8,10 @@
 # Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/dev/korvane}")
-shots=$(realpath -m "${2:-build/demo-tweaks}")
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-
-scratch=$(mktemp -d /tmp/korvane-demo-XXXXXX)
 # shellcheck source=scripts/demo-support.sh
 source scripts/demo-support.sh
-cleanup() {
-    stop_session
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-isolate_home
+begin_demo tweaks "$@"
+rm -f "$shots"/*.png
 
 case "$HOME/" in
 "$scratch"/*) ;;
