@@ -44,7 +44,7 @@ start_session "$binary" "$HOME"
 full_size
 click 917 262                      # welcome page: Continue
 shot 01-drives
-click 230 773 2                    # drives page: Manage Default Folders
+click 400 773 2                    # drives page: Manage Default Folders
 shot 02-default-folders
 click 1197 360 2                   # the Pictures row: Change
 picker=$(xdotool search --sync --onlyvisible --name 'Please select new location for' | head -1)
