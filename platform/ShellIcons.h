@@ -8,7 +8,7 @@
 // The shell's icons of drives and folders, as plain pixels the GUI turns into its own bitmaps.
 // On Windows they come from the shell: a folder takes the stock folder icon, anything else (a
 // drive asked for as "X:", a file) the icon the shell shows for it. On POSIX the GUI takes its
-// icons from the desktop's icon theme by name (system/gui/DriveIcons), so these answer "no icon".
+// icons from the desktop's icon theme by name (gui/base/DriveIcons), so these answer "no icon".
 namespace korvane::platform {
 
 // Pixels row by row from the top, each 0xAARRGGBB with straight (not premultiplied) alpha.

@@ -1,10 +1,10 @@
-#include "ui/gui/About.h"
+#include "gui/about/About.h"
 
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/LinkText.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/LinkText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "ui/gui/AppDialog.h"
+#include "gui/base/AppDialog.h"
 
 #include "common/LanguageController.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/LinkText.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/LinkText.h"
 
 #include <QApplication>
 #include <QCheckBox>

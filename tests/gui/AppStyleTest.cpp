@@ -1,14 +1,14 @@
-#include "ui/gui/AppStyle.h"
+#include "gui/base/AppStyle.h"
 
 #include "common/LanguageController.h"
-#include "scan/gui/DeleteDialog.h"
-#include "scan/gui/ResultsFrame.h"
+#include "gui/about/About.h"
+#include "gui/base/AppDialog.h"
+#include "gui/drives/DrivesFrame.h"
+#include "gui/results/DeleteDialog.h"
+#include "gui/results/ResultsFrame.h"
+#include "gui/switches/SuperFetchFrame.h"
+#include "gui/welcome/WelcomeFrame.h"
 #include "system/DrivesPageRules.h"
-#include "system/gui/DrivesFrame.h"
-#include "tweaks/gui/SuperFetchFrame.h"
-#include "ui/gui/About.h"
-#include "ui/gui/AppDialog.h"
-#include "ui/gui/WelcomeFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>

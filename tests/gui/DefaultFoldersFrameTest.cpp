@@ -1,9 +1,9 @@
-#include "tweaks/gui/DefaultFoldersFrame.h"
+#include "gui/folders/DefaultFoldersFrame.h"
 
 #include "common/LanguageController.h"
+#include "gui/base/AppDialog.h"
+#include "gui/base/AppStyle.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppDialog.h"
-#include "ui/gui/AppStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "scan/gui/DeleteDialog.h"
+#include "gui/results/DeleteDialog.h"
 
 #include "common/AppLog.h"
 #include "common/LanguageController.h"
 #include "common/TextDecoding.h"
+#include "gui/base/AppColors.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/LinkText.h"
 #include "platform/ItemIdentity.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppColors.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/LinkText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "system/gui/DrivesFrame.h"
+#include "gui/drives/DrivesFrame.h"
 
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
+#include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "support/ScratchFolder.h"
 #include "system/SmBios.h"
-#include "system/gui/DriveListItem.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "app/AppMessages.h"
-#include "app/gui/MainForm.h"
-#include "app/gui/PageFactory.h"
+#include "gui/drives/DriveListItem.h"
+#include "gui/drives/DrivesFrame.h"
+#include "gui/results/ResultsFrame.h"
+#include "gui/shell/MainForm.h"
+#include "gui/shell/PageFactory.h"
 #include "scan/Scanner.h"
-#include "scan/gui/ResultsFrame.h"
 #include "support/ScratchFolder.h"
-#include "system/gui/DriveListItem.h"
-#include "system/gui/DrivesFrame.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,13 +1,13 @@
-#include "app/gui/MainForm.h"
+#include "gui/shell/MainForm.h"
 
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "common/LanguageController.h"
-#include "ui/gui/AppDialog.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/GuiMessages.h"
-#include "ui/gui/LinkText.h"
-#include "ui/gui/WelcomeFrame.h"
+#include "gui/base/AppDialog.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/GuiMessages.h"
+#include "gui/base/LinkText.h"
+#include "gui/welcome/WelcomeFrame.h"
 
 #include <QApplication>
 #include <QDialog>

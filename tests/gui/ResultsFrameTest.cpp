@@ -1,15 +1,15 @@
-#include "scan/gui/ResultsFrame.h"
+#include "gui/results/ResultsFrame.h"
 
 #include "app/AppMessages.h"
 #include "base/FormatSize.h"
 #include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/results/DeleteDialog.h"
+#include "gui/results/FolderListBox.h"
+#include "gui/results/PieLabelLayout.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
-#include "scan/gui/DeleteDialog.h"
-#include "scan/gui/FolderListBox.h"
-#include "scan/gui/PieLabelLayout.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppStyle.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -1,7 +1,7 @@
-#include "app/gui/MainForm.h"
 #include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/shell/MainForm.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "tweaks/gui/StorageSenseFrame.h"
+#include "gui/switches/StorageSenseFrame.h"
 
 #include "common/LanguageController.h"
-#include "ui/gui/AppStyle.h"
+#include "gui/base/AppStyle.h"
 
 #include <QApplication>
 #include <QLabel>

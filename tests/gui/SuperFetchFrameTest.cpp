@@ -1,7 +1,7 @@
-#include "tweaks/gui/SuperFetchFrame.h"
+#include "gui/switches/SuperFetchFrame.h"
 
 #include "common/LanguageController.h"
-#include "ui/gui/AppStyle.h"
+#include "gui/base/AppStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "common/gui/TranslationSupport.h"
+#include "gui/base/TranslationSupport.h"
 
 #include "common/LanguageController.h"
 

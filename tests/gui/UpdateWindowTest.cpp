@@ -1,11 +1,11 @@
-#include "update/gui/UpdateWindow.h"
+#include "gui/update/UpdateWindow.h"
 
 #include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/GuiMessages.h"
+#include "gui/update/QtUpdateHttp.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/GuiMessages.h"
 #include "update/UpdateCheck.h"
-#include "update/gui/QtUpdateHttp.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

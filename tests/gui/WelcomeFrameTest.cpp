@@ -1,9 +1,9 @@
-#include "ui/gui/WelcomeFrame.h"
+#include "gui/welcome/WelcomeFrame.h"
 
 #include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/LinkText.h"
 #include "support/ScratchFolder.h"
-#include "ui/gui/AppStyle.h"
-#include "ui/gui/LinkText.h"
 
 #include <QApplication>
 #include <QLabel>

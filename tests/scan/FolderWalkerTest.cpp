@@ -3,9 +3,9 @@
 
 #include "platform/FolderWalker.h"
 
-#include "ScanTestSupport.h"
 #include "platform/posix/ParallelWalk.h"
 #include "platform/posix/WalkPart.h"
+#include "scan/ScanTestSupport.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

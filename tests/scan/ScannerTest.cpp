@@ -3,9 +3,9 @@
 
 #include "scan/Scanner.h"
 
-#include "ScanTestSupport.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/ScanItem.h"
+#include "scan/ScanTestSupport.h"
 #include "support/IsolatedChild.h"
 #include "support/ScratchFolder.h"
 

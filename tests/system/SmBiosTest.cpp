@@ -1,6 +1,6 @@
 #include "system/SmBios.h"
 
-#include "SmBiosBuilder.h"
+#include "system/SmBiosBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,329 @@
+#include "gui/drives/DriveListItem.h"
+
+#include "common/NumberFormat.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/DriveIcons.h"
+#include "gui/base/TranslationSupport.h"
+#include "scan/Scanner.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kBadgePadding = 10;
+constexpr int kButtonPadding = 60;
+
+} // namespace
+
+TStatusBadge::TStatusBadge(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("smart"));
+    setFixedHeight(18);
+}
+
+void TStatusBadge::SetBadge(const QString& text, QColor fill, QColor stroke) {
+    FText = text;
+    FFill = fill;
+    FStroke = stroke;
+    setFixedWidth(QFontMetrics(font()).horizontalAdvance(text) + kBadgePadding);
+    update();
+}
+
+void TStatusBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FStroke, 1));
+    painter.setBrush(FFill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(QColor(colors::kWhite));
+    painter.drawText(rect(), Qt::AlignCenter, FText);
+}
+
+TProgressBar::TProgressBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("progressfg"));
+}
+
+void TProgressBar::ShowUsedSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+    FScanning = false;
+    FTotal = totalSpace;
+    FFree = freeSpace;
+    const auto style = UsedBarStyle(totalSpace, freeSpace, width());
+    FFrom = QColor::fromRgba(style.From);
+    FTo = QColor::fromRgba(style.To);
+    update();
+}
+
+void TProgressBar::ShowScanProgress(int index) {
+    FScanning = true;
+    FIndex = index;
+    FFrom = QColor::fromRgba(kScanningFrom);
+    FTo = QColor::fromRgba(kScanningTo);
+    update();
+}
+
+std::pair<int, int> TProgressBar::FilledRange() const {
+    if (FScanning) {
+        const auto segment = ScanProgressSegment(FIndex, width());
+        return {static_cast<int>(std::lround(segment.Left)),
+                static_cast<int>(std::lround(width() - segment.Right))};
+    }
+    return {0, UsedBarStyle(FTotal, FFree, width()).FilledWidth};
+}
+
+void TProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colors::kRaised));
+    painter.drawRoundedRect(rect(), 3, 3);
+    const auto [first, last] = FilledRange();
+    if (last <= first) {
+        return;
+    }
+    QLinearGradient gradient(first, 0, last, 0);
+    gradient.setColorAt(0, FFrom);
+    gradient.setColorAt(1, FTo);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRect(first, 0, last - first, height()), 3, 3);
+}
+
+TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
+                               QString folderDetail, QWidget* parent)
+    : QWidget(parent), FDriveInfo(std::move(drive)), FSession(std::move(path)),
+      FCaption(std::move(caption)), FFolderDetail(std::move(folderDetail)) {
+    setObjectName(QStringLiteral("DriveListboxItem"));
+    setFixedHeight(64);
+
+    icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setFixedSize(48, 48);
+    QPixmap picture;
+    if (FDriveInfo ? GetDriveIcon(*FDriveInfo, picture) : GetPathIcon(Path(), picture)) {
+        icon->setPixmap(picture);
+    }
+
+    text = new QLabel(FCaption, this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setFont(AppFont(TFontFace::ffInterface, 15));
+    SetTextColor(text, colors::kWhite);
+    smart = new TStatusBadge(this);
+    smart->setFont(AppFont(TFontFace::ffInterface, 11));
+    detail = new QLabel(this);
+    detail->setObjectName(QStringLiteral("detail"));
+    detail->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(detail, colors::kGreyText);
+
+    progress = new QWidget(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setFixedHeight(16);
+    progressfg = new TProgressBar(progress);
+    progresstext = new QLabel(progress);
+    progresstext->setObjectName(QStringLiteral("progresstext"));
+    progresstext->setFont(AppFont(TFontFace::ffInterface, 11));
+    // The text sits beside the bar, so that no fill colour hides it.
+    progressfg->setFixedHeight(10);
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->setSpacing(8);
+    progressLayout->addWidget(progressfg, 1, Qt::AlignVCenter);
+    progressLayout->addWidget(progresstext);
+
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(kBadgePadding);
+    captionRow->addWidget(text);
+    captionRow->addWidget(smart);
+    captionRow->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addLayout(captionRow);
+    column->addWidget(detail);
+    column->addWidget(progress);
+
+    button = new QWidget(this);
+    button->setObjectName(QStringLiteral("button"));
+    scan = new QWidget(button);
+    scan->setObjectName(QStringLiteral("scan"));
+    scanbtn = new QPushButton(scan);
+    scanbtn->setObjectName(QStringLiteral("scanbtn"));
+    popbtn = new QPushButton(QStringLiteral("\u22EE"), scan);
+    popbtn->setObjectName(QStringLiteral("popbtn"));
+    popbtn->setFixedWidth(22);
+    auto* scanLayout = new QHBoxLayout(scan);
+    scanLayout->setContentsMargins(0, 0, 0, 0);
+    scanLayout->setSpacing(0);
+    scanLayout->addWidget(scanbtn, 1);
+    scanLayout->addWidget(popbtn);
+    cancel = new QWidget(button);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancelbtn = new QPushButton(cancel);
+    cancelbtn->setObjectName(QStringLiteral("cancelbtn"));
+    SetStyleSheet(cancelbtn, TStyleSheet::ssDriveCancelButton);
+    auto* cancelLayout = new QHBoxLayout(cancel);
+    cancelLayout->setContentsMargins(0, 0, 0, 0);
+    cancelLayout->addWidget(cancelbtn);
+    auto* buttonLayout = new QHBoxLayout(button);
+    buttonLayout->setContentsMargins(0, 12, 0, 12);
+    buttonLayout->addWidget(scan);
+    buttonLayout->addWidget(cancel);
+    for (auto* control : {scanbtn, popbtn, cancelbtn}) {
+        control->setFont(AppFont(TFontFace::ffInterface, 14));
+        control->setCursor(Qt::PointingHandCursor);
+        control->setFixedHeight(32);
+    }
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 12, 4);
+    row->setSpacing(12);
+    row->addWidget(icon);
+    row->addLayout(column, 1);
+    row->addWidget(button);
+
+    connect(scanbtn, &QPushButton::clicked, this, [this] { emit ScanOrViewClick(this); });
+    connect(cancelbtn, &QPushButton::clicked, this, [this] { emit CancelClick(this); });
+    connect(popbtn, &QPushButton::clicked, this,
+            [this] { emit PopupClick(this, popbtn->mapToGlobal(popbtn->rect().bottomLeft())); });
+    ApplyItemStyle();
+}
+
+TScanItemInfo TDriveListItem::Info() const {
+    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner(), nullptr};
+}
+
+void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+    FSession.Start(fileSizeLimit, measure);
+    FProgressIndex = 0;
+    FProgressDirection = 1;
+    ApplyItemStyle();
+}
+
+void TDriveListItem::CancelScan() {
+    FSession.Cancel();
+    ApplyItemStyle();
+}
+
+bool TDriveListItem::Tick() {
+    const bool changed = FSession.Poll();
+    if (changed) {
+        ApplyItemStyle();
+    }
+    if (FSession.State() == TScanState::ssScanning) {
+        AdvanceProgress(FProgressIndex, FProgressDirection);
+        DrawScanProgress();
+    }
+    return changed;
+}
+
+void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+    if (!FDriveInfo) {
+        return;
+    }
+    auto drive = std::make_shared<TDriveInfo>(*FDriveInfo);
+    drive->TotalSpace = totalSpace;
+    drive->FreeSpace = freeSpace;
+    FDriveInfo = std::move(drive);
+    ApplyItemStyle();
+}
+
+void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
+    SetSplitButtonColors(scanbtn, popbtn, colors);
+    scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
+}
+
+void TDriveListItem::ApplyItemStyle() {
+    const bool driveItem = IsDriveItem();
+    QString detailText = FFolderDetail;
+    if (driveItem) {
+        detailText = Tr(FDriveInfo->Details);
+        if (!FDriveInfo->Model.empty()) {
+            detailText +=
+                QStringLiteral(" (") + QString::fromStdString(FDriveInfo->Model) + QLatin1Char(')');
+        }
+    }
+    if (const auto elapsed = FSession.Elapsed()) {
+        detailText +=
+            QStringLiteral("  \u00B7  ") +
+            Tr("Scanned in %s")
+                .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
+    }
+    detail->setText(detailText);
+
+    const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
+    smart->setVisible(colors.has_value());
+    if (colors) {
+        smart->SetBadge(Tr(FDriveInfo->Status), QColor::fromRgba(colors->Fill),
+                        QColor::fromRgba(colors->Stroke));
+        smart->setToolTip(Tr("The drive status reported by the operating system"));
+    }
+
+    const auto status = FSession.Status();
+    const bool inProgress = status == TScanItemStatus::isScanInProgress;
+    scan->setVisible(!inProgress);
+    cancel->setVisible(inProgress);
+    progress->setVisible(inProgress || driveItem);
+
+    const QFontMetrics metrics(scanbtn->font());
+    int widest = 0;
+    for (const char* caption : {"Scan", "View", "Cancel"}) {
+        widest = std::max(widest, metrics.horizontalAdvance(Tr(caption)));
+    }
+    button->setFixedWidth(widest + kButtonPadding);
+
+    // While a scan runs, its counter text takes the room of the longest it will need, so that
+    // the bar beside it keeps its width as the counts grow.
+    if (inProgress) {
+        progresstext->setFixedWidth(
+            QFontMetrics(progresstext->font())
+                .horizontalAdvance(CounterText(999'999'999, 999'999'999'999)));
+    } else {
+        progresstext->setMinimumWidth(0);
+        progresstext->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    if (inProgress) {
+        cancelbtn->setText(Tr("Cancel"));
+        DrawScanProgress();
+        return;
+    }
+    const bool done = status == TScanItemStatus::isScanDone;
+    scanbtn->setText(Tr(done ? "View" : "Scan"));
+    ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
+    if (driveItem) {
+        const auto& drive = *FDriveInfo;
+        progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
+        const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
+        progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SetTextColor(progresstext, style.Text);
+        progresstext->setText(
+            QString::fromStdString(LocalSize(drive.TotalSpace - drive.FreeSpace)));
+    }
+}
+
+QString TDriveListItem::CounterText(std::int64_t files, std::int64_t bytes) {
+    return Tr("Scanning...") + QStringLiteral("  ") +
+           Tr("%s files")
+               .replace(QStringLiteral("%s"), QString::fromStdString(GroupedNumber(files))) +
+           QStringLiteral(", ") + QString::fromStdString(LocalSize(bytes));
+}
+
+void TDriveListItem::DrawScanProgress() {
+    progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetTextColor(progresstext, kScanningText);
+    if (FSession.Scanner()) {
+        const auto counted = FSession.Progress();
+        progresstext->setText(CounterText(counted.Files, counted.Bytes));
+    } else {
+        progresstext->setText(Tr("Scanning..."));
+    }
+    progressfg->ShowScanProgress(FProgressIndex);
+}
+
+} // namespace korvane

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "common/MessageManager.h"
+#include "gui/base/PageInterfaces.h"
+#include "platform/SizeMeasure.h"
+#include "scan/ScanItem.h"
+#include "system/DriveInfo.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace korvane {
+
+class TDriveListItem;
+struct TSmBiosInfo;
+
+// The page every scan starts from: the drives and the folders the user added, each with its
+// Scan/View button, the running scans animated by a 25 ms timer, the system summary at the top
+// and the minimum-file-size control in a callout above the gear button.
+class TfrDrivesFrame : public QWidget, public ITranslation, public IMinSize, public IScanItemPage {
+    Q_OBJECT
+public:
+    // Asks the folders to add; false when the user cancelled.
+    using TFolderChooser = std::function<bool(const QString& title, QStringList& folders)>;
+
+    struct TOptions {
+        std::vector<TDriveInfo> Drives;
+        // Reads the system summary on a background thread and shows it when it arrives.
+        bool ReadSystemSummary = true;
+        // Lists the folders the settings keep and keeps the added ones there.
+        bool RememberFolders = false;
+    };
+
+    explicit TfrDrivesFrame(QWidget* owner = nullptr);
+    TfrDrivesFrame(TOptions options, QWidget* owner);
+
+    void ScanItem(const TScanItemInfo& item) override;
+    void UpdateTranslation() override;
+    std::pair<int, int> GetMinSize() const override { return {790, 520}; }
+
+    void SetFolderChooser(TFolderChooser chooser) { FFolderChooser = std::move(chooser); }
+    // Asks for the saved scan to open; false when the user cancelled.
+    using TFileChooser = std::function<bool(const QString& title, QString& file)>;
+    void SetSavedScanChooser(TFileChooser chooser) { FSavedScanChooser = std::move(chooser); }
+
+    int ItemCount() const;
+    TDriveListItem* Item(int row) const;
+    QWidget* FileSizeControl() const { return ltFileSize; }
+    QSlider* FileSizeTrackBar() const { return tbFileSize; }
+    QLabel* FileSizeText() const { return txtFileSize; }
+    QCheckBox* SizeOnDiskBox() const { return cbSizeOnDisk; }
+    QWidget* SettingsCallout() const { return FSettingsCallout; }
+    QPushButton* ScanFolderButton() const { return btnScanFolder; }
+    QPushButton* OpenSavedScanButton() const { return btnOpenSavedScan; }
+    QPushButton* SettingsButton() const { return btnSettings; }
+    QMenu* DrivePopupMenu() const { return FDrivePopupMenu; }
+    QAction* RescanAction() const { return miRescan; }
+    QAction* RemoveAction() const { return miRemove; }
+    QWidget* SysInfoContent() const { return ltSysInfoContent; }
+    QLabel* TitleText() const { return txtTitle; }
+    QLabel* SummaryText() const { return txtSummary; }
+    bool ShowsLaptop() const;
+
+    std::int64_t GetFileSizeLimit() const;
+    platform::TSizeMeasure GetSizeMeasure() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlaceCallout();
+    double GearOpacity() const;
+    void BuildDriveList(const std::vector<TDriveInfo>& drives);
+    void AddItem(TDriveListItem* item);
+    bool IsListed(const QString& path) const;
+    TDriveListItem* AddFolder(const QString& folder);
+    void RememberAddedFolders();
+    void btnScanFolderClick();
+    void btnOpenSavedScanClick();
+    void btnSettingsClick();
+    void tbFileSizeChange();
+    void ScanOrViewClick(TDriveListItem* item);
+    void StartItemScan(TDriveListItem* item);
+    void CancelItemScan(TDriveListItem* item);
+    void PopupButtonClick(TDriveListItem* item, QPoint position);
+    void DrivePopupMenuPopup();
+    void miRemoveClick();
+    void ProgressTimerTimer();
+    void UpdateFileSizeEnabled();
+    void SysInfoMessageHandler(const TSmBiosInfo& info);
+    void StartReadSysInfoTask();
+    void StartReadDriveSpaceTask();
+    std::vector<TDriveListItem*> Items() const;
+
+    TFolderChooser FFolderChooser;
+    TFileChooser FSavedScanChooser;
+    bool FRememberFolders = false;
+    bool FShownBefore = false;
+    QStringList FFolders;
+    TDriveListItem* FPopupItem = nullptr;
+    TSubscription FSysInfoSubscription;
+
+    QWidget* ltSystemInfo = nullptr;
+    QWidget* ltSysInfoContent = nullptr;
+    QLabel* imgDesktop = nullptr;
+    QLabel* imgLaptop = nullptr;
+    QWidget* ltInfo = nullptr;
+    QLabel* txtTitle = nullptr;
+    QLabel* txtSummary = nullptr;
+    QListWidget* DriveList = nullptr;
+    QPushButton* btnScanFolder = nullptr;
+    QPushButton* btnOpenSavedScan = nullptr;
+    QPushButton* btnManageFolders = nullptr;
+    QPushButton* btnStorageSense = nullptr;
+    QPushButton* btnSuperFetch = nullptr;
+    QPushButton* btnSettings = nullptr;
+    QWidget* FSettingsCallout = nullptr;
+    QWidget* ltFileSize = nullptr;
+    QSlider* tbFileSize = nullptr;
+    QLabel* txtFileSize = nullptr;
+    QCheckBox* cbSizeOnDisk = nullptr;
+    QMenu* FDrivePopupMenu = nullptr;
+    QAction* miRescan = nullptr;
+    QAction* miRemove = nullptr;
+    QAction* miOpen = nullptr;
+    QAction* miInfo = nullptr;
+    QTimer* ProgressTimer = nullptr;
+};
+
+} // namespace korvane

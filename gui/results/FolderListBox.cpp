@@ -1,0 +1,251 @@
+#include "gui/results/FolderListBox.h"
+
+#include "common/NumberFormat.h"
+#include "gui/base/AppStyle.h"
+#include "scan/ResultsModel.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDataStream>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kColorRole = Qt::UserRole + 1;
+constexpr int kSizeTextRole = Qt::UserRole + 2;
+constexpr int kIsFolderRole = Qt::UserRole + 3;
+constexpr int kTextGap = 8;
+
+QByteArray NativeBytes(const TNativeString& path) {
+    return QByteArray(reinterpret_cast<const char*>(path.data()),
+                      static_cast<qsizetype>(path.size() * sizeof(TNativeChar)));
+}
+
+TNativeString NativeFromBytes(const QByteArray& bytes) {
+    TNativeString path(static_cast<std::size_t>(bytes.size()) / sizeof(TNativeChar), TNativeChar());
+    std::memcpy(path.data(), bytes.constData(), path.size() * sizeof(TNativeChar));
+    return path;
+}
+
+} // namespace
+
+TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QRgb color,
+                                       TNativeString path)
+    : FIsFolder(isFolder), FSpaceUsed(spaceUsed), FColor(color), FPath(std::move(path)) {
+    setText(QString::fromStdString(TResultsModel::ItemName(FPath)));
+    setToolTip(QString::fromStdString(TResultsModel::ItemPath(FPath)));
+    setData(kColorRole, QColor::fromRgba(FColor));
+    setData(kSizeTextRole, QString::fromStdString(LocalSize(FSpaceUsed)));
+    setData(kIsFolderRole, FIsFolder);
+    setCheckState(Qt::Unchecked);
+    setFlags(Qt::ItemIsEnabled);
+}
+
+TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new TFolderItemDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    // Names are elided to the list's width, so there is never anything to scroll sideways to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    SetStyleSheet(this, TStyleSheet::ssFolderList);
+}
+
+TFolderListBoxItem* TFolderListBox::ItemAt(int row) const {
+    return static_cast<TFolderListBoxItem*>(item(row));
+}
+
+QRect TFolderListBox::CircleRect(const QListWidgetItem* listItem) const {
+    const auto bounds = visualItemRect(listItem);
+    return {bounds.left() + TFolderItemDelegate::kCircleLeft,
+            bounds.center().y() - TFolderItemDelegate::kCircleSize / 2,
+            TFolderItemDelegate::kCircleSize, TFolderItemDelegate::kCircleSize};
+}
+
+bool TFolderListBox::IsUpKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Backspace ||
+           (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
+}
+
+QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
+    return MimeFor(TDraggedItem{listItem.FPath, listItem.FSpaceUsed, listItem.FIsFolder});
+}
+
+QMimeData* TFolderListBox::MimeFor(const TDraggedItem& dragged) {
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size) << dragged.IsFolder;
+    auto* mime = new QMimeData();
+    mime->setData(QString::fromLatin1(kMimeType), payload);
+    return mime;
+}
+
+std::optional<TDraggedItem> TFolderListBox::DraggedItem(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(kMimeType))) {
+        return std::nullopt;
+    }
+    QDataStream stream(mime->data(QString::fromLatin1(kMimeType)));
+    QByteArray path;
+    qint64 size = 0;
+    bool isFolder = false;
+    stream >> path >> size >> isFolder;
+    if (stream.status() != QDataStream::Ok || path.isEmpty()) {
+        return std::nullopt;
+    }
+    return TDraggedItem{NativeFromBytes(path), size, isFolder};
+}
+
+void TFolderListBox::mousePressEvent(QMouseEvent* event) {
+    FPressed = nullptr;
+    // The back button goes up a level, which the page does.
+    if (event->button() == Qt::BackButton) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        FPressPos = event->position().toPoint();
+        FPressed = static_cast<TFolderListBoxItem*>(itemAt(FPressPos));
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void TFolderListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (FPressed == nullptr || !(event->buttons() & Qt::LeftButton) || FPressed->InBin() ||
+        (event->position().toPoint() - FPressPos).manhattanLength() <
+            QApplication::startDragDistance()) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    auto* dragged = FPressed;
+    FPressed = nullptr;
+    emit ItemDragStarting();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MimeFor(*dragged));
+    drag->exec(Qt::CopyAction);
+    emit ItemDragEnded();
+}
+
+void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
+    auto* pressed = FPressed;
+    FPressed = nullptr;
+    QListWidget::mouseReleaseEvent(event);
+    if (pressed == nullptr || event->button() != Qt::LeftButton ||
+        itemAt(event->position().toPoint()) != pressed) {
+        return;
+    }
+    if (pressed->InBin()) {
+        if (CircleRect(pressed).contains(event->position().toPoint())) {
+            emit CircleClick(pressed);
+        }
+    } else {
+        emit FolderItemClick(pressed);
+    }
+}
+
+void TFolderListBox::keyPressEvent(QKeyEvent* event) {
+    auto* current = static_cast<TFolderListBoxItem*>(currentItem());
+    if (event->matches(QKeySequence::Copy)) {
+        if (current != nullptr) {
+            emit CopyPathRequest(current);
+        }
+        return;
+    }
+    if (IsUpKey(*event)) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current != nullptr) {
+            emit FolderItemClick(current);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (current != nullptr) {
+            emit CollectRequest(current);
+        }
+        return;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}
+
+void TFolderListBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (auto* target = static_cast<TFolderListBoxItem*>(itemAt(event->pos()))) {
+            emit ItemMenuRequest(target, event->globalPos());
+        }
+        return;
+    }
+    if (auto* current = static_cast<TFolderListBoxItem*>(currentItem())) {
+        scrollToItem(current);
+        emit ItemMenuRequest(current, viewport()->mapToGlobal(visualItemRect(current).center()));
+    }
+}
+
+void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const auto rect = option.rect;
+    const QRectF row = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (option.state & QStyle::State_MouseOver) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor::fromRgba(colors::kListHover));
+        painter->drawRoundedRect(row, 4, 4);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(QColor::fromRgba(colors::kBlueFocus), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(row, 4, 4);
+    }
+    const auto color = index.data(kColorRole).value<QColor>();
+    const QRect circle(rect.left() + kCircleLeft, rect.center().y() - kCircleSize / 2, kCircleSize,
+                       kCircleSize);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawEllipse(circle);
+
+    const auto sizeText = index.data(kSizeTextRole).toString();
+    const auto metrics = option.fontMetrics;
+    const int sizeWidth = metrics.horizontalAdvance(sizeText);
+    const int sizeLeft = rect.right() - kTextGap - sizeWidth;
+    const int nameLeft = circle.right() + kTextGap;
+    const int nameRoom = std::max(0, sizeLeft - kTextGap - nameLeft);
+    const auto name =
+        metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRoom);
+    painter->setFont(option.font);
+    painter->setPen(index.data(kIsFolderRole).toBool() ? QColor::fromRgba(colors::kText) : color);
+    painter->drawText(QRect(nameLeft, rect.top(), nameRoom, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->setPen(QColor::fromRgba(colors::kSizeText));
+    painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, sizeText);
+    painter->restore();
+}
+
+QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    // Only the circle and the size text ask for room; the name takes what the list has left.
+    const int width = kCircleLeft + kCircleSize + kTextGap + kTextGap +
+                      option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString()) +
+                      kTextGap;
+    return {width, TFolderListBoxItem::kItemHeight};
+}
+
+} // namespace korvane

@@ -1,0 +1,636 @@
+#include "gui/results/ResultsFrame.h"
+
+#include "app/AppMessages.h"
+#include "common/AppLog.h"
+#include "common/NumberFormat.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/GuiMessages.h"
+#include "gui/base/TranslationSupport.h"
+#include "gui/results/DeleteDialog.h"
+#include "gui/results/FolderListBox.h"
+#include "platform/PathForms.h"
+#include "platform/ShellActions.h"
+#include "scan/DisplayText.h"
+#include "scan/Scanner.h"
+#include "system/DriveList.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// The crumbs end clear of the main window's language bar, which lies over the page's top right.
+constexpr int kNavigationRightMargin = 180;
+// The chart and the list share the width three to two; the list never gets narrower than this.
+constexpr int kChartStretch = 3;
+constexpr int kStructureStretch = 2;
+constexpr int kNarrowestStructure = 296;
+constexpr int kEmptyBinHeight = 85;
+constexpr int kBinExtraHeight = 90;
+constexpr int kBinVisibleItems = 4;
+
+template <typename TLabel = QLabel>
+TLabel* MakeText(const char* name, QWidget* parent) {
+    auto* label = new TLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The row of a figure: a grey dot, its caption and the value on the right.
+QWidget* MakeFigureRow(QLabel*& caption, QLabel*& value, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* dot = new QLabel(row);
+    QPixmap picture(10, 10);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colors::kFigureDot));
+    painter.drawEllipse(0, 0, 10, 10);
+    dot->setPixmap(picture);
+    caption = new QLabel(row);
+    value = new QLabel(row);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(dot);
+    layout->addWidget(caption);
+    layout->addStretch();
+    layout->addWidget(value);
+    return row;
+}
+
+QLabel* MakePicture(const char* resource, QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(32, 32));
+    picture->setFixedSize(36, 36);
+    picture->setAlignment(Qt::AlignCenter);
+    return picture;
+}
+
+TNativeString WithDelimiter(TNativeString path) {
+    const auto delimiter = static_cast<TNativeChar>(std::filesystem::path::preferred_separator);
+    if (path.empty() || path.back() != delimiter) {
+        path += delimiter;
+    }
+    return path;
+}
+
+} // namespace
+
+TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
+    setObjectName(QStringLiteral("ResultsFrame"));
+    setAttribute(Qt::WA_StyledBackground);
+    SetStyleSheet(this, TStyleSheet::ssResultsPage);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 8, 10, 10);
+    page->setSpacing(10);
+
+    ltNavigation = new TBreadcrumbBar(this);
+    connect(ltNavigation, &TBreadcrumbBar::DisksAndFoldersClicked, this,
+            [this] { crDisksAndFoldersClick(); });
+    connect(ltNavigation, &TBreadcrumbBar::RootClicked, this, [this] { OpenPath(FRootPath); });
+    connect(ltNavigation, &TBreadcrumbBar::CrumbClicked, this, [this](int index) {
+        const auto& crumbs = FModel.Crumbs();
+        if (index >= 0 && static_cast<std::size_t>(index) < crumbs.size()) {
+            // A copy: opening a folder replaces the crumbs.
+            OpenPath(TNativeString(crumbs[static_cast<std::size_t>(index)].Target));
+        }
+    });
+    auto* navigationRow = new QHBoxLayout();
+    navigationRow->setContentsMargins(0, 0, kNavigationRightMargin, 0);
+    navigationRow->addWidget(ltNavigation);
+    page->addLayout(navigationRow);
+
+    ltContent = new QWidget(this);
+    auto* content = new QHBoxLayout(ltContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout();
+    BuildChart();
+    left->addWidget(FSpaceChart, 1);
+    BuildBin();
+    left->addWidget(ltBin);
+    content->addLayout(left, kChartStretch);
+    BuildStructure();
+    content->addWidget(ltStructure, kStructureStretch);
+    page->addWidget(ltContent, 1);
+
+    rcFade = new QWidget(this);
+    rcFade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rcFade->setAttribute(Qt::WA_StyledBackground);
+    SetFadeOpacity(0);
+
+    BuildItemMenu();
+    UpdateTranslation();
+}
+
+void TfrResultsFrame::BuildChart() {
+    FSpaceChart = new TPieChartView(ltContent);
+    FPieSeries = FSpaceChart->Series();
+    connect(FSpaceChart, &TPieChartView::SliceClicked, this,
+            [this](int index) { SpaceChartClickSeries(index); });
+    connect(FSpaceChart, &TPieChartView::SliceDragStarting, this,
+            [this](int index) { StartSliceDrag(index); });
+    connect(FSpaceChart, &TPieChartView::SliceMenuRequested, this,
+            [this](int index, QPoint globalPosition) {
+                if (const auto item = SliceItem(index)) {
+                    ShowItemMenu(*item, false, globalPosition);
+                }
+            });
+}
+
+void TfrResultsFrame::BuildStructure() {
+    ltStructure = new QWidget(ltContent);
+    ltStructure->setMinimumWidth(kNarrowestStructure);
+    auto* column = new QVBoxLayout(ltStructure);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* ltDrive = new QHBoxLayout();
+    txtDriveLabel = MakeText<TElidedLabel>("txtDriveLabel", ltStructure);
+    txtUsed = MakeText("txtUsed", ltStructure);
+    txtUsed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ltDrive->addWidget(txtDriveLabel, 1);
+    ltDrive->addWidget(txtUsed);
+    column->addLayout(ltDrive);
+    FFolderList = new TFolderListBox(ltStructure);
+    FFolderList->setObjectName(QStringLiteral("FolderList"));
+    FFolderList->setFocusPolicy(Qt::StrongFocus);
+    connect(FFolderList, &TFolderListBox::FolderItemClick, this,
+            [this](TFolderListBoxItem* item) { FolderItemClick(item); });
+    connect(FFolderList, &TFolderListBox::CollectRequest, this,
+            [this](TFolderListBoxItem* item) { ListCollect(item); });
+    connect(FFolderList, &TFolderListBox::CopyPathRequest, this,
+            [this](TFolderListBoxItem* item) { CopyPath(item->FPath); });
+    connect(FFolderList, &TFolderListBox::ItemMenuRequest, this,
+            [this](TFolderListBoxItem* item, QPoint globalPosition) {
+                ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, item->InBin(),
+                             globalPosition);
+            });
+    // A drag released over the chart would click the slice beneath it.
+    connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
+            [this] { SetChartHitTest(false); });
+    connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] {
+        SetChartHitTest(true);
+        SetBinDropTarget(false);
+    });
+    column->addWidget(FFolderList);
+    auto* horzLine = new QFrame(ltStructure);
+    horzLine->setObjectName(QStringLiteral("HorzLine"));
+    horzLine->setFrameShape(QFrame::HLine);
+    column->addWidget(horzLine);
+    column->addWidget(MakeFigureRow(txtFreeSpace, txtFree, ltStructure));
+    column->addWidget(MakeFigureRow(txtTotalSpace, txtTotal, ltStructure));
+    column->addStretch();
+}
+
+void TfrResultsFrame::BuildBin() {
+    ltBin = new QWidget(ltContent);
+    ltBin->setObjectName(QStringLiteral("ltBin"));
+    ltBin->setAttribute(Qt::WA_StyledBackground);
+    ltBin->setAcceptDrops(true);
+    ltBin->installEventFilter(this);
+    auto* bin = new QVBoxLayout(ltBin);
+    bin->setContentsMargins(10, 8, 10, 10);
+    auto* top = new QHBoxLayout();
+    imgDropArrow = MakePicture(":/images/drop-arrow.svg", ltBin);
+    imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
+    txtDropHere = MakeText("txtDropHere", ltBin);
+    txtDropHere->setTextFormat(Qt::RichText);
+    txtDropHere->setWordWrap(true);
+    btnDelete = new QPushButton(ltBin);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnDelete->setCursor(Qt::PointingHandCursor);
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    top->addWidget(imgDropArrow);
+    top->addWidget(imgDropArrowActive);
+    top->addWidget(txtDropHere, 1);
+    top->addWidget(btnDelete);
+    bin->addLayout(top);
+    rcCollected = new QFrame(ltBin);
+    rcCollected->setObjectName(QStringLiteral("rcCollected"));
+    auto* collected = new QVBoxLayout(rcCollected);
+    collected->setContentsMargins(4, 2, 4, 2);
+    FCollectedListBox = new TFolderListBox(rcCollected);
+    FCollectedListBox->setAcceptDrops(true);
+    FCollectedListBox->viewport()->setAcceptDrops(true);
+    FCollectedListBox->viewport()->installEventFilter(this);
+    connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
+            [this](TFolderListBoxItem* item) { CircleClick(item); });
+    connect(
+        FCollectedListBox, &TFolderListBox::ItemMenuRequest, this,
+        [this](TFolderListBoxItem* item, QPoint globalPosition) {
+            ShowItemMenu({item->FPath, item->FSpaceUsed, item->FIsFolder}, true, globalPosition);
+        });
+    collected->addWidget(FCollectedListBox);
+    bin->addWidget(rcCollected, 1);
+}
+
+void TfrResultsFrame::BuildItemMenu() {
+    FItemMenu = new QMenu(this);
+    FItemMenu->setObjectName(QStringLiteral("ItemMenu"));
+    miShowInFileManager = FItemMenu->addAction(QString());
+    // The keys are shown as a reminder of the list's own; they act only while the menu is open.
+    miCollect = FItemMenu->addAction(QString());
+    miCollect->setShortcut(QKeySequence::Delete);
+    miCollect->setShortcutContext(Qt::WidgetShortcut);
+    miCopyPath = FItemMenu->addAction(QString());
+    miCopyPath->setShortcut(QKeySequence::Copy);
+    miCopyPath->setShortcutContext(Qt::WidgetShortcut);
+    connect(miShowInFileManager, &QAction::triggered, this, [this] {
+        if (!platform::ShowInExplorer(FMenuItem.Path)) {
+            try {
+                AppLog().WriteLog("No file manager could show " + DisplayText(FMenuItem.Path),
+                                  TLogLevel::Warnings);
+            } catch (const std::exception&) {
+                // The log is a diagnosis aid; the page goes on without it.
+            }
+        }
+    });
+    connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
+    connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
+}
+
+void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
+    FScanInfo = item;
+    TResultsSource source;
+    if (FScanInfo.Saved) {
+        // The drive it was made on is not one of this machine's: no figures of it.
+        FDriveInfo = TDriveInfo{};
+        txtFree->parentWidget()->hide();
+        txtTotal->parentWidget()->hide();
+        FRootPath = FScanInfo.Saved->RootPath();
+        source.RootPath = FRootPath;
+        source.Scan = FScanInfo.Saved;
+        source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
+        FModel.SetScan(std::move(source));
+        UpdateBin();
+        OpenPath(FRootPath);
+        return;
+    }
+    if (FScanInfo.DriveInfo) {
+        FDriveInfo = *FScanInfo.DriveInfo;
+    } else {
+        FDriveInfo = TDriveInfo{};
+        GetDriveInfo(FScanInfo.Path, FDriveInfo);
+    }
+    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
+    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
+    txtFree->parentWidget()->show();
+    txtTotal->parentWidget()->show();
+
+    // The table is read only once the scan is done: its worker has ended by then.
+    const auto scanner = FScanInfo.Scanner;
+    const bool done =
+        FScanInfo.Status == TScanItemStatus::isScanDone && scanner && scanner->ScanDone();
+    // The scan keys its table by the real path of the folder, which the way the user named it
+    // (through a link, say) may not be.
+    FRootPath = done ? scanner->RootPath().native() : FScanInfo.Path.native();
+    source.RootPath = FRootPath;
+    if (done) {
+        source.Scan = std::make_shared<TLiveScanSource>(
+            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
+            scanner->Measure());
+        source.FileSizeLimit = scanner->FileSizeLimit();
+    }
+    source.DriveCaption = FDriveInfo.Caption;
+    source.DrivePath = FDriveInfo.Path.native();
+    source.TotalSpace = FDriveInfo.TotalSpace;
+    source.FreeSpace = FDriveInfo.FreeSpace;
+    FModel.SetScan(std::move(source));
+    UpdateBin();
+    OpenPath(FRootPath);
+}
+
+void TfrResultsFrame::OpenPath(const TNativeString& path) {
+    FModel.OpenPath(path);
+    if (FModel.CurrentFolderUnreadable()) {
+        try {
+            AppLog().WriteLog("The folder " + DisplayText(path) +
+                                  " cannot be listed any more; it is shown empty",
+                              TLogLevel::Warnings);
+        } catch (const std::exception&) {
+            // The log is a diagnosis aid; the page goes on without it.
+        }
+    }
+    ShowOpenedFolder();
+}
+
+void TfrResultsFrame::ShowOpenedFolder() {
+    ltNavigation->SetPath(QString::fromStdString(FModel.RootCaption()), FRootPath, FModel.Crumbs());
+    txtDriveLabel->setText(QString::fromStdString(FModel.FolderLabel()));
+    txtDriveLabel->setToolTip(
+        QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
+    const auto used = FModel.UsedSpace();
+    txtUsed->setText(used ? QString::fromStdString(LocalSize(*used)) : QString());
+    ShowCurrentLevel();
+    ShowFiles();
+    FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
+    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1);
+}
+
+void TfrResultsFrame::ShowCurrentLevel() {
+    FPieSeries->clear();
+    FFolderList->clear();
+    const auto& level = FModel.CurrentLevel();
+    const auto& colors = FModel.LevelColors();
+    QStringList toolTips;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const auto& entry = level[i];
+        const auto label = entry.Key.empty()
+                               ? Tr("Smaller objects...")
+                               : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
+        auto* slice = new QPieSlice(label, static_cast<qreal>(entry.Value));
+        slice->setColor(QColor::fromRgba(colors[i]));
+        // A slice alone would show its seam from the centre up.
+        slice->setBorderColor(QColor::fromRgba(level.size() == 1 ? colors[i] : colors::kPage));
+        FPieSeries->append(slice);
+        const auto name =
+            entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
+        toolTips << name + QLatin1Char('\n') + QString::fromStdString(LocalSize(entry.Value));
+        if (!entry.Key.empty()) {
+            FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
+        }
+    }
+    FSpaceChart->SetSliceToolTips(std::move(toolTips));
+}
+
+void TfrResultsFrame::ShowFiles() {
+    const auto& files = FModel.Files();
+    for (std::size_t i = 0; i < std::min(files.size(), TResultsModel::kShownFiles); ++i) {
+        FFolderList->addItem(
+            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key));
+    }
+}
+
+void TfrResultsFrame::UpdateBin() {
+    FCollectedListBox->clear();
+    for (const auto& item : FModel.Bin()) {
+        auto* listItem = new TFolderListBoxItem(item.IsFolder, item.Size,
+                                                FModel.ItemColor(item.Path), item.Path);
+        listItem->setCheckState(Qt::Checked);
+        FCollectedListBox->addItem(listItem);
+    }
+    const auto count = static_cast<int>(FModel.Bin().size());
+    // A saved scan names files that are elsewhere or may have changed: its bin stays shut, and
+    // says why.
+    const bool readOnly = !FModel.CanDelete() && FModel.Source().Scan != nullptr;
+    imgDropArrow->setVisible(count == 0 && !readOnly);
+    imgDropArrowActive->setVisible(count > 0);
+    btnDelete->setVisible(count > 0 || readOnly);
+    btnDelete->setEnabled(!readOnly);
+    ltBin->setAcceptDrops(!readOnly);
+    FCollectedListBox->viewport()->setAcceptDrops(!readOnly);
+    miCollect->setEnabled(!readOnly);
+    miShowInFileManager->setEnabled(!readOnly);
+    rcCollected->setVisible(count > 0);
+    ltBin->setFixedHeight(count == 0 ? kEmptyBinHeight
+                                     : TFolderListBoxItem::kItemHeight *
+                                               std::min(count, kBinVisibleItems) +
+                                           kBinExtraHeight);
+    if (readOnly) {
+        txtDropHere->setText(
+            Tr("Read-only saved scan: its files may be on another machine or have changed since")
+                .toHtmlEscaped());
+    } else if (count == 0) {
+        txtDropHere->setText(Tr("Drag and drop files here to collect them").toHtmlEscaped());
+    } else {
+        txtDropHere->setText(CollectedSizeHtml(
+            QString::fromStdString(LocalSize(FModel.GetCollectedSize())), Tr("selected")));
+    }
+    // The model re-opened the folder shown when the bin changed.
+    if (!FModel.CurrentPath().empty()) {
+        ShowOpenedFolder();
+    }
+}
+
+void TfrResultsFrame::UpdateTranslation() {
+    txtFreeSpace->setText(Tr("Free space:"));
+    txtTotalSpace->setText(Tr("Total space:"));
+    btnDelete->setText(Tr("Delete"));
+    btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
+    miShowInFileManager->setText(Tr("Open in file manager"));
+    miCollect->setText(Tr("Collect"));
+    miCopyPath->setText(Tr("Copy path"));
+    ltNavigation->UpdateTranslation();
+    UpdateBin();
+    // Figures are written the way the language writes numbers, so they are written again.
+    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
+    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
+    if (!FRootPath.empty()) {
+        ShowOpenedFolder();
+    }
+}
+
+void TfrResultsFrame::SpaceChartClickSeries(int index) {
+    const auto& level = FModel.CurrentLevel();
+    if (index < 0 || static_cast<std::size_t>(index) >= level.size()) {
+        return;
+    }
+    const auto key = level[static_cast<std::size_t>(index)].Key;
+    if (!key.empty() && !FModel.IsCollected(key)) {
+        OpenPath(WithDelimiter(key));
+    }
+}
+
+void TfrResultsFrame::OpenParent() {
+    const auto& crumbs = FModel.Crumbs();
+    if (crumbs.empty()) {
+        return;
+    }
+    const auto left = FModel.CurrentPath();
+    // A copy: opening a folder replaces the crumbs.
+    const TNativeString parent = crumbs.size() > 1 ? crumbs[crumbs.size() - 2].Target : FRootPath;
+    OpenPath(parent);
+    SelectListItem(left, 0);
+}
+
+std::optional<TDraggedItem> TfrResultsFrame::SliceItem(int index) const {
+    const auto& level = FModel.CurrentLevel();
+    if (index < 0 || static_cast<std::size_t>(index) >= level.size()) {
+        return std::nullopt;
+    }
+    const auto& entry = level[static_cast<std::size_t>(index)];
+    if (entry.Key.empty() || FModel.IsCollected(entry.Key)) {
+        return std::nullopt;
+    }
+    return TDraggedItem{entry.Key, entry.Value, true};
+}
+
+void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow) {
+    const auto wanted = platform::path_forms::NativeFolderKey(path);
+    for (int row = 0; row < FFolderList->count(); ++row) {
+        if (platform::path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
+            FFolderList->setCurrentRow(row);
+            return;
+        }
+    }
+    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1));
+}
+
+void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
+    if (item == nullptr || !item->FIsFolder || item->InBin()) {
+        return;
+    }
+    const auto path = item->FPath;
+    OpenPath(path);
+}
+
+void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
+    SetChartHitTest(true);
+    FModel.Collect({item.Path, item.Size}, item.IsFolder);
+    UpdateBin();
+}
+
+void TfrResultsFrame::ListCollect(TFolderListBoxItem* item) {
+    if (item->InBin()) {
+        return;
+    }
+    const int row = FFolderList->row(item);
+    CollectItem({item->FPath, item->FSpaceUsed, item->FIsFolder});
+    // The next Delete takes the row that moved up into its place.
+    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
+}
+
+void TfrResultsFrame::StartSliceDrag(int index) {
+    const auto item = SliceItem(index);
+    if (!item) {
+        return;
+    }
+    auto* drag = new QDrag(FSpaceChart);
+    drag->setMimeData(TFolderListBox::MimeFor(*item));
+    drag->exec(Qt::CopyAction);
+    SetBinDropTarget(false);
+}
+
+void TfrResultsFrame::ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition) {
+    FMenuItem = item;
+    miCollect->setVisible(!inBin);
+    FItemMenu->popup(globalPosition);
+}
+
+void TfrResultsFrame::CopyPath(const TNativeString& path) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TResultsModel::ItemPath(path)));
+}
+
+void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
+    const auto path = item->FPath;
+    FModel.Uncollect(path);
+    UpdateBin();
+}
+
+void TfrResultsFrame::btnDeleteClick() {
+    SetFadeOpacity(0.9);
+    const auto result =
+        TfmDeleteDialog::ShowDeleteDialog(FModel.GetCollectedSize(), FModel.Bin(), this);
+    if (result == TfmDeleteDialog::mrContinue) {
+        DefaultMessageManager().Send<TRescanMessage>(this, FScanInfo);
+    }
+    SetFadeOpacity(0);
+}
+
+void TfrResultsFrame::crDisksAndFoldersClick() {
+    DefaultMessageManager().Send<TChangeStepMessage>(this, TCurrentStep::csDrives);
+}
+
+void TfrResultsFrame::SetFadeOpacity(double opacity) {
+    SetResultsVeil(rcFade, opacity);
+    rcFade->setGeometry(rect());
+    rcFade->raise();
+    rcFade->setVisible(opacity > 0);
+}
+
+void TfrResultsFrame::SetChartHitTest(bool enabled) {
+    FSpaceChart->setInteractive(enabled);
+    FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+void TfrResultsFrame::SetBinDropTarget(bool on) {
+    if (ltBin->property("dropTarget").toBool() == on) {
+        return;
+    }
+    ltBin->setProperty("dropTarget", on);
+    // The style sheet picks the property up only when the widget is polished again.
+    ltBin->style()->unpolish(ltBin);
+    ltBin->style()->polish(ltBin);
+    ltBin->update();
+}
+
+bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (FCollectedListBox == nullptr ||
+        (watched != ltBin && watched != FCollectedListBox->viewport())) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (TFolderListBox::DraggedItem(drag->mimeData())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            SetBinDropTarget(true);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::DragLeave:
+        SetBinDropTarget(false);
+        return false;
+    case QEvent::Drop: {
+        SetBinDropTarget(false);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (const auto item = TFolderListBox::DraggedItem(drop->mimeData())) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            CollectItem(*item);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TfrResultsFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rcFade->setGeometry(rect());
+}
+
+void TfrResultsFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FFolderList->setFocus();
+}
+
+void TfrResultsFrame::keyPressEvent(QKeyEvent* event) {
+    if (TFolderListBox::IsUpKey(*event)) {
+        OpenParent();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrResultsFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton) {
+        OpenParent();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace korvane

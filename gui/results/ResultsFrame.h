@@ -1,0 +1,136 @@
+#pragma once
+
+#include "gui/base/ElidedLabels.h"
+#include "gui/base/PageInterfaces.h"
+#include "gui/results/BreadcrumbBar.h"
+#include "gui/results/FolderListBox.h"
+#include "gui/results/PieChartView.h"
+#include "scan/ResultsModel.h"
+#include "scan/ScanItem.h"
+#include "system/DriveInfo.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPieSeries;
+class QPushButton;
+
+namespace korvane {
+
+// The results page: one folder of a finished scan at a time as a pie chart of its biggest
+// subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
+// and the bin from which the collected items are deleted. Its list takes the keyboard: Up and
+// Down choose, Return opens, Delete collects, Backspace, Alt+Left and the mouse's back button go
+// up a level; list rows and slices have a menu (file manager, collect, copy path).
+class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, public IScanInfoPage {
+    Q_OBJECT
+public:
+    explicit TfrResultsFrame(QWidget* owner = nullptr);
+
+    const TScanItemInfo& ScanInfo() const { return FScanInfo; }
+    void SetScanInfo(const TScanItemInfo& item) override;
+    void UpdateTranslation() override;
+    std::pair<int, int> GetMinSize() const override { return {790, 520}; }
+
+    const TResultsModel& Model() const { return FModel; }
+    // Opens a folder of the scan shown, in any form of its path.
+    void OpenPath(const TNativeString& path);
+    // Opens the folder above the one shown; nothing at the scan root.
+    void OpenParent();
+    // Puts a dragged item into the bin, as a drop on the bin does.
+    void CollectItem(const TDraggedItem& item);
+    // What a drag of the slice carries to the bin; nothing for the remainder.
+    std::optional<TDraggedItem> SliceItem(int index) const;
+
+    // For the page's tests and the screenshots.
+    TPieChartView* SpaceChart() const { return FSpaceChart; }
+    QPieSeries* PieSeries() const { return FPieSeries; }
+    TFolderListBox* FolderList() const { return FFolderList; }
+    TFolderListBox* CollectedListBox() const { return FCollectedListBox; }
+    QWidget* BinArea() const { return ltBin; }
+    QWidget* Structure() const { return ltStructure; }
+    QLabel* DropHereText() const { return txtDropHere; }
+    QPushButton* DeleteButton() const { return btnDelete; }
+    TBreadcrumbBar* Navigation() const { return ltNavigation; }
+    QPushButton* DisksAndFoldersButton() const { return ltNavigation->DisksAndFoldersButton(); }
+    TCalloutLabel* RootPathLabel() const { return ltNavigation->RootPathLabel(); }
+    std::vector<TCalloutLabel*> Crumbs() const { return ltNavigation->Crumbs(); }
+    QLabel* DriveLabel() const { return txtDriveLabel; }
+    QLabel* UsedText() const { return txtUsed; }
+    QLabel* FreeText() const { return txtFree; }
+    QLabel* TotalText() const { return txtTotal; }
+    QWidget* DropArrow() const { return imgDropArrow; }
+    QWidget* DropArrowActive() const { return imgDropArrowActive; }
+    QWidget* FadeRect() const { return rcFade; }
+    QMenu* ItemMenu() const { return FItemMenu; }
+    void SpaceChartClickSeries(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void BuildChart();
+    void BuildStructure();
+    void BuildBin();
+    void BuildItemMenu();
+    void ShowOpenedFolder();
+    void ShowCurrentLevel();
+    void ShowFiles();
+    void UpdateBin();
+    void SetFadeOpacity(double opacity);
+    void SetChartHitTest(bool enabled);
+    void SetBinDropTarget(bool on);
+    void SelectListItem(const TNativeString& path, int fallbackRow);
+    void FolderItemClick(TFolderListBoxItem* item);
+    void CircleClick(TFolderListBoxItem* item);
+    void ListCollect(TFolderListBoxItem* item);
+    void StartSliceDrag(int index);
+    void ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition);
+    void CopyPath(const TNativeString& path);
+    void btnDeleteClick();
+    void crDisksAndFoldersClick();
+
+    TBreadcrumbBar* ltNavigation = nullptr;
+    QWidget* ltContent = nullptr;
+    TPieChartView* FSpaceChart = nullptr;
+    QPieSeries* FPieSeries = nullptr;
+    QWidget* ltStructure = nullptr;
+    TElidedLabel* txtDriveLabel = nullptr;
+    QLabel* txtUsed = nullptr;
+    TFolderListBox* FFolderList = nullptr;
+    QLabel* txtFreeSpace = nullptr;
+    QLabel* txtFree = nullptr;
+    QLabel* txtTotalSpace = nullptr;
+    QLabel* txtTotal = nullptr;
+    QWidget* ltBin = nullptr;
+    QFrame* rcCollected = nullptr;
+    TFolderListBox* FCollectedListBox = nullptr;
+    QLabel* txtDropHere = nullptr;
+    QLabel* imgDropArrow = nullptr;
+    QLabel* imgDropArrowActive = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QWidget* rcFade = nullptr;
+    QMenu* FItemMenu = nullptr;
+    QAction* miShowInFileManager = nullptr;
+    QAction* miCollect = nullptr;
+    QAction* miCopyPath = nullptr;
+
+    TScanItemInfo FScanInfo;
+    TNativeString FRootPath;
+    TDriveInfo FDriveInfo;
+    TResultsModel FModel;
+    // The item the menu was opened on.
+    TDraggedItem FMenuItem;
+};
+
+} // namespace korvane

@@ -1,0 +1,68 @@
+#include "gui/shell/Application.h"
+
+#include "app/AppSettings.h"
+#include "app/LanguagesFolder.h"
+#include "common/LanguageController.h"
+#include "common/QuietLog.h"
+#include "gui/base/AppStyle.h"
+#include "gui/shell/MainForm.h"
+#include "gui/update/QtUpdateHttp.h"
+#include "system/DriveStatus.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace korvane {
+
+std::optional<TUpdateSource> BuildUpdateSource() {
+    if (!UpdateCheckEnabled()) {
+        return std::nullopt;
+    }
+    return TUpdateSource{DefaultUpdateSettings(), [] { return TQtUpdateHttp::Make(); },
+                         SystemInstallerLaunch()};
+}
+
+int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) {
+    // The disks' health answers are ready before the drives page asks for them.
+    WarmStatusCache();
+    AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
+    LogQuietly("Application startup", TLogLevel::All);
+    LanguageController().SetLanguagesPath(ProgramLanguagesFolder());
+    AppSettings().LoadSettings();
+
+    int exitCode = 0;
+    std::unique_ptr<TfmMain> mainWindow;
+    {
+        QApplication application(argc, argv);
+        application.setApplicationName(QStringLiteral("Korvane"));
+        // Lets the desktop match the window to the installed entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
+        ApplyAppStyle(application);
+        QTimer commitTimer;
+        commitTimer.setInterval(1000);
+        QObject::connect(&commitTimer, &QTimer::timeout, [] {
+            try {
+                AppLog().CommitTimerTick();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "korvane: %s\n", e.what());
+            }
+        });
+        commitTimer.start();
+        mainWindow = std::make_unique<TfmMain>();
+        if (update) {
+            mainWindow->SetStartupCheck([window = mainWindow.get(), update] {
+                CheckForUpdates(window, update->Settings, update->MakeHttp(), update->Launch);
+            });
+        }
+        mainWindow->show();
+        exitCode = QApplication::exec();
+        LogQuietly("Application shutdown", TLogLevel::All);
+        mainWindow.reset();
+    }
+    return exitCode;
+}
+
+} // namespace korvane

@@ -1,0 +1,117 @@
+#include "gui/shell/DrivesScreenshots.h"
+
+#include "app/LanguagesFolder.h"
+#include "common/LanguageController.h"
+#include "gui/base/AppStyle.h"
+#include "gui/drives/DriveListItem.h"
+#include "gui/drives/DrivesFrame.h"
+#include "gui/shell/MainForm.h"
+#include "gui/shell/ScreenshotTree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace korvane {
+
+namespace {
+
+void WaitFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+} // namespace
+
+int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
+    const TScreenshotTree tree;
+    if (!tree.IsValid()) {
+        std::fputs("korvane: cannot make the tree to show\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", tree.OffscreenPlatform());
+    // The page remembers the folders it is given; they go to a settings file of the tree's.
+    const auto home = QByteArray::fromStdString((tree.Root() / "settings").string());
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA", "LOCALAPPDATA"}) {
+        qputenv(name, home);
+    }
+    QApplication application(argc, argv);
+    ApplyAppStyle(application);
+    const QString target = QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()));
+    if (!QDir().mkpath(target)) {
+        std::fprintf(stderr, "korvane: cannot create %s\n", target.toLocal8Bit().constData());
+        return 1;
+    }
+    LanguageController().SetLanguagesPath(ProgramLanguagesFolder());
+    LanguageController().SetCurrentLanguage("en");
+    TfmMain mainWindow;
+    mainWindow.show();
+    mainWindow.SetCurrentStep(TCurrentStep::csDrives);
+    auto* page = qobject_cast<TfrDrivesFrame*>(mainWindow.GetStepFrame());
+    if (page == nullptr) {
+        std::fputs("korvane: the drives page did not open\n", stderr);
+        return 1;
+    }
+    const auto done = tree.Root() / "Home";
+    const auto scanning = tree.Root() / "Projects";
+    const auto waiting = tree.Root() / "Archive";
+    page->SetFolderChooser([&](const QString&, QStringList& folders) {
+        for (const auto& path : {done, scanning, waiting}) {
+            folders << QString::fromStdU16String(path.u16string());
+        }
+        return true;
+    });
+    page->ScanFolderButton()->click();
+    const auto itemOf = [page](const std::filesystem::path& path) -> TDriveListItem* {
+        for (int row = 0; row < page->ItemCount(); ++row) {
+            if (page->Item(row)->Path() == path) {
+                return page->Item(row);
+            }
+        }
+        return nullptr;
+    };
+    if (itemOf(done) == nullptr || itemOf(scanning) == nullptr) {
+        std::fputs("korvane: the drives page lists no added folder\n", stderr);
+        return 1;
+    }
+    TScanItemInfo first;
+    first.Path = done;
+    page->ScanItem(first);
+    while (itemOf(done)->Info().Status != TScanItemStatus::isScanDone) {
+        WaitFor(50);
+    }
+    int failed = 0;
+    for (const char* code : {"en", "de"}) {
+        LanguageController().SetCurrentLanguage(code);
+        WaitFor(100);
+        TScanItemInfo rescan;
+        rescan.Path = scanning;
+        page->ScanItem(rescan);
+        // The tree is small: the picture is taken as soon as the page has shown running counters.
+        const auto* item = itemOf(scanning);
+        while (item->Info().Status == TScanItemStatus::isScanInProgress &&
+               item->Session().Progress().Files == 0) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        WaitFor(60);
+        const auto file =
+            QDir(target).filePath(QStringLiteral("drives-scans-%1.png").arg(QLatin1String(code)));
+        if (!mainWindow.grab().save(file)) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.toLocal8Bit().constData());
+            ++failed;
+        }
+        while (itemOf(scanning)->Info().Status != TScanItemStatus::isScanDone) {
+            WaitFor(50);
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace korvane

@@ -1,0 +1,182 @@
+#include "gui/shell/Screenshots.h"
+
+#include "app/AppMessages.h"
+#include "app/LanguagesFolder.h"
+#include "common/LanguageController.h"
+#include "gui/about/About.h"
+#include "gui/base/AppDialog.h"
+#include "gui/base/AppStyle.h"
+#include "gui/base/TranslationSupport.h"
+#include "gui/results/DeleteDialog.h"
+#include "gui/shell/MainForm.h"
+#include "gui/shell/ScreenshotTree.h"
+#include "gui/update/UpdateWindow.h"
+#include "platform/ItemIdentity.h"
+#include "update/UpdateSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace korvane {
+
+namespace {
+
+// The update window's pictures show states set directly; its own check asks this and never hears
+// back, so nothing reaches the network.
+class TSilentHttp : public IUpdateHttp {
+public:
+    void Fetch(const std::string&, std::function<void(const TEnd&, std::string)>) override {}
+    void Download(const std::string&, TDownloadHandlers) override {}
+    void Cancel() override {}
+};
+
+struct TShot {
+    QString Folder;
+    QString Code;
+    int Written = 0;
+    int Failed = 0;
+
+    void Save(QWidget& widget, const char* name) {
+        QApplication::processEvents();
+        const auto file = QDir(Folder).filePath(QStringLiteral("%1-%2.png").arg(name, Code));
+        if (widget.grab().save(file)) {
+            ++Written;
+        } else {
+            ++Failed;
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.toLocal8Bit().constData());
+        }
+    }
+};
+
+// Deletes items in the delete dialog and saves it asking first and done after.
+void RenderDeletion(TShot& shot, QWidget& owner, std::vector<TCollectedItem> items,
+                    const char* asking, const char* done) {
+    TfmDeleteDialog dialog(std::move(items), 1536LL * 1024 * 1024, &owner);
+    dialog.show();
+    if (asking != nullptr) {
+        shot.Save(dialog, asking);
+    }
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkConfirm"))->setChecked(true);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    while (dialog.FormMode() != TfmDeleteDialog::dmCompleted) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    shot.Save(dialog, done);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnRescan"))->click();
+}
+
+// The delete dialog asking, done with a folder of many files, and done with an item it refused
+// because the path names another file than the one shown.
+void RenderDeleteDialog(TShot& shot, QWidget& owner, const std::filesystem::path& tree) {
+    const auto folder = tree / ("Delete-" + shot.Code.toStdString());
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 1500; ++i) {
+        std::ofstream(folder / std::to_string(i), std::ios::binary).close();
+    }
+    RenderDeletion(shot, owner, {{folder.native(), 1500, true, platform::ReadItemIdentity(folder)}},
+                   "delete-confirm", "delete-done");
+    const auto kept = tree / "Home/notes.txt";
+    RenderDeletion(shot, owner, {{kept.native(), 80, false, platform::TItemIdentity{0, 0}}},
+                   nullptr, "delete-failed");
+}
+
+void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
+    TfmMain mainWindow;
+    mainWindow.show();
+    shot.Save(mainWindow, "welcome");
+    for (const auto& [step, name] : {std::pair{TCurrentStep::csDrives, "drives"},
+                                     std::pair{TCurrentStep::csResults, "results"},
+                                     std::pair{TCurrentStep::csDefaultFolders, "default-folders"},
+                                     std::pair{TCurrentStep::csStorageSense, "storage-sense"},
+                                     std::pair{TCurrentStep::csSuperFetch, "superfetch"}}) {
+        mainWindow.SetCurrentStep(step);
+        if (step == TCurrentStep::csResults) {
+            DefaultMessageManager().Send<TShowResultsMessage>(
+                nullptr, TScreenshotTree::FinishedScan(tree.Root() / "Home"));
+        }
+        shot.Save(mainWindow, name);
+    }
+    RenderDeleteDialog(shot, mainWindow, tree.Root());
+
+    TfmAbout about(&mainWindow);
+    about.UpdateInfo();
+    about.show();
+    shot.Save(about, "about");
+    about.lCopyToClipboardClick();
+    shot.Save(about, "about-copied");
+    about.hide();
+
+    TAppDialog error(mtError, "", "The system cannot find the path specified.", {"OK"}, 1, "",
+                     TAppDialogCheckState::dcsHidden, true, &mainWindow);
+    error.show();
+    shot.Save(error, "dialog-error");
+    error.hide();
+
+    TAppDialog info(mtInformation, "", "Operation completed successfully", {"OK"}, 1, "",
+                    TAppDialogCheckState::dcsHidden, false, &mainWindow);
+    info.show();
+    shot.Save(info, "dialog-info");
+    info.hide();
+
+    TAppDialog confirm(mtConfirmation, "Automatic Update",
+                       "Do You want to download and install this update?", {"Yes", "No", "Cancel"},
+                       1, "Do not show again", TAppDialogCheckState::dcsUnchecked, false,
+                       &mainWindow);
+    confirm.show();
+    shot.Save(confirm, "dialog-confirm");
+    confirm.hide();
+
+    TfmUpdate update({}, std::make_shared<TSilentHttp>(), {}, &mainWindow);
+    update.show();
+    shot.Save(update, "update-checking");
+    update.ShowOffer("1.9.0.13");
+    shot.Save(update, "update-offer");
+    update.ShowDownloading(45);
+    shot.Save(update, "update-downloading");
+    update.ShowInstalling();
+    shot.Save(update, "update-installing");
+    update.ShowError("Error downloading update:", Tr(kDigestMismatchText));
+    shot.Save(update, "update-error");
+    update.ShowChecking();
+    update.ShowNothingNew();
+    shot.Save(update, "update-nothing-new");
+    update.hide();
+}
+
+} // namespace
+
+int RunScreenshots(int& argc, char** argv, std::string_view folder) {
+    const TScreenshotTree tree;
+    if (!tree.IsValid()) {
+        std::fputs("korvane: cannot make the tree to show\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", tree.OffscreenPlatform());
+    QApplication application(argc, argv);
+    ApplyAppStyle(application);
+    const QString target = QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()));
+    if (!QDir().mkpath(target)) {
+        std::fprintf(stderr, "korvane: cannot create %s\n", target.toLocal8Bit().constData());
+        return 1;
+    }
+    auto& languages = LanguageController();
+    languages.SetLanguagesPath(ProgramLanguagesFolder());
+    TShot shot{target, {}};
+    const auto supported = languages.SupportedLanguages();
+    for (const auto& [code, name] : supported) {
+        languages.SetCurrentLanguage(code);
+        shot.Code = QString::fromStdString(code);
+        RenderLanguage(shot, tree);
+    }
+    std::printf("%d pictures written to %s\n", shot.Written, target.toLocal8Bit().constData());
+    return shot.Failed == 0 ? 0 : 1;
+}
+
+} // namespace korvane
