@@ -42,6 +42,17 @@ TNativeString ComparableForm(TNativeStringView path) {
     return WithoutTrailingDelimiters(platform::path_forms::NativeShortForm(path));
 }
 
+// Whether path names an item strictly below the scan's root, as the scan's own listing gives it.
+// A path from elsewhere (another scan, a drop from another window) never reaches the bin.
+bool IsBelowRoot(TNativeStringView path, TNativeStringView root) {
+    if (platform::path_forms::NativeHasDotComponent(path)) {
+        return false;
+    }
+    const auto item = ComparableForm(path);
+    const auto top = NativeWithTrailingDelimiter(ComparableForm(root));
+    return item.size() > top.size() && TNativeStringView(item).starts_with(top);
+}
+
 bool LargerFirst(const TPathSize& a, const TPathSize& b) {
     return a.Value > b.Value;
 }
@@ -231,7 +242,8 @@ std::optional<std::int64_t> TResultsModel::UsedSpace() const {
 }
 
 void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
-    if (entry.Key.empty() || !CanDelete() || IsCollected(entry.Key)) {
+    if (entry.Key.empty() || !CanDelete() || !IsBelowRoot(entry.Key, FSource.RootPath) ||
+        IsCollected(entry.Key)) {
         return;
     }
     TCollectedItem item{entry.Key, entry.Value, isFolder,

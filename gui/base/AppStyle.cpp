@@ -285,6 +285,9 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 }
 #txtMessage { color: ${white}; font-size: 16px; }
 #txtNote { color: ${errorText}; font-size: 16px; }
+#lbItems {
+    color: ${silverText}; background-color: ${deleteDialogBorder}; border: none; font-size: 13px;
+}
 #txtOperation { color: ${white}; font-size: 22px; }
 #txtTotal, #txtDeleted, #txtErrors { color: ${lightText}; font-size: 14px; }
 #txtTotalValue { color: ${silverText}; font-size: 14px; }

@@ -7,7 +7,6 @@
 #include "gui/base/TranslationSupport.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -107,22 +106,6 @@ void SetLeadColouredText(QLabel* label, const QString& text, int leadLength) {
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     label->setTextFormat(Qt::RichText);
     label->setText(html);
-}
-
-std::filesystem::path PathFromText(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
-}
-
-QString TextFromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
 }
 
 QVBoxLayout* BuildSwitchPageContent(QWidget* page, const char* name, QLabel*& description) {

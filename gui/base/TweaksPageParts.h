@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -54,9 +53,5 @@ void SizeRadioToText(QRadioButton* radio);
 
 // A description whose first characters (the feature's name) show in white.
 void SetLeadColouredText(QLabel* label, const QString& text, int leadLength);
-
-// Paths to and from Qt's text: the native bytes on POSIX through the file-name encoding.
-std::filesystem::path PathFromText(const QString& text);
-QString TextFromPath(const std::filesystem::path& path);
 
 } // namespace korvane

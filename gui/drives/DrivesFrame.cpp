@@ -8,6 +8,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
+#include "gui/base/PathText.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/FolderChooser.h"
@@ -39,6 +40,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace korvane {
@@ -47,10 +51,6 @@ namespace {
 
 constexpr int kProgressInterval = 25;
 constexpr int kItemHeight = 64;
-
-QString FromNative(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 // Folder keys as the list compares them: without a trailing delimiter, letter case compared as
 // the system's file systems compare it.
@@ -366,7 +366,7 @@ void TfrDrivesFrame::StartReadDriveSpaceTask() {
 
 void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
     for (const auto& drive : drives) {
-        const auto path = FromNative(drive.Path);
+        const auto path = TextFromPath(drive.Path);
         if (IsListed(path)) {
             continue;
         }
@@ -440,11 +440,16 @@ void TfrDrivesFrame::btnOpenSavedScanClick() {
     std::string failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        saved = TSavedScan::Load(PathFromUtf8(file.toStdString()), GetFileSizeLimit());
+        saved = TSavedScan::Load(PathFromText(file), GetFileSizeLimit(), GetSizeMeasure());
     } catch (const TSavedScanError& error) {
         failure = error.Message();
     } catch (const std::system_error& error) {
         failure = error.code().message();
+    } catch (const std::bad_alloc&) {
+        failure = std::make_error_code(std::errc::not_enough_memory).message();
+    } catch (const std::exception& error) {
+        // Whatever else a hostile file provokes is refused here, never left to end the program.
+        failure = error.what();
     }
     QApplication::restoreOverrideCursor();
     if (!saved) {
@@ -465,7 +470,7 @@ TDriveListItem* TfrDrivesFrame::AddFolder(const QString& folder) {
     if (folder.isEmpty() || IsListed(folder)) {
         return nullptr;
     }
-    const auto path = std::filesystem::path(folder.toStdString());
+    const auto path = PathFromText(folder);
     const auto name =
         std::filesystem::path(platform::path_forms::NativeLastComponent(path.native()));
     auto* item = new TDriveListItem(path, nullptr, QString::fromStdString(PathToUtf8(name)), folder,
@@ -629,7 +634,7 @@ void TfrDrivesFrame::miRemoveClick() {
             continue;
         }
         item->CancelScan();
-        const auto key = ListKey(FromNative(item->Path()));
+        const auto key = ListKey(TextFromPath(item->Path()));
         for (int i = 0; i < FFolders.size(); ++i) {
             if (FFolders[i].compare(key, kListKeyCase) == 0) {
                 FFolders.removeAt(i);

@@ -1,7 +1,7 @@
 #include "gui/folders/FolderPicker.h"
 
+#include "gui/base/PathText.h"
 #include "gui/base/TranslationSupport.h"
-#include "gui/base/TweaksPageParts.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -3,6 +3,7 @@
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppFonts.h"
 #include "gui/base/DriveIcons.h"
+#include "gui/base/PathText.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/base/TweaksPageParts.h"
 #include "gui/folders/FolderPicker.h"

@@ -6,6 +6,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
 #include "gui/base/TranslationSupport.h"
+#include "scan/ResultsModel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,11 +14,13 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +31,8 @@ namespace {
 constexpr int kClientWidth = 531;
 constexpr int kMessageWidth = 340;
 constexpr int kConfirmExtraHeight = 181;
+// The list of what will be deleted shows this many paths at most; more scroll.
+constexpr int kShownItemRows = 5;
 constexpr int kDeletingHeight = 246;
 constexpr int kCompletedHeight = 326;
 
@@ -70,11 +75,24 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     txtNote = MakeLabel("txtNote", ltMessage);
     txtNote->setWordWrap(true);
     txtNote->setFixedWidth(kMessageWidth);
+    // Every path that will go, so that nothing collected by surprise can hide behind a total.
+    lbItems = new QListWidget(ltMessage);
+    lbItems->setObjectName(QStringLiteral("lbItems"));
+    lbItems->setFixedWidth(kMessageWidth);
+    lbItems->setSelectionMode(QAbstractItemView::NoSelection);
+    lbItems->setTextElideMode(Qt::ElideMiddle);
+    lbItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const auto& item : FItems) {
+        const auto path = QString::fromStdString(TResultsModel::ItemPath(item.Path));
+        auto* row = new QListWidgetItem(path, lbItems);
+        row->setToolTip(path);
+    }
     chkConfirm = new QCheckBox(ltMessage);
     chkConfirm->setObjectName(QStringLiteral("chkConfirm"));
     auto* messageLayout = new QVBoxLayout(ltMessage);
     messageLayout->setContentsMargins(0, 0, 0, 0);
     messageLayout->addWidget(txtMessage);
+    messageLayout->addWidget(lbItems);
     messageLayout->addWidget(txtNote);
     messageLayout->addWidget(chkConfirm);
     messageLayout->addStretch();
@@ -145,6 +163,10 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     btnDelete->setText(Tr("Delete permanently"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 40);
     txtNote->setText(Tr("NOTE: This operation cannot be undone"));
+    lbItems->ensurePolished();
+    const int rowHeight = std::max(lbItems->sizeHintForRow(0), lbItems->fontMetrics().height());
+    lbItems->setFixedHeight(rowHeight * std::clamp(lbItems->count(), 1, kShownItemRows) +
+                            2 * lbItems->frameWidth() + 4);
     chkConfirm->setText(Tr("I have read and understood the above"));
     btnRescan->setText(Tr("Rescan"));
     btnRescan->setFixedWidth(btnRescan->fontMetrics().horizontalAdvance(btnRescan->text()) + 40);
@@ -191,7 +213,7 @@ void TfmDeleteDialog::SetFormMode(TFormMode mode) {
     case dmConfirm:
         height = static_cast<int>(std::lround(txtMessage->heightForWidth(kMessageWidth) +
                                               txtNote->heightForWidth(kMessageWidth) +
-                                              kConfirmExtraHeight));
+                                              lbItems->height() + kConfirmExtraHeight));
         break;
     case dmDeleting:
         txtOperation->setText(Tr("Deleting files ..."));

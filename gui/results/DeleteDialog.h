@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGridLayout;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -41,6 +42,8 @@ public:
     TDeleteCounters Counters() const { return FCounters; }
     // Shown once done, so that failures can be looked up in the day's log.
     TLinkText* ViewLogLink() const { return txtViewLog; }
+    // What will be deleted, path by path, while the dialog asks.
+    QListWidget* ItemList() const { return lbItems; }
 
     void done(int result) override;
 
@@ -63,6 +66,7 @@ private:
     QWidget* ltMessage = nullptr;
     QLabel* txtMessage = nullptr;
     QLabel* txtNote = nullptr;
+    QListWidget* lbItems = nullptr;
     QCheckBox* chkConfirm = nullptr;
     QWidget* ltProgress = nullptr;
     QLabel* txtOperation = nullptr;

@@ -183,9 +183,12 @@ void TfrResultsFrame::BuildStructure() {
                              globalPosition);
             });
     // A drag released over the chart would click the slice beneath it.
-    connect(FFolderList, &TFolderListBox::ItemDragStarting, this,
-            [this] { SetChartHitTest(false); });
+    connect(FFolderList, &TFolderListBox::ItemDragStarting, this, [this] {
+        FOwnDrag = true;
+        SetChartHitTest(false);
+    });
     connect(FFolderList, &TFolderListBox::ItemDragEnded, this, [this] {
+        FOwnDrag = false;
         SetChartHitTest(true);
         SetBinDropTarget(false);
     });
@@ -514,7 +517,9 @@ void TfrResultsFrame::StartSliceDrag(int index) {
     }
     auto* drag = new QDrag(FSpaceChart);
     drag->setMimeData(TFolderListBox::MimeFor(*item));
+    FOwnDrag = true;
     drag->exec(Qt::CopyAction);
+    FOwnDrag = false;
     SetBinDropTarget(false);
 }
 
@@ -580,7 +585,7 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (TFolderListBox::DraggedItem(drag->mimeData())) {
+        if (FOwnDrag && TFolderListBox::DraggedItem(drag->mimeData())) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             SetBinDropTarget(true);
@@ -594,7 +599,10 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: {
         SetBinDropTarget(false);
         auto* drop = static_cast<QDropEvent*>(event);
-        if (const auto item = TFolderListBox::DraggedItem(drop->mimeData())) {
+        // Only a drag this page started may fill its bin: one from another window (another
+        // scan, a saved scan, another program) names paths this scan never listed.
+        const auto item = FOwnDrag ? TFolderListBox::DraggedItem(drop->mimeData()) : std::nullopt;
+        if (item) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             CollectItem(*item);

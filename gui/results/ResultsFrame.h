@@ -131,6 +131,8 @@ private:
     TResultsModel FModel;
     // The item the menu was opened on.
     TDraggedItem FMenuItem;
+    // A drag from this page's list or chart is under way: only then does the bin take a drop.
+    bool FOwnDrag = false;
 };
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "app/LanguagesFolder.h"
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/PathText.h"
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/DrivesFrame.h"
 #include "gui/shell/MainForm.h"
@@ -64,7 +65,7 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
     const auto waiting = tree.Root() / "Archive";
     page->SetFolderChooser([&](const QString&, QStringList& folders) {
         for (const auto& path : {done, scanning, waiting}) {
-            folders << QString::fromStdU16String(path.u16string());
+            folders << TextFromPath(path);
         }
         return true;
     });

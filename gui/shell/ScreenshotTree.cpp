@@ -1,5 +1,6 @@
 #include "gui/shell/ScreenshotTree.h"
 
+#include "gui/base/PathText.h"
 #include "scan/Scanner.h"
 
 #include <cstdint>
@@ -57,7 +58,7 @@ TScreenshotTree::TScreenshotTree() {
 }
 
 fs::path TScreenshotTree::Root() const {
-    return fs::path(FFolder.path().toStdU16String());
+    return PathFromText(FFolder.path());
 }
 
 QByteArray TScreenshotTree::OffscreenPlatform() const {

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +61,27 @@ private slots:
         LanguageController().SetLanguagesPath({});
     }
 
+    // The question names every path that will go; beyond five they scroll, the dialog does not
+    // grow.
+    void theConfirmationListsEveryPath() {
+        std::vector<TCollectedItem> items;
+        for (int i = 0; i < 8; ++i) {
+            items.push_back({"/data/item-" + std::to_string(i), 100, i % 2 == 0, {}});
+        }
+        TfmDeleteDialog few({items.begin(), items.begin() + 2}, 200, nullptr);
+        TfmDeleteDialog many(items, 800, nullptr);
+        many.show();
+        QCOMPARE(many.ItemList()->count(), 8);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(many.ItemList()->item(i)->text(), QStringLiteral("/data/item-%1").arg(i));
+        }
+        QCOMPARE(few.ItemList()->count(), 2);
+        QVERIFY(many.ItemList()->height() > few.ItemList()->height());
+        QVERIFY(many.ItemList()->verticalScrollBar()->maximum() > 0);
+        TfmDeleteDialog more(std::vector<TCollectedItem>(12, items.front()), 1200, nullptr);
+        QCOMPARE(more.ItemList()->height(), many.ItemList()->height());
+    }
+
     void confirmationGuardsTheDeleteButtonAndCloseGivesClose() {
         TfmDeleteDialog dialog({}, 2048, nullptr);
         dialog.show();
@@ -71,7 +94,7 @@ private slots:
                             ->heightForWidth(dialog.findChild<QLabel*>("txtMessage")->width()) +
                         dialog.findChild<QLabel*>("txtNote")->heightForWidth(
                             dialog.findChild<QLabel*>("txtNote")->width()) +
-                        181.0));
+                        dialog.ItemList()->height() + 181.0));
         QVERIFY(!remove->isEnabled());
         confirm->setChecked(true);
         QVERIFY(remove->isEnabled());

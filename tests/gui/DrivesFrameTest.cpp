@@ -92,27 +92,40 @@ private slots:
     void aSavedScanOpensOnTheResultsPage();
 };
 
+// The saved scan counts by the measure the page is set to, as a live scan would: a.jpg holds
+// 3,000,000 bytes in 3,002,368 on the disk, the other files lie below the size limit.
 void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
-    auto page = MakePage({});
     const auto fixture = qEnvironmentVariable("KORVANE_SOURCE_DIR") +
                          QStringLiteral("/tests/data/savedscans/gdu-style.json");
-    page->SetSavedScanChooser([&](const QString&, QString& file) {
-        file = fixture;
-        return true;
-    });
-    page->FileSizeTrackBar()->setValue(1);
-    TShowResultsListener listener;
-    page->OpenSavedScanButton()->click();
-    QVERIFY(listener.Received.has_value());
-    QCOMPARE(listener.Received->Path, std::filesystem::path("/srv/share"));
-    QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
-    QVERIFY(listener.Received->Saved != nullptr);
-    QVERIFY(!listener.Received->Scanner);
-    QCOMPARE(listener.Received->Saved->FileSizeLimit(), 65536);
-    QCOMPARE(listener.Received->Saved->FolderSize("/srv/share"),
-             std::optional<std::int64_t>(3000000));
-    // The list holds this machine's drives and folders only.
-    QCOMPARE(page->ItemCount(), 0);
+    const struct {
+        bool SizeOnDisk;
+        platform::TSizeMeasure Measure;
+        std::int64_t Total;
+    } cases[] = {{false, platform::TSizeMeasure::Length, 3000000},
+                 {true, platform::TSizeMeasure::Allocated, 3002368}};
+    for (const auto& row : cases) {
+        auto page = MakePage({});
+        page->SetSavedScanChooser([&](const QString&, QString& file) {
+            file = fixture;
+            return true;
+        });
+        page->FileSizeTrackBar()->setValue(1);
+        page->SizeOnDiskBox()->setChecked(row.SizeOnDisk);
+        TShowResultsListener listener;
+        page->OpenSavedScanButton()->click();
+        QVERIFY(listener.Received.has_value());
+        QCOMPARE(listener.Received->Path, std::filesystem::path("/srv/share"));
+        QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
+        QVERIFY(listener.Received->Saved != nullptr);
+        QVERIFY(!listener.Received->Scanner);
+        QCOMPARE(listener.Received->Saved->FileSizeLimit(), 65536);
+        QCOMPARE(listener.Received->Saved->Measure(), row.Measure);
+        QCOMPARE(listener.Received->Saved->FolderSize("/srv/share"),
+                 std::optional<std::int64_t>(row.Total));
+        // The list holds this machine's drives and folders only.
+        QCOMPARE(page->ItemCount(), 0);
+    }
+    AppSettings().SetSizeOnDisk(false);
 }
 
 void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {

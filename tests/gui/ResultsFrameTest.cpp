@@ -103,16 +103,29 @@ void ClickItem(TFolderListBox* list, TFolderListBoxItem* item) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-// Drops an item of the results list on a drop target of the bin, as a drag from the list does.
-void DropOnBin(QWidget* target, const TDraggedItem& item) {
+// Offers an item to a drop target of the bin, with a drag from source's page under way (none
+// when source is null); whether the bin took it.
+bool OfferToBin(QWidget* target, const TDraggedItem& item, TFolderListBox* source) {
     std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(item));
+    if (source != nullptr) {
+        emit source->ItemDragStarting();
+    }
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
+    if (source != nullptr) {
+        emit source->ItemDragEnded();
+    }
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+// Drops an item on a drop target of the bin, as a drag from the page's own list does.
+void DropOnBin(QWidget* target, const TDraggedItem& item) {
+    auto* page = qobject_cast<TfrResultsFrame*>(target->window());
+    QVERIFY(page != nullptr);
+    QVERIFY(OfferToBin(target, item, page->FolderList()));
 }
 
 void DropOnBin(QWidget* target, const TFolderListBoxItem& item) {
@@ -191,6 +204,30 @@ private slots:
         QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("root"));
         QCOMPARE(frame.UsedText()->text(), QStringLiteral("685 B"));
         QVERIFY(frame.Crumbs().empty());
+    }
+
+    // The bin takes only what its own page's drag hands over: a drag from another window (here
+    // the same tree shown twice) or from another program leaves it empty.
+    void theBinRefusesDropsFromElsewhere() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        TfrResultsFrame other;
+        other.resize(900, 600);
+        other.SetScanInfo(tree.Item);
+        other.show();
+
+        const auto* a = ItemNamed(other.FolderList(), "A");
+        const TDraggedItem item{a->FPath, a->FSpaceUsed, a->FIsFolder};
+        for (auto* target : {frame.BinArea(), frame.CollectedListBox()->viewport()}) {
+            QVERIFY(!OfferToBin(target, item, other.FolderList()));
+            QVERIFY(!OfferToBin(target, item, nullptr));
+        }
+        QVERIFY(frame.Model().Bin().empty());
+        QVERIFY(OfferToBin(frame.BinArea(), item, frame.FolderList()));
+        QCOMPARE(frame.Model().Bin().size(), std::size_t{1});
     }
 
     // A scan made elsewhere shows its tree like a live one, but its bin is shut and says why.

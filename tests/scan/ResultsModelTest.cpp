@@ -265,6 +265,22 @@ TEST(ResultsModelTest, TheBinIsSortedAndComparesPathsWithoutTrailingDelimiter) {
     EXPECT_EQ(Values(model.CurrentLevel()), (std::vector<std::int64_t>{30, -30}));
 }
 
+// Only items below the scan's root enter the bin: the root itself, a path beside it that shares
+// its name's start, one that climbs out through "..", and one from elsewhere stay out.
+TEST(ResultsModelTest, TheBinTakesOnlyItemsBelowTheScanRoot) {
+    TScannedFolder folder({10}, 0);
+    TResultsModel model;
+    model.SetScan(folder.Source());
+    for (const std::string& outside :
+         {folder.Top, folder.Top + "/", folder.Top + "-other/x", folder.Sub(0) + "/../../x",
+          std::string("/etc/passwd"), std::string("relative/x")}) {
+        model.Collect({outside, 1}, true);
+        EXPECT_TRUE(model.Bin().empty()) << outside;
+    }
+    model.Collect({folder.Sub(0), 10}, true);
+    EXPECT_EQ(model.Bin().size(), 1u);
+}
+
 TEST(ResultsModelTest, NavigationGivesCrumbsAndFigures) {
     TScannedFolder folder({100}, 0);
     fs::create_directories(folder.Sub(0) + "/deep");
