@@ -734,6 +734,7 @@ private slots:
         foreign.setText(QStringLiteral("not ours"));
         const QPoint at(10, 10);
 
+        emit frame.FolderList()->ItemDragStarting();
         QDragEnterEvent stranger(at, Qt::CopyAction, &foreign, Qt::LeftButton, {});
         QApplication::sendEvent(frame.BinArea(), &stranger);
         QVERIFY(!lit());
@@ -743,6 +744,7 @@ private slots:
         QDragLeaveEvent leave;
         QApplication::sendEvent(frame.BinArea(), &leave);
         QVERIFY(!lit());
+        emit frame.FolderList()->ItemDragEnded();
         DropOnBin(frame.BinArea(), *frame.FolderList()->ItemAt(0));
         QVERIFY(!lit());
     }
