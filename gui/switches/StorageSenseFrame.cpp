@@ -1,20 +1,15 @@
 #include "gui/switches/StorageSenseFrame.h"
 
-#include "common/CommonUtils.h"
 #include "gui/base/TranslationSupport.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvane {
 
 namespace {
-
-constexpr int kReadBackMs = 100;
 
 const char* const kDescription =
     "Storage Sense is a built-in Win10 / Win11 feature that can automatically free up disk space "
@@ -31,20 +26,13 @@ QLabel* MakeHeading(const char* name, QWidget* parent) {
 
 } // namespace
 
-TFeatureSwitchServices TFeatureSwitchServices::System() {
-    return {SystemRegistry(), [] { return IsUserAdmin(); }, GetOSVersionText()};
-}
-
 TfrStorageSenseFrame::TfrStorageSenseFrame(QWidget* owner)
     : TfrStorageSenseFrame(TFeatureSwitchServices::System(), owner) {}
 
 TfrStorageSenseFrame::TfrStorageSenseFrame(TFeatureSwitchServices services, QWidget* owner)
-    : QWidget(owner), FServices(std::move(services)) {
-    setObjectName(QStringLiteral("frStorageSense"));
-    auto* layout = BuildTweaksPage(this, FParts);
-
-    auto* content = BuildSwitchPageContent(this, "txtStorageSense", txtStorageSense);
-
+    : TSwitchPage("frStorageSense", "txtStorageSense", std::move(services), owner) {
+    txtStorageSense = Description();
+    auto* content = Content();
     txtEnableForCurrent = MakeHeading("txtEnableForCurrent", this);
     content->addWidget(txtEnableForCurrent);
     rcCurrent = MakeRadioBox(
@@ -60,26 +48,9 @@ TfrStorageSenseFrame::TfrStorageSenseFrame(TFeatureSwitchServices services, QWid
                           {"rbDefaultAll", &rbDefaultAll}},
                          FAll);
     content->addWidget(rcAll);
-    txtWarning = MakeHeading("txtWarning", this);
-    txtWarning->setWordWrap(true);
-    content->addWidget(txtWarning);
-    content->addStretch();
-    layout->addLayout(content, 1);
-    AddBottomBar(this, layout, FParts);
+    FinishPage({rbEnableCurrent, rbDisableCurrent, rbEnableAll, rbDisableAll, rbDefaultAll});
 
-    UpdateTimer = new QTimer(this);
-    UpdateTimer->setInterval(kReadBackMs);
-    connect(UpdateTimer, &QTimer::timeout, this, &TfrStorageSenseFrame::UpdateTimerTimer);
-    for (auto* radio :
-         {rbEnableCurrent, rbDisableCurrent, rbEnableAll, rbDisableAll, rbDefaultAll}) {
-        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked) {
-                WriteToRegistry();
-            }
-        });
-    }
-
-    const bool admin = FServices.IsAdmin && FServices.IsAdmin();
+    const bool admin = IsAdmin();
     txtEnableForAll->setEnabled(admin);
     rcAll->setEnabled(admin);
     txtWarning->setVisible(!admin);
@@ -87,8 +58,7 @@ TfrStorageSenseFrame::TfrStorageSenseFrame(TFeatureSwitchServices services, QWid
     UpdateTranslation();
 }
 
-void TfrStorageSenseFrame::ReadFromRegistry() {
-    FUpdating = true;
+void TfrStorageSenseFrame::ReadChoices() {
     switch (ReadStorageSenseForAll(*FServices.Registry)) {
     case TSwitchChoice::Enable:
         CheckOnly(FAll, rbEnableAll);
@@ -114,13 +84,9 @@ void TfrStorageSenseFrame::ReadFromRegistry() {
         FCurrent->setExclusive(true);
         break;
     }
-    FUpdating = false;
 }
 
-void TfrStorageSenseFrame::WriteToRegistry() {
-    if (FUpdating) {
-        return;
-    }
+void TfrStorageSenseFrame::WriteChoices() {
     std::optional<TSwitchChoice> forAll;
     if (rbEnableAll->isChecked()) {
         forAll = TSwitchChoice::Enable;
@@ -136,12 +102,6 @@ void TfrStorageSenseFrame::WriteToRegistry() {
         forCurrent = TSwitchChoice::Disable;
     }
     WriteStorageSense(*FServices.Registry, forAll, forCurrent);
-    UpdateTimer->start();
-}
-
-void TfrStorageSenseFrame::UpdateTimerTimer() {
-    UpdateTimer->stop();
-    ReadFromRegistry();
 }
 
 void TfrStorageSenseFrame::UpdateTranslation() {

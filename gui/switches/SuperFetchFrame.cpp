@@ -3,17 +3,13 @@
 #include "gui/base/TranslationSupport.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvane {
 
 namespace {
-
-constexpr int kReadBackMs = 100;
 
 const char* const kDescription =
     "SuperFetch is a feature introduced with Windows Vista that`s designed to speed up app "
@@ -28,45 +24,24 @@ TfrSuperFetchFrame::TfrSuperFetchFrame(QWidget* owner)
     : TfrSuperFetchFrame(TFeatureSwitchServices::System(), owner) {}
 
 TfrSuperFetchFrame::TfrSuperFetchFrame(TFeatureSwitchServices services, QWidget* owner)
-    : QWidget(owner), FServices(std::move(services)) {
-    setObjectName(QStringLiteral("frSuperFetch"));
-    auto* layout = BuildTweaksPage(this, FParts);
-
-    auto* content = BuildSwitchPageContent(this, "txtSuperFetch", txtSuperFetch);
+    : TSwitchPage("frSuperFetch", "txtSuperFetch", std::move(services), owner) {
+    txtSuperFetch = Description();
     txtManage = new QLabel(this);
     txtManage->setObjectName(QStringLiteral("txtManage"));
-    content->addWidget(txtManage);
+    Content()->addWidget(txtManage);
     rcManage = MakeRadioBox("rcManage", this, {{"rbEnable", &rbEnable}, {"rbDisable", &rbDisable}},
                             FManage);
-    content->addWidget(rcManage);
-    txtWarning = new QLabel(this);
-    txtWarning->setObjectName(QStringLiteral("txtWarning"));
-    txtWarning->setWordWrap(true);
-    content->addWidget(txtWarning);
-    content->addStretch();
-    layout->addLayout(content, 1);
-    AddBottomBar(this, layout, FParts);
+    Content()->addWidget(rcManage);
+    FinishPage({rbEnable, rbDisable});
 
-    UpdateTimer = new QTimer(this);
-    UpdateTimer->setInterval(kReadBackMs);
-    connect(UpdateTimer, &QTimer::timeout, this, &TfrSuperFetchFrame::UpdateTimerTimer);
-    for (auto* radio : {rbEnable, rbDisable}) {
-        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked) {
-                WriteToRegistry();
-            }
-        });
-    }
-
-    const bool admin = FServices.IsAdmin && FServices.IsAdmin();
+    const bool admin = IsAdmin();
     txtManage->setEnabled(admin);
     rcManage->setEnabled(admin);
     ReadFromRegistry();
     UpdateTranslation();
 }
 
-void TfrSuperFetchFrame::ReadFromRegistry() {
-    FUpdating = true;
+void TfrSuperFetchFrame::ReadChoices() {
     const auto state = ReadSysMain(*FServices.Registry);
     if (state.StartText && FInitialValue.empty()) {
         FInitialValue = *state.StartText;
@@ -76,11 +51,10 @@ void TfrSuperFetchFrame::ReadFromRegistry() {
     } else {
         CheckOnly(FManage, *state.Choice == TSwitchChoice::Disable ? rbDisable : rbEnable);
     }
-    FUpdating = false;
 }
 
 void TfrSuperFetchFrame::UpdateWarning() {
-    if (!(FServices.IsAdmin && FServices.IsAdmin())) {
+    if (!IsAdmin()) {
         txtWarning->setText(
             Tr("NOTE: Run the application as an administrator to control SuperFetch service on "
                "this PC"));
@@ -91,21 +65,11 @@ void TfrSuperFetchFrame::UpdateWarning() {
     }
 }
 
-void TfrSuperFetchFrame::WriteToRegistry() {
-    if (FUpdating) {
-        return;
-    }
+void TfrSuperFetchFrame::WriteChoices() {
     if (rbEnable->isChecked() || rbDisable->isChecked()) {
         WriteSysMain(*FServices.Registry,
                      rbDisable->isChecked() ? TSwitchChoice::Disable : TSwitchChoice::Enable);
     }
-    UpdateTimer->start();
-}
-
-void TfrSuperFetchFrame::UpdateTimerTimer() {
-    UpdateTimer->stop();
-    ReadFromRegistry();
-    UpdateWarning();
 }
 
 void TfrSuperFetchFrame::UpdateTranslation() {
