@@ -126,7 +126,7 @@ private:
 // chained to its folder, totals added bottom-up as folders close.
 class TSavedScan::TBuilder final : public ISavedScanSink {
 public:
-    explicit TBuilder(TSavedScan& scan) : FScan(scan) {}
+    TBuilder(TSavedScan& scan, const TSavedScanBounds& bounds) : FScan(scan), FBounds(bounds) {}
 
     void FolderOpened(const TSavedEntry& folder) override {
         if (FOpen.empty()) {
@@ -203,6 +203,12 @@ private:
     }
 
     TName AddName(TNativeStringView name) {
+        FNameBytes += name.size() * sizeof(TNativeChar);
+        if (FNameBytes > FBounds.NameBytes) {
+            throw TSavedScanRefusal{"the names add up to more than " +
+                                    std::to_string(FBounds.NameBytes) +
+                                    " bytes, more than a saved scan may hold"};
+        }
         TName ref{FScan.FNames.size(), static_cast<std::uint32_t>(name.size())};
         FScan.FNames.append(name);
         return ref;
@@ -220,8 +226,9 @@ private:
     }
 
     void AddItem(std::uint32_t folder, TName name, std::int64_t size, std::uint32_t subfolder) {
-        if (FScan.FItems.size() >= kNone - 1) {
-            throw TSavedScanRefusal{"more entries than a saved scan may hold"};
+        if (FScan.FItems.size() >= std::min<std::uint64_t>(FBounds.Entries, kNone - 1)) {
+            throw TSavedScanRefusal{"more than " + std::to_string(FBounds.Entries) +
+                                    " entries, more than a saved scan may hold"};
         }
         const auto index = static_cast<std::uint32_t>(FScan.FItems.size());
         FScan.FItems.push_back(TItem{name, size, subfolder, kNone});
@@ -235,6 +242,8 @@ private:
     }
 
     TSavedScan& FScan;
+    const TSavedScanBounds FBounds;
+    std::uint64_t FNameBytes = 0;
     std::vector<std::uint32_t> FOpen;
     // The device of each open folder, which an entry shares unless it names its own.
     std::vector<std::uint64_t> FDevices;
@@ -244,29 +253,35 @@ private:
 
 std::shared_ptr<const TSavedScan> TSavedScan::Read(ISavedScanInput& input,
                                                    std::int64_t fileSizeLimit,
-                                                   platform::TSizeMeasure measure) {
+                                                   platform::TSizeMeasure measure,
+                                                   const TSavedScanBounds& bounds) {
     auto scan = std::make_shared<TSavedScan>();
     scan->FFileSizeLimit = fileSizeLimit;
     scan->FMeasure = measure;
-    TBuilder builder(*scan);
-    ReadSavedScan(input, builder);
-    scan->Seal();
+    TBuilder builder(*scan, bounds);
+    const auto read = ReadSavedScan(input, builder);
+    try {
+        scan->Seal();
+    } catch (const std::bad_alloc&) {
+        throw TSavedScanError(read, kSavedScanOutOfMemoryText);
+    }
     return scan;
 }
 
 std::shared_ptr<const TSavedScan> TSavedScan::Load(const std::filesystem::path& file,
                                                    std::int64_t fileSizeLimit,
-                                                   platform::TSizeMeasure measure) {
+                                                   platform::TSizeMeasure measure,
+                                                   const TSavedScanBounds& bounds) {
     TFileInput input(file);
     std::string head(2, '\0');
     head.resize(input.Read(head.data(), head.size()));
     TPeekedInput whole(head, input);
     if (head != "\x1f\x8b") {
-        return Read(whole, fileSizeLimit, measure);
+        return Read(whole, fileSizeLimit, measure, bounds);
     }
     TGzipInput inflated(whole);
     try {
-        return Read(inflated, fileSizeLimit, measure);
+        return Read(inflated, fileSizeLimit, measure, bounds);
     } catch (const TSavedScanError& error) {
         throw TSavedScanError(error.Offset(), error.Reason() + " (in the uncompressed text)");
     }

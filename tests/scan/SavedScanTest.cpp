@@ -15,6 +15,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace korvane {
@@ -198,6 +200,105 @@ TEST(SavedScanTest, HugeNamesAndDeepNestingAreRefusedWithoutHoldingThem) {
     for (const auto& c : cases) {
         const auto message = ErrorOf(c.Text);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
+    }
+}
+
+// Entries of one name, repeated endlessly after the head: text of any length without holding it.
+class TRepeatedInput final : public ISavedScanInput {
+public:
+    TRepeatedInput(std::string head, std::string entry, std::uint64_t count)
+        : FHead(std::move(head)), FEntry(std::move(entry)), FCount(count) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        std::size_t done = 0;
+        while (done < capacity) {
+            const auto& piece = FHead.empty() ? (FCount > 0 ? FEntry : FTail) : FHead;
+            const auto count = std::min(capacity - done, piece.size() - FPosition);
+            if (count == 0) {
+                break;
+            }
+            std::copy_n(piece.data() + FPosition, count, buffer + done);
+            done += count;
+            FPosition += count;
+            if (FPosition == piece.size()) {
+                FPosition = 0;
+                if (!FHead.empty()) {
+                    FHead.clear();
+                } else if (FCount > 0) {
+                    --FCount;
+                } else {
+                    FTail.clear();
+                }
+            }
+        }
+        return done;
+    }
+
+private:
+    std::string FHead;
+    std::string FEntry;
+    std::string FTail = "]]";
+    std::uint64_t FCount;
+    std::size_t FPosition = 0;
+};
+
+TEST(SavedScanTest, WhatTheReaderKeepsIsBoundedAndRefusedAtTheEntryPastTheBound) {
+    // Kept from the head: the folders "/" and "r", one entry (r in /) and two bytes of names.
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    struct TCase {
+        const char* Name;
+        TSavedScanBounds Bounds;
+        std::string Text;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"files past the entries",
+         {3, kSavedScanMaxNameBytes},
+         head + ",{\"name\":\"a\"},{\"name\":\"b\"},{\"name\":\"c\"}]]",
+         "byte 61: more than 3 entries, more than a saved scan may hold"},
+        {"folders past the entries",
+         {2, kSavedScanMaxNameBytes},
+         head + ",[{\"name\":\"a\"}],[{\"name\":\"b\"}]]]",
+         "byte 51: more than 2 entries"},
+        {"names past their bytes",
+         {kSavedScanMaxEntries, 6},
+         head + ",{\"name\":\"abc\"},[{\"name\":\"de\"}]]]",
+         "byte 52: the names add up to more than 6 bytes"},
+        {"links and excluded entries are not kept",
+         {2, 3},
+         head +
+             ",{\"name\":\"link\",\"notreg\":true},{\"name\":\"mnt\",\"excluded\":\"otherfs\"}," +
+             "{\"name\":\"a\"}]]",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextInput input(c.Text);
+        try {
+            TSavedScan::Read(input, 0, platform::TSizeMeasure::Length, c.Bounds);
+            EXPECT_EQ(c.Message, "");
+        } catch (const TSavedScanError& error) {
+            EXPECT_TRUE(error.Message().starts_with(c.Message)) << error.Message();
+            EXPECT_NE(c.Message, "");
+        }
+    }
+}
+
+// Names of nearly the longest length, which a small compressed file unpacks to by the thousand:
+// refused once they pass the documented total, not held until the memory runs out.
+TEST(SavedScanTest, LongNamesArePassedOverOnceTheirTotalPassesTheBound) {
+    const std::string name(65000, 'n');
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    const std::string entry = ",{\"name\":\"" + name + "\"}";
+    const std::uint64_t past = kSavedScanMaxNameBytes / name.size() + 1;
+    TRepeatedInput input(head, entry, past + 16);
+    try {
+        TSavedScan::Read(input, 0);
+        ADD_FAILURE() << "names past the bound were read";
+    } catch (const TSavedScanError& error) {
+        EXPECT_EQ(error.Offset(), head.size() + past * entry.size());
+        EXPECT_NE(error.Reason().find("names add up to more than 268435456 bytes"),
+                  std::string::npos)
+            << error.Reason();
     }
 }
 
