@@ -79,6 +79,8 @@ public:
 private:
     class TBuilder;
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    // The parent of a folder merged into another of its name, which stands in for it.
+    static constexpr std::uint32_t kMerged = UINT32_MAX - 1;
 
     struct TName {
         std::size_t Offset = 0;
@@ -106,6 +108,9 @@ private:
     std::uint32_t Lookup(std::uint32_t parent, TNativeStringView name) const;
     std::uint32_t FindFolder(TNativeStringView key) const;
     void Seal();
+    void Merge(std::uint32_t folder, std::uint32_t into);
+    void AppendName(std::uint32_t folder, TNativeString& key,
+                    std::vector<std::pair<std::uint32_t, std::size_t>>& path) const;
     const TNativeString& KeyOf(std::uint32_t folder, TNativeString& key,
                                std::vector<std::pair<std::uint32_t, std::size_t>>& path) const;
 

@@ -302,6 +302,74 @@ TEST(SavedScanTest, LongNamesArePassedOverOnceTheirTotalPassesTheBound) {
     }
 }
 
+// Folder keys in the order ForEach gives them, repeats kept.
+std::vector<std::pair<TNativeString, std::int64_t>> KeysOf(const TSavedScan& scan) {
+    std::vector<std::pair<TNativeString, std::int64_t>> keys;
+    scan.ForEach(
+        [&](const TNativeString& key, std::int64_t bytes) { keys.emplace_back(key, bytes); });
+    return keys;
+}
+
+// A file system never holds two entries of one name in a folder, but a writer that replaces the
+// bytes of invalid text makes two names one. Such folders are one folder, as their path is one.
+TEST(SavedScanTest, FoldersOfOneNameInOneFolderAreOneFolder) {
+    const std::string text = "[1,2,{},[{\"name\":\"/r\"},"
+                             "[{\"name\":\"d\"},{\"name\":\"a\",\"asize\":5},"
+                             "[{\"name\":\"e\"},{\"name\":\"x\",\"asize\":1}]],"
+                             "[{\"name\":\"f\"},{\"name\":\"z\",\"asize\":40}],"
+                             "[{\"name\":\"d\"},{\"name\":\"b\",\"asize\":7},"
+                             "[{\"name\":\"e\"},{\"name\":\"y\",\"asize\":2}],"
+                             "[{\"name\":\"g\"},{\"name\":\"w\",\"asize\":100}]]]]";
+    TTextInput input(text);
+    const auto scan = TSavedScan::Read(input, 0);
+    const std::vector<std::pair<TNativeString, std::int64_t>> expected{
+        {"/", 155}, {"/r", 155}, {"/r/d", 115}, {"/r/d/e", 3}, {"/r/f", 40}, {"/r/d/g", 100}};
+    EXPECT_EQ(KeysOf(*scan), expected);
+    EXPECT_EQ(scan->FolderSize("/r/d"), 115);
+    EXPECT_EQ(scan->FolderCount(), 4);
+    EXPECT_EQ(scan->FileCount(), 6);
+
+    const auto top = scan->ListFolder("/r");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Subfolders, (std::vector<TNativeString>{"d", "f"}));
+    const auto merged = scan->ListFolder("/r/d");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->Subfolders, (std::vector<TNativeString>{"e", "g"}));
+    std::vector<std::pair<TNativeString, std::int64_t>> files;
+    for (const auto& file : merged->Files) {
+        files.emplace_back(file.Name, file.Size);
+    }
+    EXPECT_EQ(files, (std::vector<std::pair<TNativeString, std::int64_t>>{{"a", 5}, {"b", 7}}));
+}
+
+// The name of the scanned folder becomes the folders above it: no folder may be named "/", "."
+// or "..".
+TEST(SavedScanTest, TheScannedFolderIsNamedWithoutEmptyOrDotComponents) {
+    struct TCase {
+        std::string Root;
+        std::string Outcome; // the key of the scanned folder, or the refusal
+    };
+    const TCase cases[] = {
+        {"//srv//share/./", "/srv/share"},
+        {"/srv/./share", "/srv/share"},
+        {"//", "/"},
+        {"//x//y/../z", "byte 31: the scanned folder's name holds a \"..\" component"},
+        {"/srv/share/..", "byte 33: the scanned folder's name holds a \"..\" component"},
+        {".", "byte 21: the scanned folder's name names no folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Root);
+        TTextInput input("[1,2,{},[{\"name\":\"" + c.Root + "\"},{\"name\":\"f\",\"asize\":9}]]");
+        try {
+            const auto scan = TSavedScan::Read(input, 0);
+            EXPECT_EQ(scan->RootPath(), c.Outcome);
+            EXPECT_EQ(ToMap(*scan), ExpectedTable(c.Outcome, {{"", 9}}));
+        } catch (const TSavedScanError& error) {
+            EXPECT_EQ(error.Message(), c.Outcome);
+        }
+    }
+}
+
 // A chain far deeper than any path can name, exported by the walk, reads back whole.
 TEST(SavedScanTest, AChainTwentyThousandFoldersDeepReadsBack) {
     constexpr int kDepth = 20000;
