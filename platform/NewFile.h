@@ -25,7 +25,7 @@ public:
     // the system's reason, when it cannot.
     static TNewFile CreateReplacing(const std::filesystem::path& path, std::error_code& error);
     // Creates the file under an unused name of its own in the folder of `target`, so that it can
-    // be moved over `target` in one step.
+    // be moved over `target` in one step; it takes the permissions of a file it will replace.
     static TNewFile CreateBeside(const std::filesystem::path& target, std::error_code& error);
 
     bool IsOpen() const;

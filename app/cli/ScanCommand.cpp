@@ -23,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -283,6 +284,10 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "korvane scan: cannot read %s: %s\n", OneLine(*options.Import).c_str(),
                      error.code().message().c_str());
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(err, "korvane scan: cannot read %s: %s\n", OneLine(*options.Import).c_str(),
+                     kSavedScanOutOfMemoryText);
+        return kExitFailed;
     }
     auto openKey = scan->RootPath();
     if (options.Open) {

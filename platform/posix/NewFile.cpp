@@ -87,6 +87,13 @@ TNewFile TNewFile::CreateBeside(const std::filesystem::path& target, std::error_
         file.FFd = CreateExclusive(path);
         if (file.FFd >= 0) {
             file.FPath = std::move(path);
+            // The file it replaces keeps who may read and write it.
+            struct stat replaced {};
+            if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+                ::fchmod(file.FFd, replaced.st_mode & 0777) != 0) {
+                error = LastError();
+                return {};
+            }
             return file;
         }
         if (errno != EEXIST) {

@@ -464,12 +464,15 @@ TEST(ScanCommandTest, AnExportThatFailsLeavesTheEarlierFileAsItWas) {
                          ": No space left on device\nearlier export\n1");
 }
 
-// A link to the earlier export stays a link, and a device is written as it is, not replaced.
+// A link to the earlier export stays a link, the file it leads to keeps its permissions, and a
+// device is written as it is, not replaced.
 TEST(ScanCommandTest, AnExportReplacesTheFileALinkLeadsToAndWritesADeviceAsItIs) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/f", 10);
     const auto earlier = scratch.MakeFile("exports/earlier.json");
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(earlier, ownerOnly);
     const auto link = scratch.Path() / "exports/latest.json";
     fs::create_symlink("earlier.json", link);
 
@@ -479,6 +482,7 @@ TEST(ScanCommandTest, AnExportReplacesTheFileALinkLeadsToAndWritesADeviceAsItIs)
     std::ifstream written(earlier);
     std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(text.starts_with("[1,")) << text;
+    EXPECT_EQ(fs::status(earlier).permissions(), ownerOnly);
     EXPECT_EQ(
         std::distance(fs::directory_iterator(earlier.parent_path()), fs::directory_iterator()), 2);
 
