@@ -143,8 +143,9 @@ void TNewFile::MoveTo(const std::filesystem::path& target, std::error_code& erro
         error = LastError();
         return;
     }
-    // Others may not write to the file while it is open (no FILE_SHARE_WRITE), so what was read
-    // back is what moves.
+    // Nobody else could write to the file while it was open (no FILE_SHARE_WRITE), so what was
+    // read back is what moves, unless the name is taken over between the close and the move,
+    // which needs the right to change the folder that holds it.
     CloseHandle(std::exchange(FHandle, nullptr));
     if (!MoveFileExW(win::LongPath(FPath).c_str(), win::LongPath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
