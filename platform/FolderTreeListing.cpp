@@ -71,7 +71,8 @@ TFolderTreeListing ListFolderTree(TFolderStack& stack, IDeletionSink& sink) {
         }
         if (error) {
             listing.Entries[index].Folder = TFolderTreeListing::kSkipped;
-            if (error != TPathError::MountPoint && error != std::errc::no_such_file_or_directory) {
+            // A mount point stays, with all below it, and is named like every file that stays.
+            if (error != std::errc::no_such_file_or_directory) {
                 sink.FileFailed(stack.PathOf(name), error);
             }
             continue;

@@ -39,8 +39,8 @@ struct TFolderTreeListing {
 };
 
 // Lists the current folder of the stack and every folder below it that the folder reader opens;
-// the stack ends where it began. A subfolder that cannot be listed is told to the sink as one
-// failure and left out; mount points are left out without a word, as the scan left them out.
+// the stack ends where it began. A subfolder that cannot be listed, a mount point among them, is
+// told to the sink as one failure and left out.
 TFolderTreeListing ListFolderTree(TFolderStack& stack, IDeletionSink& sink);
 
 } // namespace korvane::platform

@@ -13,7 +13,8 @@
 //   link nor have "." or ".." components; the root of a file system is never an item. Links met
 //   inside a collected folder are removed as links and never entered; a collected item that is
 //   itself a link is removed as a link, never its target. Mount points inside a collected folder,
-//   bind mounts of the same file system included, are never entered.
+//   bind mounts of the same file system included, are never entered; each is a failure, since
+//   what lies below it stays.
 // - A collected folder is listed completely before its first file is deleted. The deletion then
 //   walks the listing again from the collected folder down, reopening every folder from its
 //   parent by the folder reader's rules and checking that it is still the folder that was
@@ -25,7 +26,7 @@
 namespace korvane::platform {
 
 // Told the outcome of every file the deletion tries, on the deleting thread. A folder below the
-// item that could not be listed counts as one failure, named by its path.
+// item that could not be listed or is a mount point counts as one failure, named by its path.
 class IDeletionSink {
 public:
     virtual void FileDeleted() = 0;

@@ -30,6 +30,27 @@ bool IsSeparator(TNativeChar c) {
     return c == TNativeChar('/') || c == std::filesystem::path::preferred_separator;
 }
 
+// The scanned folder as the file names it, without repeated delimiters and "." components, which
+// would otherwise become folders named "/" or ".". A ".." is refused: whether it leads to the
+// parent of the name before it depends on links on the machine that wrote the file.
+std::filesystem::path RootFolder(const TNativeString& name) {
+    const std::filesystem::path given(name);
+    std::filesystem::path folder = given.root_path();
+    for (const auto& part : given.relative_path()) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            throw TSavedScanRefusal{"the scanned folder's name holds a \"..\" component"};
+        }
+        folder /= part;
+    }
+    if (folder.empty()) {
+        throw TSavedScanRefusal{"the scanned folder's name names no folder"};
+    }
+    return folder;
+}
+
 // Only a regular file: a pipe without a writer would stall the reading, and a device could feed it
 // forever.
 class TFileInput final : public ISavedScanInput {
@@ -126,11 +147,12 @@ private:
 // chained to its folder, totals added bottom-up as folders close.
 class TSavedScan::TBuilder final : public ISavedScanSink {
 public:
-    explicit TBuilder(TSavedScan& scan) : FScan(scan) {}
+    TBuilder(TSavedScan& scan, const TSavedScanBounds& bounds) : FScan(scan), FBounds(bounds) {}
 
     void FolderOpened(const TSavedEntry& folder) override {
         if (FOpen.empty()) {
-            OpenRoot(platform::path_forms::NativeFolderKey(NativeName(folder.Name)), folder.Device);
+            OpenRoot(platform::path_forms::NativeFolderKey(RootFolder(NativeName(folder.Name))),
+                     folder.Device);
             return;
         }
         const auto parent = FOpen.back();
@@ -203,6 +225,12 @@ private:
     }
 
     TName AddName(TNativeStringView name) {
+        FNameBytes += name.size() * sizeof(TNativeChar);
+        if (FNameBytes > FBounds.NameBytes) {
+            throw TSavedScanRefusal{"the names add up to more than " +
+                                    std::to_string(FBounds.NameBytes) +
+                                    " bytes, more than a saved scan may hold"};
+        }
         TName ref{FScan.FNames.size(), static_cast<std::uint32_t>(name.size())};
         FScan.FNames.append(name);
         return ref;
@@ -220,8 +248,9 @@ private:
     }
 
     void AddItem(std::uint32_t folder, TName name, std::int64_t size, std::uint32_t subfolder) {
-        if (FScan.FItems.size() >= kNone - 1) {
-            throw TSavedScanRefusal{"more entries than a saved scan may hold"};
+        if (FScan.FItems.size() >= std::min<std::uint64_t>(FBounds.Entries, kNone - 1)) {
+            throw TSavedScanRefusal{"more than " + std::to_string(FBounds.Entries) +
+                                    " entries, more than a saved scan may hold"};
         }
         const auto index = static_cast<std::uint32_t>(FScan.FItems.size());
         FScan.FItems.push_back(TItem{name, size, subfolder, kNone});
@@ -235,6 +264,8 @@ private:
     }
 
     TSavedScan& FScan;
+    const TSavedScanBounds FBounds;
+    std::uint64_t FNameBytes = 0;
     std::vector<std::uint32_t> FOpen;
     // The device of each open folder, which an entry shares unless it names its own.
     std::vector<std::uint64_t> FDevices;
@@ -244,29 +275,35 @@ private:
 
 std::shared_ptr<const TSavedScan> TSavedScan::Read(ISavedScanInput& input,
                                                    std::int64_t fileSizeLimit,
-                                                   platform::TSizeMeasure measure) {
+                                                   platform::TSizeMeasure measure,
+                                                   const TSavedScanBounds& bounds) {
     auto scan = std::make_shared<TSavedScan>();
     scan->FFileSizeLimit = fileSizeLimit;
     scan->FMeasure = measure;
-    TBuilder builder(*scan);
-    ReadSavedScan(input, builder);
-    scan->Seal();
+    TBuilder builder(*scan, bounds);
+    const auto read = ReadSavedScan(input, builder);
+    try {
+        scan->Seal();
+    } catch (const std::bad_alloc&) {
+        throw TSavedScanError(read, kSavedScanOutOfMemoryText);
+    }
     return scan;
 }
 
 std::shared_ptr<const TSavedScan> TSavedScan::Load(const std::filesystem::path& file,
                                                    std::int64_t fileSizeLimit,
-                                                   platform::TSizeMeasure measure) {
+                                                   platform::TSizeMeasure measure,
+                                                   const TSavedScanBounds& bounds) {
     TFileInput input(file);
     std::string head(2, '\0');
     head.resize(input.Read(head.data(), head.size()));
     TPeekedInput whole(head, input);
     if (head != "\x1f\x8b") {
-        return Read(whole, fileSizeLimit, measure);
+        return Read(whole, fileSizeLimit, measure, bounds);
     }
     TGzipInput inflated(whole);
     try {
-        return Read(inflated, fileSizeLimit, measure);
+        return Read(inflated, fileSizeLimit, measure, bounds);
     } catch (const TSavedScanError& error) {
         throw TSavedScanError(error.Offset(), error.Reason() + " (in the uncompressed text)");
     }
@@ -276,15 +313,52 @@ std::uint32_t TSavedScan::Slot(std::uint32_t parent, TNativeStringView name) con
     return FolderIndexSlot(parent, name, FIndex.size());
 }
 
+// Folders go in parents first, so a folder merged into an earlier one of its name hands its
+// subfolders over before they go in, and they meet the earlier one's subfolders of their names.
 void TSavedScan::Seal() {
     FIndex.assign(std::max<std::size_t>(16, FFolders.size() + FFolders.size() / 2 + 1), kNone);
     for (std::uint32_t folder = 0; folder < FFolders.size(); ++folder) {
-        auto slot = Slot(FFolders[folder].Parent, NameOf(FFolders[folder].Name));
+        const auto parent = FFolders[folder].Parent;
+        const auto name = NameOf(FFolders[folder].Name);
+        auto slot = Slot(parent, name);
         while (FIndex[slot] != kNone) {
+            const auto other = FIndex[slot];
+            if (FFolders[other].Parent == parent && NameOf(FFolders[other].Name) == name) {
+                break;
+            }
             slot = slot + 1 == FIndex.size() ? 0 : slot + 1;
         }
-        FIndex[slot] = folder;
+        if (FIndex[slot] == kNone) {
+            FIndex[slot] = folder;
+        } else {
+            Merge(folder, FIndex[slot]);
+        }
     }
+}
+
+// A folder with an earlier folder's name in the same folder: a file system never holds two, but
+// a writer that replaces the bytes of invalid text (gdu writes U+FFFD) makes two names one. Its
+// entries join the earlier folder's, as one folder of that name would hold them.
+void TSavedScan::Merge(std::uint32_t folder, std::uint32_t into) {
+    auto& from = FFolders[folder];
+    auto& to = FFolders[into];
+    for (auto item = from.FirstItem; item != kNone; item = FItems[item].Next) {
+        if (FItems[item].Folder != kNone) {
+            FFolders[FItems[item].Folder].Parent = into;
+        }
+    }
+    if (from.FirstItem != kNone) {
+        if (to.LastItem == kNone) {
+            to.FirstItem = from.FirstItem;
+        } else {
+            FItems[to.LastItem].Next = from.FirstItem;
+        }
+        to.LastItem = from.LastItem;
+    }
+    // Both totals are in those of the folders above already.
+    to.Total += from.Total;
+    from = TFolder{kMerged, from.Name, 0, kNone, kNone};
+    --FFolderCount;
 }
 
 std::uint32_t TSavedScan::Lookup(std::uint32_t parent, TNativeStringView name) const {
@@ -328,6 +402,9 @@ std::optional<platform::TFolderListing> TSavedScan::ListFolder(TNativeStringView
     platform::TFolderListing listing;
     for (auto item = FFolders[folder].FirstItem; item != kNone; item = FItems[item].Next) {
         const auto& entry = FItems[item];
+        if (entry.Folder != kNone && FFolders[entry.Folder].Parent == kMerged) {
+            continue;
+        }
         if (entry.Folder != kNone) {
             listing.Subfolders.emplace_back(NameOf(entry.Name));
         } else {
@@ -344,13 +421,29 @@ TSavedScan::KeyOf(std::uint32_t folder, TNativeString& key,
     while (!path.empty() && path.back().first != parent) {
         path.pop_back();
     }
+    if (path.empty() && parent != kNone) {
+        // A merged folder's subfolders follow other folders than their new parent's own.
+        std::vector<std::uint32_t> above;
+        for (auto up = parent; up != kNone; up = FFolders[up].Parent) {
+            above.push_back(up);
+        }
+        key.clear();
+        for (auto down = above.rbegin(); down != above.rend(); ++down) {
+            AppendName(*down, key, path);
+        }
+    }
     key.resize(path.empty() ? 0 : path.back().second);
+    AppendName(folder, key, path);
+    return key;
+}
+
+void TSavedScan::AppendName(std::uint32_t folder, TNativeString& key,
+                            std::vector<std::pair<std::uint32_t, std::size_t>>& path) const {
     if (!key.empty() && !IsSeparator(key.back())) {
         key.push_back(std::filesystem::path::preferred_separator);
     }
     key.append(NameOf(FFolders[folder].Name));
     path.emplace_back(folder, key.size());
-    return key;
 }
 
 } // namespace korvane

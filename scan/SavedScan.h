@@ -12,6 +12,18 @@
 
 namespace korvane {
 
+// What one saved scan may make the reader keep, whatever the size of the file: a small gzip file
+// can unpack into gigabytes of names. A real tree of that many entries is rare; a file beyond
+// either figure is refused at the entry that passes it. Folders and counted files are kept, each
+// with its name; links and excluded entries are read past and count against neither.
+inline constexpr std::uint64_t kSavedScanMaxEntries = 16'000'000;
+inline constexpr std::uint64_t kSavedScanMaxNameBytes = 256ULL * 1024 * 1024;
+
+struct TSavedScanBounds {
+    std::uint64_t Entries = kSavedScanMaxEntries;
+    std::uint64_t NameBytes = kSavedScanMaxNameBytes;
+};
+
 // A scan read back from a file, made elsewhere or earlier: its folders, their files and the
 // totals a live scan of the same tree would have counted (regular files strictly larger than the
 // limit; links, other non-regular entries and what the writer left out count nothing). Nothing in
@@ -22,16 +34,19 @@ namespace korvane {
 class TSavedScan final : public IScanSource {
 public:
     // Reads a saved scan, plain or gzip-compressed. Throws TSavedScanError when its text is not a
-    // saved scan, and std::system_error when the file cannot be opened or read.
+    // saved scan, passes the bounds or does not fit in memory, and std::system_error when the file
+    // cannot be opened or read.
     // Files count by the measure given, as a live scan's do: by their allocated size (dsize) each
     // object once however many names it has, or by their length (asize) each name.
     static std::shared_ptr<const TSavedScan>
     Load(const std::filesystem::path& file, std::int64_t fileSizeLimit,
-         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length,
+         const TSavedScanBounds& bounds = {});
     // Reads the text of a saved scan; throws TSavedScanError.
     static std::shared_ptr<const TSavedScan>
     Read(ISavedScanInput& input, std::int64_t fileSizeLimit,
-         platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
+         platform::TSizeMeasure measure = platform::TSizeMeasure::Length,
+         const TSavedScanBounds& bounds = {});
 
     // The key of the folder that was scanned.
     const TNativeString& RootPath() const { return FRootPath; }
@@ -64,6 +79,8 @@ public:
 private:
     class TBuilder;
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    // The parent of a folder merged into another of its name, which stands in for it.
+    static constexpr std::uint32_t kMerged = UINT32_MAX - 1;
 
     struct TName {
         std::size_t Offset = 0;
@@ -91,6 +108,9 @@ private:
     std::uint32_t Lookup(std::uint32_t parent, TNativeStringView name) const;
     std::uint32_t FindFolder(TNativeStringView key) const;
     void Seal();
+    void Merge(std::uint32_t folder, std::uint32_t into);
+    void AppendName(std::uint32_t folder, TNativeString& key,
+                    std::vector<std::pair<std::uint32_t, std::size_t>>& path) const;
     const TNativeString& KeyOf(std::uint32_t folder, TNativeString& key,
                                std::vector<std::pair<std::uint32_t, std::size_t>>& path) const;
 

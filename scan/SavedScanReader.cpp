@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace korvane {
@@ -32,6 +33,17 @@ public:
     TParser(ISavedScanInput& input, ISavedScanSink& sink) : FInput(input), FSink(sink) {}
 
     void Run() {
+        try {
+            RunUnguarded();
+        } catch (const std::bad_alloc&) {
+            Fail(kSavedScanOutOfMemoryText);
+        }
+    }
+
+    std::uint64_t Offset() const { return FConsumed + FPosition; }
+
+private:
+    void RunUnguarded() {
         SkipSpace();
         Expect('[', "a saved scan starts with [");
         SkipSpace();
@@ -56,12 +68,9 @@ public:
         }
     }
 
-private:
     static constexpr int kEnd = -1;
 
     [[noreturn]] void Fail(std::string reason) const { throw TSavedScanError(Offset(), reason); }
-
-    std::uint64_t Offset() const { return FConsumed + FPosition; }
 
     int Peek() {
         if (FPosition == FEnd && !Refill()) {
@@ -567,9 +576,10 @@ private:
 
 } // namespace
 
-void ReadSavedScan(ISavedScanInput& input, ISavedScanSink& sink) {
+std::uint64_t ReadSavedScan(ISavedScanInput& input, ISavedScanSink& sink) {
     TParser parser(input, sink);
     parser.Run();
+    return parser.Offset();
 }
 
 } // namespace korvane

@@ -75,7 +75,11 @@ inline constexpr std::size_t kSavedMaxDepth = 65536;
 // Reads a scan in the JSON export format of ncdu (major version 1, which ncdu and gdu write) and
 // hands its entries to the sink as it goes, so the text is never held whole. Unknown keys are
 // skipped, as the format allows. Throws TSavedScanError on the first fault: the text ends early,
-// is not JSON, is of another major version, or holds a name, a depth or a number beyond bounds.
-void ReadSavedScan(ISavedScanInput& input, ISavedScanSink& sink);
+// is not JSON, is of another major version, or holds a name, a depth or a number beyond bounds;
+// memory running out on the way is such a fault too. Returns the length of the text.
+std::uint64_t ReadSavedScan(ISavedScanInput& input, ISavedScanSink& sink);
+
+inline constexpr const char* kSavedScanOutOfMemoryText =
+    "there is not enough memory to hold the saved scan";
 
 } // namespace korvane

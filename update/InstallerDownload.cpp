@@ -15,42 +15,43 @@ TInstallerDownload::TInstallerDownload(fs::path target, const platform::TSha256&
     FTemporary += ".part";
     std::error_code error;
     fs::create_directories(FTarget.parent_path(), error);
-    FFile.open(FTemporary, std::ios::binary | std::ios::trunc);
-    if (!FFile) {
+    // Made new: a link left under the name would have the download written through it.
+    FFile = platform::TNewFile::CreateReplacing(FTemporary, error);
+    if (error) {
         throw EInstallerDownload(kCannotSaveText);
     }
 }
 
-TInstallerDownload::~TInstallerDownload() {
-    if (!FCommitted) {
-        FFile.close();
-        std::error_code error;
-        fs::remove(FTemporary, error);
-    }
-}
+TInstallerDownload::~TInstallerDownload() = default;
 
 void TInstallerDownload::Write(std::string_view data) {
-    FDigest.Add(data);
-    FFile.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!FFile) {
+    std::error_code error;
+    if (FFile.IsOpen()) {
+        FFile.Write(data, error);
+    }
+    if (error || !FFile.IsOpen()) {
         throw EInstallerDownload(kCannotSaveText);
     }
 }
 
 void TInstallerDownload::Commit() {
-    FFile.close();
-    if (!FFile) {
+    if (!FFile.IsOpen()) {
         throw EInstallerDownload(kCannotSaveText);
     }
-    if (FDigest.Finish() != FExpected) {
+    // The bytes that will be started are those on disk, whatever came over the network.
+    platform::TSha256Digest digest;
+    std::error_code error;
+    FFile.ReadBack([&digest](std::string_view piece) { digest.Add(piece); }, error);
+    if (error) {
+        throw EInstallerDownload(kCannotSaveText);
+    }
+    if (digest.Finish() != FExpected) {
         throw EInstallerDownload(kDigestMismatchText);
     }
-    std::error_code error;
-    fs::rename(FTemporary, FTarget, error);
+    FFile.MoveTo(FTarget, error);
     if (error) {
         throw EInstallerDownload(kCannotReplaceText);
     }
-    FCommitted = true;
 }
 
 } // namespace korvane

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/NewFile.h"
 #include "platform/UpdateCrypto.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -17,10 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Receives an installer into a temporary file beside its final name, hashing it on the way, and
-// puts it in place only when its digest is the expected one. Until then, and whenever the
-// download is cancelled, fails or is tampered with, the file of that name stays as it was; the
-// temporary file goes with the object.
+// Receives an installer into a temporary file beside its final name, made new whatever lay
+// under its name, and puts it in place only when the digest of the file as it lies on disk is the
+// expected one. Until then, and whenever the download is cancelled, fails or is tampered with,
+// the file of that name stays as it was; the temporary file goes with the object.
 class TInstallerDownload {
 public:
     // Throws EInstallerDownload when the temporary file cannot be created.
@@ -42,9 +42,7 @@ private:
     std::filesystem::path FTarget;
     std::filesystem::path FTemporary;
     platform::TSha256 FExpected;
-    platform::TSha256Digest FDigest;
-    std::ofstream FFile;
-    bool FCommitted = false;
+    platform::TNewFile FFile;
 };
 
 } // namespace korvane

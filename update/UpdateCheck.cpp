@@ -9,24 +9,27 @@ namespace korvane {
 
 void FetchNewerVersion(IUpdateHttp& http, const TUpdateSettings& settings,
                        std::function<void(std::optional<TUpdateDescription>)> done) {
-    http.Fetch(settings.DescriptionUrl, [&http, settings, done = std::move(done)](
-                                            const IUpdateHttp::TEnd& end, std::string file) {
-        if (!end.Ok()) {
-            done(std::nullopt);
-            return;
-        }
-        http.Fetch(settings.SignatureUrl(), [settings, done, file = std::move(file)](
-                                                const IUpdateHttp::TEnd& signatureEnd,
-                                                std::string signature) {
-            auto description = signatureEnd.Ok()
-                                   ? ReadSignedDescription(file, signature, settings.PublicKeyPem)
-                                   : std::nullopt;
-            if (description && !IsNewerVersion(description->Version, settings.OwnVersion)) {
-                description.reset();
+    http.FetchAtMost(
+        settings.DescriptionUrl, kUpdateDescriptionMaxBytes,
+        [&http, settings, done = std::move(done)](const IUpdateHttp::TEnd& end, std::string file) {
+            if (!end.Ok()) {
+                done(std::nullopt);
+                return;
             }
-            done(std::move(description));
+            http.FetchAtMost(
+                settings.SignatureUrl(), kUpdateSignatureMaxBytes,
+                [settings, done, file = std::move(file)](const IUpdateHttp::TEnd& signatureEnd,
+                                                         std::string signature) {
+                    auto description =
+                        signatureEnd.Ok()
+                            ? ReadSignedDescription(file, signature, settings.PublicKeyPem)
+                            : std::nullopt;
+                    if (description && !IsNewerVersion(description->Version, settings.OwnVersion)) {
+                        description.reset();
+                    }
+                    done(std::move(description));
+                });
         });
-    });
 }
 
 void DownloadInstaller(IUpdateHttp& http, const TUpdateDescription& description,

@@ -4,6 +4,7 @@
 #include "update/UpdateHttp.h"
 #include "update/UpdateSettings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,9 +12,15 @@
 
 namespace korvane {
 
-// Fetches the description file and its signature. done gets the description only when the
-// maker signed it, it is usable and its version is newer than ours; any failure on the way
-// (unreachable server, a status other than 200, a missing or wrong signature) gives nothing.
+// The most the description file and its signature may hold: the description is a few short
+// lines and the signature an ECDSA one of about 72 bytes; a server that sends more is not read.
+inline constexpr std::size_t kUpdateDescriptionMaxBytes = 8 * 1024;
+inline constexpr std::size_t kUpdateSignatureMaxBytes = 1024;
+
+// Fetches the description file and its signature, each within its size above. done gets the
+// description only when the maker signed it, it is usable and its version is newer than ours; any
+// failure on the way (unreachable server, a status other than 200, a missing or wrong signature)
+// gives nothing.
 void FetchNewerVersion(IUpdateHttp& http, const TUpdateSettings& settings,
                        std::function<void(std::optional<TUpdateDescription>)> done);
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvane {
+
+// What ends a fetch whose body passes its size.
+inline constexpr const char* kTooLargeText = "The server's answer is larger than expected";
 
 // The update check's view of HTTP. An implementation fetches only "https:" addresses, checks
 // the server's certificate, follows a redirect only to another "https:" address and gives up on
@@ -26,6 +31,21 @@ public:
     // A small file, whole, in memory; only status 200 counts.
     virtual void Fetch(const std::string& url,
                        std::function<void(const TEnd& end, std::string body)> done) = 0;
+
+    // A small file of at most maxBytes, whole, in memory; only status 200 counts, and a longer
+    // body ends the transfer with kTooLargeText. An implementation stops receiving as soon as the
+    // body passes maxBytes, so that a server that never ends it cannot fill the memory; this one,
+    // for an implementation that has Fetch alone, refuses the longer body once it is whole.
+    virtual void FetchAtMost(const std::string& url, std::size_t maxBytes,
+                             std::function<void(const TEnd& end, std::string body)> done) {
+        Fetch(url, [maxBytes, done = std::move(done)](const TEnd& end, std::string body) {
+            if (end.Ok() && body.size() > maxBytes) {
+                done({kTooLargeText}, {});
+            } else {
+                done(end, std::move(body));
+            }
+        });
+    }
 
     struct TDownloadHandlers {
         // A piece of the body; a non-empty answer ends the transfer with that error.

@@ -5,6 +5,7 @@
 #include "base/FormatSize.h"
 #include "base/TextEncoding.h"
 #include "platform/Console.h"
+#include "platform/NewFile.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
 #include "scan/FileSizeLimit.h"
@@ -17,11 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -282,6 +284,10 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "korvane scan: cannot read %s: %s\n", OneLine(*options.Import).c_str(),
                      error.code().message().c_str());
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(err, "korvane scan: cannot read %s: %s\n", OneLine(*options.Import).c_str(),
+                     kSavedScanOutOfMemoryText);
+        return kExitFailed;
     }
     auto openKey = scan->RootPath();
     if (options.Open) {
@@ -315,32 +321,74 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     return output.Finish(err, 0);
 }
 
+// FILE as the export's destination: a pipe, a terminal or a device is written as it is, opened
+// without waiting for a reader; a regular file is written new beside it and moved over it once
+// the export is whole, so an export that fails leaves the earlier file as it was.
+struct TExportFile {
+    std::FILE* Stream = nullptr;
+    platform::TNewFile File;
+    std::filesystem::path Final;
+};
+
+std::error_code OpenExportFile(std::string_view target, TExportFile& file) {
+    const auto path = PathFromUtf8(target);
+    std::error_code error;
+    file.Stream = platform::OpenSpecialFileForWriting(path, error);
+    if (error || file.Stream != nullptr) {
+        return error;
+    }
+    // A link stays a link: the file it leads to is the one replaced.
+    file.Final = path;
+    const auto status = std::filesystem::symlink_status(path, error);
+    // Nothing under the name is no error: the export makes the file.
+    error.clear();
+    if (std::filesystem::is_symlink(status)) {
+        file.Final = std::filesystem::canonical(path, error);
+    }
+    if (!error) {
+        file.File = platform::TNewFile::CreateBeside(file.Final, error);
+    }
+    return error;
+}
+
 int RunExport(const std::filesystem::path& root, std::string_view target, std::FILE* out,
               std::FILE* err) {
-    std::FILE* file = out;
+    const auto cannotWrite = [&](const std::error_code& error) {
+        std::fprintf(err, "korvane scan: cannot write %s: %s\n", OneLine(target).c_str(),
+                     error.message().c_str());
+        return kExitFailed;
+    };
+    TExportFile file;
+    file.Stream = out;
     if (target != "-") {
-#if defined(_WIN32)
-        file = _wfopen(PathFromUtf8(target).c_str(), L"wb");
-#else
-        file = std::fopen(std::string(target).c_str(), "wb");
-#endif
-        if (file == nullptr) {
-            std::fprintf(err, "korvane scan: cannot write %s: %s\n", OneLine(target).c_str(),
-                         std::strerror(errno));
-            return kExitUsage;
+        if (const auto error = OpenExportFile(target, file)) {
+            return cannotWrite(error);
         }
     }
-    TCommandOutput output(file);
+    TCommandOutput output(file.Stream != nullptr ? file.Stream : out);
+    std::error_code fileError;
     const TInterruptHandler interruptHandler;
-    const auto result = ExportScan(root, gInterrupted, [&output](std::string_view text) {
-        output.Write(text);
-        return !output.Failed();
-    });
+    const auto result =
+        ExportScan(root, gInterrupted, [&output, &file, &fileError](std::string_view text) {
+            if (!file.File.IsOpen()) {
+                output.Write(text);
+                return !output.Failed();
+            }
+            file.File.Write(text, fileError);
+            return !fileError;
+        });
     int code = output.Finish(err, 0);
-    if (file != out && std::fclose(file) != 0 && code == 0) {
-        std::fprintf(err, "korvane scan: cannot write %s: %s\n", OneLine(target).c_str(),
-                     std::strerror(errno));
-        code = kExitFailed;
+    if (file.Stream != nullptr && file.Stream != out && std::fclose(file.Stream) != 0 &&
+        code == 0) {
+        code = cannotWrite(std::error_code(errno, std::generic_category()));
+    }
+    if (file.File.IsOpen()) {
+        if (!fileError && result.Status == TExportResult::TStatus::Finished) {
+            file.File.MoveTo(file.Final, fileError);
+        }
+        if (fileError) {
+            code = cannotWrite(fileError);
+        }
     }
     switch (result.Status) {
     case TExportResult::TStatus::Finished:

@@ -3,6 +3,7 @@
 #include "app/cli/DeleteCommand.h"
 
 #include "support/CommandRun.h"
+#include "support/IsolatedChild.h"
 #include "support/ScratchFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 namespace korvane::cli {
@@ -84,6 +86,36 @@ TEST(DeleteCommandTest, ALinkWithATrailingSlashGoesAsALinkAndAllIsWellExitsZero)
     EXPECT_EQ(run.Out, "Total files: 2\nDeleted successfully: 2\nErrors: 0\n");
     EXPECT_TRUE(fs::exists(scratch.Path() / "target/keep"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.Path() / "link")));
+}
+
+// What lies below a mount point stays, as a file that cannot be deleted does: named, and the
+// command says it left something.
+TEST(DeleteCommandTest, AMountPointInsideAFolderIsNamedAsLeftAndExitsOne) {
+    ScratchFolder scratch;
+    scratch.MakeFile("collected/own", 1);
+    const auto mounted = scratch.MakeFolder("collected/mounted");
+    korvane::testing::TChildLimits limits;
+    limits.OwnMounts = true;
+    std::string whyNot;
+    const auto seen = korvane::testing::RunIsolated(
+        limits,
+        [&]() -> std::string {
+            if (::mount("korvane-test", mounted.c_str(), "tmpfs", 0, "size=1m") != 0) {
+                return "mount failed";
+            }
+            std::ofstream(mounted / "inside") << "inside";
+            const auto run = Delete({(scratch.Path() / "collected").native()});
+            return std::to_string(run.Code) + "\n" + run.Err + run.Out +
+                   (fs::exists(mounted / "inside") ? "kept" : "lost");
+        },
+        whyNot);
+    if (!seen) {
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ(*seen, "1\nkorvane: not deleted: " + mounted.native() +
+                         ": It is a mount point or on another file system\n"
+                         "Total files: 2\nDeleted successfully: 1\nErrors: 1\nkept");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "collected/own"));
 }
 
 } // namespace

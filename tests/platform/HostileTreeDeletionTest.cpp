@@ -101,7 +101,8 @@ TEST(HostileTreeDeletionTest, BindMountsInsideACollectedFolderAreNeverEntered) {
         if (!seen) {
             GTEST_SKIP() << whyNot;
         }
-        EXPECT_EQ(*seen, Done(2, 2));
+        EXPECT_EQ(*seen, Done(4, 2) + "\nother: It is a mount point or on another file system" +
+                             "\nup: It is a mount point or on another file system");
         EXPECT_EQ(SnapshotTree(scratch.Path(), {"collected"}), before);
         EXPECT_FALSE(fs::exists(scratch.Path() / "collected/own"));
         EXPECT_FALSE(fs::exists(scratch.Path() / "collected/deeper/own2"));

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace korvane {
@@ -198,6 +200,173 @@ TEST(SavedScanTest, HugeNamesAndDeepNestingAreRefusedWithoutHoldingThem) {
     for (const auto& c : cases) {
         const auto message = ErrorOf(c.Text);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
+    }
+}
+
+// Entries of one name, repeated endlessly after the head: text of any length without holding it.
+class TRepeatedInput final : public ISavedScanInput {
+public:
+    TRepeatedInput(std::string head, std::string entry, std::uint64_t count)
+        : FHead(std::move(head)), FEntry(std::move(entry)), FCount(count) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        std::size_t done = 0;
+        while (done < capacity) {
+            const auto& piece = FHead.empty() ? (FCount > 0 ? FEntry : FTail) : FHead;
+            const auto count = std::min(capacity - done, piece.size() - FPosition);
+            if (count == 0) {
+                break;
+            }
+            std::copy_n(piece.data() + FPosition, count, buffer + done);
+            done += count;
+            FPosition += count;
+            if (FPosition == piece.size()) {
+                FPosition = 0;
+                if (!FHead.empty()) {
+                    FHead.clear();
+                } else if (FCount > 0) {
+                    --FCount;
+                } else {
+                    FTail.clear();
+                }
+            }
+        }
+        return done;
+    }
+
+private:
+    std::string FHead;
+    std::string FEntry;
+    std::string FTail = "]]";
+    std::uint64_t FCount;
+    std::size_t FPosition = 0;
+};
+
+TEST(SavedScanTest, WhatTheReaderKeepsIsBoundedAndRefusedAtTheEntryPastTheBound) {
+    // Kept from the head: the folders "/" and "r", one entry (r in /) and two bytes of names.
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    struct TCase {
+        const char* Name;
+        TSavedScanBounds Bounds;
+        std::string Text;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"files past the entries",
+         {3, kSavedScanMaxNameBytes},
+         head + ",{\"name\":\"a\"},{\"name\":\"b\"},{\"name\":\"c\"}]]",
+         "byte 61: more than 3 entries, more than a saved scan may hold"},
+        {"folders past the entries",
+         {2, kSavedScanMaxNameBytes},
+         head + ",[{\"name\":\"a\"}],[{\"name\":\"b\"}]]]",
+         "byte 51: more than 2 entries"},
+        {"names past their bytes",
+         {kSavedScanMaxEntries, 6},
+         head + ",{\"name\":\"abc\"},[{\"name\":\"de\"}]]]",
+         "byte 52: the names add up to more than 6 bytes"},
+        {"links and excluded entries are not kept",
+         {2, 3},
+         head +
+             ",{\"name\":\"link\",\"notreg\":true},{\"name\":\"mnt\",\"excluded\":\"otherfs\"}," +
+             "{\"name\":\"a\"}]]",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextInput input(c.Text);
+        try {
+            TSavedScan::Read(input, 0, platform::TSizeMeasure::Length, c.Bounds);
+            EXPECT_EQ(c.Message, "");
+        } catch (const TSavedScanError& error) {
+            EXPECT_TRUE(error.Message().starts_with(c.Message)) << error.Message();
+            EXPECT_NE(c.Message, "");
+        }
+    }
+}
+
+// Names of nearly the longest length, which a small compressed file unpacks to by the thousand:
+// refused once they pass the documented total, not held until the memory runs out.
+TEST(SavedScanTest, LongNamesArePassedOverOnceTheirTotalPassesTheBound) {
+    const std::string name(65000, 'n');
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"}";
+    const std::string entry = ",{\"name\":\"" + name + "\"}";
+    const std::uint64_t past = kSavedScanMaxNameBytes / name.size() + 1;
+    TRepeatedInput input(head, entry, past + 16);
+    try {
+        TSavedScan::Read(input, 0);
+        ADD_FAILURE() << "names past the bound were read";
+    } catch (const TSavedScanError& error) {
+        EXPECT_EQ(error.Offset(), head.size() + past * entry.size());
+        EXPECT_NE(error.Reason().find("names add up to more than 268435456 bytes"),
+                  std::string::npos)
+            << error.Reason();
+    }
+}
+
+// Folder keys in the order ForEach gives them, repeats kept.
+std::vector<std::pair<TNativeString, std::int64_t>> KeysOf(const TSavedScan& scan) {
+    std::vector<std::pair<TNativeString, std::int64_t>> keys;
+    scan.ForEach(
+        [&](const TNativeString& key, std::int64_t bytes) { keys.emplace_back(key, bytes); });
+    return keys;
+}
+
+// A file system never holds two entries of one name in a folder, but a writer that replaces the
+// bytes of invalid text makes two names one. Such folders are one folder, as their path is one.
+TEST(SavedScanTest, FoldersOfOneNameInOneFolderAreOneFolder) {
+    const std::string text = "[1,2,{},[{\"name\":\"/r\"},"
+                             "[{\"name\":\"d\"},{\"name\":\"a\",\"asize\":5},"
+                             "[{\"name\":\"e\"},{\"name\":\"x\",\"asize\":1}]],"
+                             "[{\"name\":\"f\"},{\"name\":\"z\",\"asize\":40}],"
+                             "[{\"name\":\"d\"},{\"name\":\"b\",\"asize\":7},"
+                             "[{\"name\":\"e\"},{\"name\":\"y\",\"asize\":2}],"
+                             "[{\"name\":\"g\"},{\"name\":\"w\",\"asize\":100}]]]]";
+    TTextInput input(text);
+    const auto scan = TSavedScan::Read(input, 0);
+    const std::vector<std::pair<TNativeString, std::int64_t>> expected{
+        {"/", 155}, {"/r", 155}, {"/r/d", 115}, {"/r/d/e", 3}, {"/r/f", 40}, {"/r/d/g", 100}};
+    EXPECT_EQ(KeysOf(*scan), expected);
+    EXPECT_EQ(scan->FolderSize("/r/d"), 115);
+    EXPECT_EQ(scan->FolderCount(), 4);
+    EXPECT_EQ(scan->FileCount(), 6);
+
+    const auto top = scan->ListFolder("/r");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Subfolders, (std::vector<TNativeString>{"d", "f"}));
+    const auto merged = scan->ListFolder("/r/d");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->Subfolders, (std::vector<TNativeString>{"e", "g"}));
+    std::vector<std::pair<TNativeString, std::int64_t>> files;
+    for (const auto& file : merged->Files) {
+        files.emplace_back(file.Name, file.Size);
+    }
+    EXPECT_EQ(files, (std::vector<std::pair<TNativeString, std::int64_t>>{{"a", 5}, {"b", 7}}));
+}
+
+// The name of the scanned folder becomes the folders above it: no folder may be named "/", "."
+// or "..".
+TEST(SavedScanTest, TheScannedFolderIsNamedWithoutEmptyOrDotComponents) {
+    struct TCase {
+        std::string Root;
+        std::string Outcome; // the key of the scanned folder, or the refusal
+    };
+    const TCase cases[] = {
+        {"//srv//share/./", "/srv/share"},
+        {"/srv/./share", "/srv/share"},
+        {"//", "/"},
+        {"//x//y/../z", "byte 31: the scanned folder's name holds a \"..\" component"},
+        {"/srv/share/..", "byte 33: the scanned folder's name holds a \"..\" component"},
+        {".", "byte 21: the scanned folder's name names no folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Root);
+        TTextInput input("[1,2,{},[{\"name\":\"" + c.Root + "\"},{\"name\":\"f\",\"asize\":9}]]");
+        try {
+            const auto scan = TSavedScan::Read(input, 0);
+            EXPECT_EQ(scan->RootPath(), c.Outcome);
+            EXPECT_EQ(ToMap(*scan), ExpectedTable(c.Outcome, {{"", 9}}));
+        } catch (const TSavedScanError& error) {
+            EXPECT_EQ(error.Message(), c.Outcome);
+        }
     }
 }
 

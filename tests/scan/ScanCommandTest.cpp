@@ -4,6 +4,7 @@
 #include "app/cli/ScanCommand.h"
 
 #include "scan/ScanTestSupport.h"
+#include "support/IsolatedChild.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <iterator>
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,6 +399,96 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
             EXPECT_TRUE(read.Out.ends_with("; saved scan\n")) << read.Out;
         }
     }
+}
+
+// A FILE that cannot be written is output that cannot be written: exit 1, at once.
+TEST(ScanCommandTest, AnExportToAFileThatCannotBeWrittenExitsOneAtOnce) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/f", 10);
+    const auto pipe = scratch.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct TCase {
+        fs::path File;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        // Nobody reads the pipe: waiting for a reader would wait for ever.
+        {pipe, "No such device or address"},
+        {scratch.Path() / "missing/saved.json", "No such file or directory"},
+        {scratch.MakeFolder("folder"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunScan({"--export", c.File.string(), root.string()});
+        EXPECT_EQ(result.ExitCode, 1) << c.File;
+        EXPECT_EQ(result.Err,
+                  "korvane scan: cannot write " + c.File.string() + ": " + c.Reason + "\n");
+        EXPECT_TRUE(result.Out.empty());
+    }
+}
+
+// The export is written beside FILE and takes its place only when whole: a full disk leaves the
+// earlier export as it was, and nothing beside it.
+TEST(ScanCommandTest, AnExportThatFailsLeavesTheEarlierFileAsItWas) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    for (int i = 0; i < 400; ++i) {
+        scratch.MakeFile("root/a file with a name long enough to fill the disk " +
+                         std::to_string(i));
+    }
+    const auto small = scratch.MakeFolder("small");
+    const auto saved = small / "saved.json";
+    korvane::testing::TChildLimits limits;
+    limits.OwnMounts = true;
+    std::string whyNot;
+    const auto seen = korvane::testing::RunIsolated(
+        limits,
+        [&]() -> std::string {
+            if (::mount("korvane-test", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
+                return "mount failed";
+            }
+            std::ofstream(saved) << "earlier export";
+            const auto result = RunScan({"--export", saved.string(), root.string()});
+            std::ifstream earlier(saved);
+            std::string text((std::istreambuf_iterator<char>(earlier)),
+                             std::istreambuf_iterator<char>());
+            return std::to_string(result.ExitCode) + "\n" + result.Err + text + "\n" +
+                   std::to_string(
+                       std::distance(fs::directory_iterator(small), fs::directory_iterator()));
+        },
+        whyNot);
+    if (!seen) {
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ(*seen, "1\nkorvane scan: cannot write " + saved.string() +
+                         ": No space left on device\nearlier export\n1");
+}
+
+// A link to the earlier export stays a link, the file it leads to keeps its permissions, and a
+// device is written as it is, not replaced.
+TEST(ScanCommandTest, AnExportReplacesTheFileALinkLeadsToAndWritesADeviceAsItIs) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    scratch.MakeFile("root/f", 10);
+    const auto earlier = scratch.MakeFile("exports/earlier.json");
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(earlier, ownerOnly);
+    const auto link = scratch.Path() / "exports/latest.json";
+    fs::create_symlink("earlier.json", link);
+
+    const auto linked = RunScan({"--export", link.string(), root.string()});
+    EXPECT_EQ(linked.ExitCode, 0) << linked.Err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    std::ifstream written(earlier);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(text.starts_with("[1,")) << text;
+    EXPECT_EQ(fs::status(earlier).permissions(), ownerOnly);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(earlier.parent_path()), fs::directory_iterator()), 2);
+
+    const auto device = RunScan({"--export", "/dev/null", root.string()});
+    EXPECT_EQ(device.ExitCode, 0) << device.Err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(ScanCommandTest, ABadSavedScanIsNamedWithTheByteWhereItFails) {

@@ -90,6 +90,48 @@ TEST_F(InstallerDownloadTest, ATamperedDownloadLeavesNoTrace) {
     ExpectEarlierInstallerOnly();
 }
 
+#if !defined(_WIN32)
+// Whatever lies under the temporary name beforehand, a link to another file of the user's above
+// all, is replaced, never written through.
+TEST_F(InstallerDownloadTest, ALinkUnderTheTemporaryNameIsNeitherFollowedNorKept) {
+    const std::string installer = "the real installer";
+    const auto elsewhere = Scratch.Path() / "elsewhere";
+    std::ofstream(elsewhere, std::ios::binary) << "someone else's file";
+    auto planted = Target;
+    planted += ".part";
+    fs::create_symlink(elsewhere, planted);
+    {
+        TInstallerDownload download(Target, DigestOf(installer));
+        download.Write(installer);
+        download.Commit();
+    }
+    EXPECT_EQ(ReadText(elsewhere), "someone else's file");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Target)));
+    EXPECT_EQ(ReadText(Target), installer);
+}
+
+// The digest that counts is that of the bytes about to be started: a file changed on disk after
+// the right bytes arrived is refused. (Windows lets no one else write to it while it is open.)
+TEST_F(InstallerDownloadTest, BytesChangedOnDiskBeforeTheCommitAreRefused) {
+    const std::string installer = "the real installer";
+    TInstallerDownload download(Target, DigestOf(installer));
+    download.Write(installer);
+    {
+        std::fstream tamper(download.TemporaryPath(),
+                            std::ios::binary | std::ios::in | std::ios::out);
+        tamper.seekp(4);
+        tamper << "FAKE";
+    }
+    try {
+        download.Commit();
+        ADD_FAILURE() << "the changed file was put in place";
+    } catch (const EInstallerDownload& error) {
+        EXPECT_STREQ(error.what(), kDigestMismatchText);
+    }
+    EXPECT_EQ(ReadText(Target), "earlier installer");
+}
+#endif
+
 TEST(InstallerFileNameTest, NamesTheFileForTheDesktop) {
     const struct {
         const char* Url;
