@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <limits>
 #include <memory>
 
 namespace korvane {
@@ -23,6 +24,8 @@ struct TQtUpdateHttp::TTransfer {
     std::function<void(const TEnd&, std::string)> FetchDone;
     TDownloadHandlers Download;
     std::string Body;
+    // A fetch's body ends the transfer as too large once it passes this.
+    std::size_t MaxBytes = std::numeric_limits<std::size_t>::max();
     std::string Error;
     bool Cancelled = false;
     bool Ended = false;
@@ -130,16 +133,43 @@ void TQtUpdateHttp::Finish(QNetworkReply* reply, const std::shared_ptr<TTransfer
     } else if (reply->error() != QNetworkReply::NoError) {
         end.Error = reply->errorString().toStdString();
     } else if (transfer->FetchDone) {
-        transfer->Body = reply->readAll().toStdString();
+        transfer->Body += reply->readAll().toStdString();
+        if (transfer->Body.size() > transfer->MaxBytes) {
+            end.Error = kTooLargeText;
+        }
     }
     transfer->End(std::move(end));
 }
 
 void TQtUpdateHttp::Fetch(const std::string& url,
                           std::function<void(const TEnd& end, std::string body)> done) {
+    FetchAtMost(url, std::numeric_limits<std::size_t>::max(), std::move(done));
+}
+
+void TQtUpdateHttp::FetchAtMost(const std::string& url, std::size_t maxBytes,
+                                std::function<void(const TEnd& end, std::string body)> done) {
     auto transfer = std::make_shared<TTransfer>();
     transfer->FetchDone = std::move(done);
-    Start(url, true, transfer);
+    transfer->MaxBytes = maxBytes;
+    auto* reply = Start(url, true, transfer);
+    if (reply == nullptr) {
+        return;
+    }
+    // The body is taken as it comes, so a server that never ends it is cut off at the limit
+    // rather than filling the memory until the time limit.
+    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer] {
+        const auto data = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200 || !transfer->Error.empty() || transfer->Cancelled) {
+            return;
+        }
+        if (transfer->Body.size() + static_cast<std::size_t>(data.size()) > transfer->MaxBytes) {
+            transfer->Error = kTooLargeText;
+            reply->abort();
+            return;
+        }
+        transfer->Body.append(data.constData(), static_cast<std::size_t>(data.size()));
+    });
 }
 
 void TQtUpdateHttp::Download(const std::string& url, TDownloadHandlers handlers) {

@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +38,8 @@ public:
 
     void Fetch(const std::string& url,
                std::function<void(const TEnd& end, std::string body)> done) override;
+    void FetchAtMost(const std::string& url, std::size_t maxBytes,
+                     std::function<void(const TEnd& end, std::string body)> done) override;
     void Download(const std::string& url, TDownloadHandlers handlers) override;
     void Cancel() override;
 
