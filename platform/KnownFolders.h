@@ -66,8 +66,9 @@ struct TRedirectResult {
     std::string FailedName;
     std::vector<std::string> Clashes;
     // One line each: what was refused and why, what moved, what could not be kept, and after a
-    // failure what is where. The platform layer keeps no log; these are what to log.
-    std::vector<std::string> Details;
+    // failure what is where. The platform layer keeps no log; these are what to log. (Initialised
+    // here so that results written as {success, text, name, clashes} stay complete.)
+    std::vector<std::string> Details = {};
 };
 
 // Registers target as the folder's new location, creating it when missing. With moveContents the

@@ -145,6 +145,13 @@ TEST(MovableFolders, FailureTextsNameTheSystemsReasonOrTheClashes) {
     EXPECT_EQ(RedirectFailureText(failed), "trip/b.jpg:\r\nNo space left on device");
     EXPECT_EQ(RedirectFailureText({false, "Access is denied.", {}, {}}), "Access is denied.");
     EXPECT_EQ(RedirectFailureText({true, {}, {}, {}}), "");
+    // What is where after a failure follows the reason, a line each.
+    platform::TRedirectResult stranded{false, "Input/output error", "trip/b.jpg", {}};
+    stranded.Details = {"These are still in /new, whole or in part: trip.",
+                        "Everything else is in /old."};
+    EXPECT_EQ(RedirectFailureText(stranded),
+              "trip/b.jpg:\r\nInput/output error\r\nThese are still in /new, whole or in part: "
+              "trip.\r\nEverything else is in /old.");
 }
 
 #ifndef _WIN32
