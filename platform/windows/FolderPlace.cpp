@@ -33,7 +33,8 @@ bool ReadIdentity(HANDLE handle, TItemIdentity& identity, bool& folder) {
     return true;
 }
 
-// The volume's own name for an open object, links resolved.
+// The volume's own name for an open object, links resolved, without the long-path prefix, so that
+// its parents walk up to the drive's root.
 fs::path FinalPath(HANDLE handle) {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -45,6 +46,12 @@ fs::path FinalPath(HANDLE handle) {
         }
         if (length < buffer.size()) {
             buffer.resize(length);
+            if (buffer.starts_with(L"\\\\?\\UNC\\")) {
+                return fs::path(L"\\\\" + buffer.substr(8));
+            }
+            if (buffer.starts_with(L"\\\\?\\")) {
+                return fs::path(buffer.substr(4));
+            }
             return fs::path(buffer);
         }
         buffer.resize(length + 1);
@@ -96,6 +103,10 @@ TFolderPlace ReadFolderPlace(const fs::path& path, std::error_code& error) {
         TItemIdentity identity;
         bool isFolder = false;
         if (!opened.IsOpen() || !ReadIdentity(opened.Get(), identity, isFolder)) {
+            // Above a share's root there is only the server, which opens as no folder.
+            if (!place.Chain.empty()) {
+                break;
+            }
             error = win::ErrorOf(GetLastError());
             return place;
         }
