@@ -38,6 +38,9 @@ struct TKnownFolderRecord {
     bool HiddenDirectory = false;
     // The shell's display name of the folder; empty when it has none.
     std::string ShellDisplayName;
+    // POSIX: where a move of the folder was going when it was cut short (killed, or failed where
+    // its files could not all be put back). The folder's next move undoes it first.
+    std::optional<std::filesystem::path> UnfinishedMoveTarget;
 };
 
 inline constexpr std::uint32_t kCategoryCommon = 3;

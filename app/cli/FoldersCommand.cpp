@@ -41,13 +41,22 @@ int ListFolders(bool json, std::FILE* out, std::FILE* err) {
             AppendJsonString(text, folders[i].Definition.Id);
             text += ",\"path\":";
             AppendJsonNative(text, folders[i].CurrentPath.native());
+            if (const auto& unfinished = folders[i].Definition.UnfinishedMoveTarget) {
+                text += ",\"unfinishedMoveTo\":";
+                AppendJsonNative(text, unfinished->native());
+            }
             text += '}';
         }
         output.Write(text + "\n]\n");
         return output.Finish(err, 0);
     }
     for (const auto& folder : folders) {
-        output.Write(folder.DisplayName + "  " + folder.CurrentPath.string() + "\n");
+        std::string line = folder.DisplayName + "  " + folder.CurrentPath.string();
+        if (const auto& unfinished = folder.Definition.UnfinishedMoveTarget) {
+            line += "  (a move to " + unfinished->string() +
+                    " did not finish; the folder's next move undoes it first)";
+        }
+        output.Write(line + "\n");
     }
     return output.Finish(err, 0);
 }

@@ -168,6 +168,21 @@ bool FinishEarlierMove(const fs::path& journal, const TFolderPlace& source,
     return true;
 }
 
+// Where an earlier move of the folder at `current` was going, unless it got there.
+std::optional<fs::path> UnfinishedMoveTarget(std::string_view key, const fs::path& current) {
+    const auto earlier = ReadJournal(JournalFile(key));
+    if (!earlier) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const auto target = ReadFolderPlace(earlier->Target, error);
+    const auto place = ReadFolderPlace(current, error);
+    if (target.IsSameAs(place)) {
+        return std::nullopt;
+    }
+    return earlier->Target;
+}
+
 } // namespace
 
 std::vector<TKnownFolderRecord> ListKnownFolderRecords() {
@@ -185,6 +200,7 @@ std::vector<TKnownFolderRecord> ListKnownFolderRecords() {
         record.ShellDisplayName = kind.DefaultName;
         record.RedirectionCapabilities = kRedirectable;
         record.CurrentPath = CurrentPathOf(text, kind, home);
+        record.UnfinishedMoveTarget = UnfinishedMoveTarget(kind.Key, *record.CurrentPath);
         records.push_back(std::move(record));
     }
     return records;

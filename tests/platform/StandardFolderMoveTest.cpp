@@ -405,6 +405,12 @@ TEST(StandardFolderMoveTest, AKilledMoveIsUndoneWhenTheFolderNextMoves) {
                                        fs::directory_iterator(scratch.Path() / "stick/Pictures"),
                                        fs::directory_iterator())) +
                                    " moved\n";
+                for (const auto& record : ListKnownFolderRecords()) {
+                    if (record.UnfinishedMoveTarget) {
+                        text += record.Id + " unfinished to " +
+                                record.UnfinishedMoveTarget->string() + "\n";
+                    }
+                }
                 text += Relocate("PICTURES", scratch.Path() / retryTo) + "\n";
                 text += "now at " + CurrentPath("PICTURES").string();
                 return text;
@@ -412,7 +418,9 @@ TEST(StandardFolderMoveTest, AKilledMoveIsUndoneWhenTheFolderNextMoves) {
             true);
         SKIP_IF_ISOLATION_MISSING(seen);
         const auto target = scratch.Path() / retryTo;
-        EXPECT_EQ(seen, "killed with 5 moved\nmoved\nAn earlier move of this folder to " +
+        EXPECT_EQ(seen, "killed with 5 moved\nPICTURES unfinished to " +
+                            (scratch.Path() / "stick/Pictures").string() +
+                            "\nmoved\nAn earlier move of this folder to " +
                             (scratch.Path() / "stick/Pictures").string() +
                             " that did not finish was undone: its files are back in " +
                             pictures.string() + ".\nMoved 10 entries from " + pictures.string() +
