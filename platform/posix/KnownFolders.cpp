@@ -280,9 +280,11 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
             return result;
         }
         if (!moved.Names.empty()) {
-            result.Details.push_back("Moved " + std::to_string(moved.Names.size()) +
-                                     " entries from " + source.Resolved.string() + " to " +
-                                     place.Resolved.string() + ".");
+            const auto count = moved.Names.size();
+            result.Details.push_back("Moved " + std::to_string(count) +
+                                     (count == 1 ? " entry from " : " entries from ") +
+                                     source.Resolved.string() + " to " + place.Resolved.string() +
+                                     ".");
         }
         result.Details.insert(result.Details.end(), moved.Notes.begin(), moved.Notes.end());
     }

@@ -100,7 +100,7 @@ TEST(FoldersCommandTest, MoveSaysWhatMovedOrWhyNotAndExitsAsDeleteDoes) {
     };
     const std::vector<TCase> cases{
         {{"move", "pictures", "@/Photos", "--with-contents"},
-         "0\nPictures: @/home/Pictures -> @/Photos\n  Moved 1 entries from @/home/Pictures to "
+         "0\nPictures: @/home/Pictures -> @/Photos\n  Moved 1 entry from @/home/Pictures to "
          "@/Photos.\n\n"},
         {{"move", "--with-contents", "PICTURES", "@/home/Documents"},
          "1\n\nkorvane: not moved: Pictures\n  The new location is the standard folder "
