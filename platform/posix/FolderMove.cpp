@@ -727,6 +727,7 @@ TFolderMoveReport MoveFolderContents(const fs::path& source, const fs::path& tar
             stranded.push_back(names[i]);
         }
     }
+    report.Stranded = stranded;
     if (stranded.empty()) {
         report.PutBack = true;
         removeMade();

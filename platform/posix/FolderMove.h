@@ -53,6 +53,9 @@ struct TFolderMoveReport {
     std::uint64_t FilesMoved = 0;
     // True when something had moved before the failure and all of it was put back.
     bool PutBack = false;
+    // After a failure, the top-level entries left in the target, whole or in part, because they
+    // could not be put back.
+    std::vector<std::string> Stranded;
 
     bool Success() const { return !Error && Clashes.empty() && Refusals.empty(); }
 };

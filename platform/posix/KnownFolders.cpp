@@ -273,8 +273,8 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
                 result.FailedName = moved.FailedName;
             }
             result.Details.insert(result.Details.end(), moved.Notes.begin(), moved.Notes.end());
-            // Put back in full, the journal has nothing left to do.
-            if (moved.PutBack || moved.Names.empty()) {
+            // Only what is left in the target is for the next move to undo.
+            if (moved.Stranded.empty()) {
                 ::unlink(journal.c_str());
             }
             return result;
