@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <linux/fs.h>
+#include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -65,6 +66,54 @@ std::string InChild(const std::function<std::string()>& body, bool ownMounts = f
 bool MountTmpfs(const fs::path& at, const std::string& options) {
     fs::create_directories(at);
     return ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// A new ext4 file system of `megabytes` in an image file, mounted at `at` through a loop device
+// that lets go of the image once the mount goes with the child's namespace.
+bool MountLoopExt4(const fs::path& image, const fs::path& at, int megabytes) {
+    {
+        const int fd = ::open(image.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        const bool sized = fd >= 0 && ::ftruncate(fd, off_t(megabytes) << 20) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        const auto format =
+            "PATH=/usr/sbin:/sbin:$PATH mkfs.ext4 -q -F '" + image.string() + "' >/dev/null 2>&1";
+        if (!sized || std::system(format.c_str()) != 0) {
+            return false;
+        }
+    }
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int file = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    bool mounted = false;
+    // Another process may take the free device first; then the next one is asked for.
+    for (int attempt = 0; attempt < 8 && control >= 0 && file >= 0 && !mounted; ++attempt) {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        const auto device = "/dev/loop" + std::to_string(number);
+        const int loop = number < 0 ? -1 : ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+        if (loop < 0 || ::ioctl(loop, LOOP_SET_FD, file) != 0) {
+            if (loop >= 0) {
+                ::close(loop);
+            }
+            continue;
+        }
+        loop_info64 info{};
+        info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        fs::create_directories(at);
+        mounted = ::ioctl(loop, LOOP_SET_STATUS64, &info) == 0 &&
+                  ::mount(device.c_str(), at.c_str(), "ext4", 0, nullptr) == 0;
+        if (!mounted) {
+            ::ioctl(loop, LOOP_CLR_FD, 0);
+        }
+        ::close(loop);
+        break;
+    }
+    for (const int fd : {control, file}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return mounted;
 }
 
 // Points HOME and the XDG folders into the scratch folder; for the child only.
@@ -135,8 +184,10 @@ TEST(StandardFolderMoveTest, RefusedMovesOfTheHomeOrIntoStandardFoldersTouchNoth
         std::string Target;
     };
     const TCase cases[] = {
-        {"the desktop is the home under its other name, with a trailing delimiter",
-         "XDG_DESKTOP_DIR=\"@/var/home/\"\n", "DESKTOP", "@/Desktop-new"},
+        {"the desktop is the home under its other name", "XDG_DESKTOP_DIR=\"@/var/home\"\n",
+         "DESKTOP", "@/Desktop-new"},
+        {"the desktop is the home through the link, with a trailing delimiter",
+         "XDG_DESKTOP_DIR=\"@/home/\"\n", "DESKTOP", "@/Desktop-new"},
         {"the desktop is the home through the link, into the home's Desktop",
          "XDG_DESKTOP_DIR=\"@/home\"\n", "DESKTOP", "@/home/Desktop"},
         {"a folder holding the home", "XDG_DESKTOP_DIR=\"@/var\"\n", "DESKTOP", "@/elsewhere"},
@@ -444,79 +495,85 @@ std::string Attribute(const fs::path& path, const char* name) {
 // of data moves onto a 64 MiB stick), hard links within the folder, times, modes, owner and
 // extended attributes.
 TEST(StandardFolderMoveTest, AMoveAcrossFileSystemsKeepsWhatMvKeeps) {
-    ScratchFolder scratch;
-    const auto home = scratch.Path() / "home";
-    const auto pictures = home / "Pictures";
-    WriteText(pictures / "a.jpg", "picture");
-    WriteText(pictures / "trip" / "b.jpg", "trip picture");
-    fs::create_hard_link(pictures / "a.jpg", pictures / "trip" / "a-again.jpg");
-    {
-        const int fd = ::open((pictures / "disk.img").c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, "start", 5, 0), 5);
-        ASSERT_EQ(::pwrite(fd, "middle", 6, 512 << 20), 6);
-        ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
-        ::close(fd);
-    }
-    ASSERT_EQ(::chmod((pictures / "trip" / "b.jpg").c_str(), 0640), 0);
-    ASSERT_EQ(::chown((pictures / "trip" / "b.jpg").c_str(), 4321, 4322), 0);
-    if (::setxattr((pictures / "a.jpg").c_str(), "user.tag", "blue", 4, 0) != 0 ||
-        ::setxattr((pictures / "trip").c_str(), "user.tag", "red", 3, 0) != 0) {
-        GTEST_SKIP() << "no extended attributes here";
-    }
-    const timespec fileTimes[2] = {{1000000000, 5}, {1100000000, 7}};
-    const timespec folderTimes[2] = {{1200000000, 0}, {1300000000, 9}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (pictures / "trip" / "b.jpg").c_str(), fileTimes, 0), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, (pictures / "trip").c_str(), folderTimes, 0), 0);
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "onto ext4 on a loop device" : "onto tmpfs");
+        ScratchFolder scratch;
+        const auto home = scratch.Path() / "home";
+        const auto pictures = home / "Pictures";
+        WriteText(pictures / "a.jpg", "picture");
+        WriteText(pictures / "trip" / "b.jpg", "trip picture");
+        fs::create_hard_link(pictures / "a.jpg", pictures / "trip" / "a-again.jpg");
+        {
+            const int fd = ::open((pictures / "disk.img").c_str(), O_WRONLY | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "start", 5, 0), 5);
+            ASSERT_EQ(::pwrite(fd, "middle", 6, 512 << 20), 6);
+            ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+            ::close(fd);
+        }
+        ASSERT_EQ(::chmod((pictures / "trip" / "b.jpg").c_str(), 0640), 0);
+        ASSERT_EQ(::chown((pictures / "trip" / "b.jpg").c_str(), 4321, 4322), 0);
+        if (::setxattr((pictures / "a.jpg").c_str(), "user.tag", "blue", 4, 0) != 0 ||
+            ::setxattr((pictures / "trip").c_str(), "user.tag", "red", 3, 0) != 0) {
+            GTEST_SKIP() << "no extended attributes here";
+        }
+        const timespec fileTimes[2] = {{1000000000, 5}, {1100000000, 7}};
+        const timespec folderTimes[2] = {{1200000000, 0}, {1300000000, 9}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (pictures / "trip" / "b.jpg").c_str(), fileTimes, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (pictures / "trip").c_str(), folderTimes, 0), 0);
 
-    const auto seen = InChild(
-        [&]() -> std::string {
-            const auto stick = scratch.Path() / "stick";
-            if (!MountTmpfs(stick, "size=64m")) {
-                return "skip: cannot mount";
-            }
-            EnterHome(home, scratch.Path());
-            const auto text = Relocate("PICTURES", stick / "Pictures");
-            if (text != "moved\nMoved 3 entries from " + pictures.string() + " to " +
-                            (stick / "Pictures").string() + ".") {
-                return text;
-            }
-            const auto moved = stick / "Pictures";
-            const auto sparse = StatusOf(moved / "disk.img");
-            const auto b = StatusOf(moved / "trip" / "b.jpg");
-            const auto trip = StatusOf(moved / "trip");
-            std::string facts;
-            facts += "image " + std::to_string(sparse.st_size) + " in " +
-                     std::to_string(sparse.st_blocks * 512 <= (1 << 20)) + "\n";
-            facts += "links " +
-                     std::to_string(StatusOf(moved / "a.jpg").st_ino ==
-                                    StatusOf(moved / "trip" / "a-again.jpg").st_ino) +
-                     "\n";
-            facts += "b " + std::to_string(b.st_mode & 07777) + " " + std::to_string(b.st_uid) +
-                     ":" + std::to_string(b.st_gid) + " " + std::to_string(b.st_atim.tv_sec) + "." +
-                     std::to_string(b.st_atim.tv_nsec) + " " + std::to_string(b.st_mtim.tv_sec) +
-                     "." + std::to_string(b.st_mtim.tv_nsec) + "\n";
-            facts += "trip " + std::to_string(trip.st_mtim.tv_sec) + "." +
-                     std::to_string(trip.st_mtim.tv_nsec) + "\n";
-            facts += "tags " + Attribute(moved / "a.jpg", "user.tag") + " " +
-                     Attribute(moved / "trip", "user.tag") + "\n";
-            char middle[6] = {};
-            const int image = ::open((moved / "disk.img").c_str(), O_RDONLY | O_CLOEXEC);
-            const bool read = ::pread(image, middle, sizeof middle, 512 << 20) == sizeof middle;
-            ::close(image);
-            facts += "image bytes " + (read ? std::string(middle, sizeof middle) : "none") + "\n";
-            facts += fs::exists(pictures) ? "source left" : "source gone";
-            return facts;
-        },
-        true);
-    SKIP_IF_ISOLATION_MISSING(seen);
-    EXPECT_EQ(seen, "image 1073741824 in 1\n"
-                    "links 1\n"
-                    "b 416 4321:4322 1000000000.5 1100000000.7\n"
-                    "trip 1300000000.9\n"
-                    "tags blue red\n"
-                    "image bytes middle\n"
-                    "source gone");
+        const auto seen = InChild(
+            [&]() -> std::string {
+                const auto stick = scratch.Path() / "stick";
+                if (loop ? !MountLoopExt4(scratch.Path() / "stick.img", stick, 64)
+                         : !MountTmpfs(stick, "size=64m")) {
+                    return "skip: cannot mount";
+                }
+                EnterHome(home, scratch.Path());
+                const auto text = Relocate("PICTURES", stick / "Pictures");
+                if (text != "moved\nMoved 3 entries from " + pictures.string() + " to " +
+                                (stick / "Pictures").string() + ".") {
+                    return text;
+                }
+                const auto moved = stick / "Pictures";
+                const auto sparse = StatusOf(moved / "disk.img");
+                const auto b = StatusOf(moved / "trip" / "b.jpg");
+                const auto trip = StatusOf(moved / "trip");
+                std::string facts;
+                facts += "image " + std::to_string(sparse.st_size) + " in " +
+                         std::to_string(sparse.st_blocks * 512 <= (1 << 20)) + "\n";
+                facts += "links " +
+                         std::to_string(StatusOf(moved / "a.jpg").st_ino ==
+                                        StatusOf(moved / "trip" / "a-again.jpg").st_ino) +
+                         "\n";
+                facts += "b " + std::to_string(b.st_mode & 07777) + " " + std::to_string(b.st_uid) +
+                         ":" + std::to_string(b.st_gid) + " " + std::to_string(b.st_atim.tv_sec) +
+                         "." + std::to_string(b.st_atim.tv_nsec) + " " +
+                         std::to_string(b.st_mtim.tv_sec) + "." +
+                         std::to_string(b.st_mtim.tv_nsec) + "\n";
+                facts += "trip " + std::to_string(trip.st_mtim.tv_sec) + "." +
+                         std::to_string(trip.st_mtim.tv_nsec) + "\n";
+                facts += "tags " + Attribute(moved / "a.jpg", "user.tag") + " " +
+                         Attribute(moved / "trip", "user.tag") + "\n";
+                char middle[6] = {};
+                const int image = ::open((moved / "disk.img").c_str(), O_RDONLY | O_CLOEXEC);
+                const bool read = ::pread(image, middle, sizeof middle, 512 << 20) == sizeof middle;
+                ::close(image);
+                facts +=
+                    "image bytes " + (read ? std::string(middle, sizeof middle) : "none") + "\n";
+                facts += fs::exists(pictures) ? "source left" : "source gone";
+                return facts;
+            },
+            true);
+        SKIP_IF_ISOLATION_MISSING(seen);
+        EXPECT_EQ(seen, "image 1073741824 in 1\n"
+                        "links 1\n"
+                        "b 416 4321:4322 1000000000.5 1100000000.7\n"
+                        "trip 1300000000.9\n"
+                        "tags blue red\n"
+                        "image bytes middle\n"
+                        "source gone");
+    }
 }
 
 // user-dirs.dirs holds one line per folder in a shell's quotes: a name it cannot keep is refused
