@@ -1,17 +1,6 @@
 #include "platform/FolderMoveRules.h"
 
-#include <algorithm>
-
 namespace korvane::platform {
-
-bool TFolderPlace::IsWithin(const TItemIdentity& other) const {
-    return std::find(Chain.begin(), Chain.end(), other) != Chain.end();
-}
-
-bool TFolderPlace::IsSameAs(const TFolderPlace& other) const {
-    return Exists && other.Exists && !Chain.empty() && !other.Chain.empty() &&
-           Chain.front() == other.Chain.front();
-}
 
 TMoveRuling JudgeFolderMove(const TFolderPlace& source, const TFolderPlace& target,
                             const TFolderPlace& home,

@@ -1,33 +1,14 @@
 #pragma once
 
-#include "platform/ItemIdentity.h"
+#include "platform/FolderPlace.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 // Which moves of a standard folder are refused, whatever system does the moving. Folders are
 // compared by what they are on the volume, never by their path's text: a home reached through a
 // link, a trailing delimiter or ".." is still the home.
 namespace korvane::platform {
-
-// Where a path leads: the identities of the folder it names and of every folder above it, the
-// innermost first, links followed as the system follows them. A path that does not exist yet is
-// placed by the nearest folder above it that exists.
-struct TFolderPlace {
-    std::filesystem::path Resolved;
-    std::vector<TItemIdentity> Chain;
-    bool Exists = false;
-
-    // True when this place is the folder `other` or lies below it.
-    bool IsWithin(const TItemIdentity& other) const;
-    bool IsSameAs(const TFolderPlace& other) const;
-};
-
-// Reads the place of a path. Fails when the path or a folder above it cannot be reached, or names
-// something other than a folder.
-TFolderPlace ReadFolderPlace(const std::filesystem::path& path, std::error_code& error);
 
 struct TStandardFolderPlace {
     std::string Name; // as the user knows it, for the refusal's text

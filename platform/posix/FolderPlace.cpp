@@ -1,4 +1,4 @@
-#include "platform/FolderMoveRules.h"
+#include "platform/FolderPlace.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
-#include "platform/FolderMoveRules.h"
+#include "platform/FolderPlace.h"
+
 #include "platform/windows/WinError.h"
 #include "platform/windows/WinHandle.h"
 #include "platform/windows/WinPath.h"
