@@ -187,19 +187,26 @@ std::string SpaceRefusal(const fs::path& targetFolder, const TSurvey& survey) {
     return {};
 }
 
-bool SameContent(int first, int second) {
+// Two buffers of kChunk bytes, made once for a whole move: made and zeroed for each file, they
+// cost more than the copy of a small one.
+struct TBuffers {
+    std::unique_ptr<char[]> First = std::make_unique_for_overwrite<char[]>(kChunk);
+    std::unique_ptr<char[]> Second = std::make_unique_for_overwrite<char[]>(kChunk);
+};
+
+bool SameContent(int first, int second, TBuffers& buffers) {
     struct stat a {};
     struct stat b {};
     if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0 || a.st_size != b.st_size) {
         return false;
     }
-    auto bufferA = std::make_unique<char[]>(kChunk);
-    auto bufferB = std::make_unique<char[]>(kChunk);
+    char* bufferA = buffers.First.get();
+    char* bufferB = buffers.Second.get();
     for (off_t offset = 0; offset < a.st_size;) {
         const auto want = static_cast<std::size_t>(std::min<off_t>(kChunk, a.st_size - offset));
-        if (::pread(first, bufferA.get(), want, offset) != static_cast<ssize_t>(want) ||
-            ::pread(second, bufferB.get(), want, offset) != static_cast<ssize_t>(want) ||
-            std::memcmp(bufferA.get(), bufferB.get(), want) != 0) {
+        if (::pread(first, bufferA, want, offset) != static_cast<ssize_t>(want) ||
+            ::pread(second, bufferB, want, offset) != static_cast<ssize_t>(want) ||
+            std::memcmp(bufferA, bufferB, want) != 0) {
             return false;
         }
         offset += static_cast<off_t>(want);
@@ -209,9 +216,9 @@ bool SameContent(int first, int second) {
 
 // Copies the data of `size` bytes, leaving holes where the source has them, then reads back what
 // was written and compares it with the source.
-std::error_code CopyData(int in, int out, off_t size) {
-    auto buffer = std::make_unique<char[]>(kChunk);
-    auto check = std::make_unique<char[]>(kChunk);
+std::error_code CopyData(int in, int out, off_t size, TBuffers& buffers) {
+    char* buffer = buffers.First.get();
+    char* check = buffers.Second.get();
     std::vector<std::pair<off_t, off_t>> pieces;
     for (off_t position = 0; position < size;) {
         off_t data = ::lseek(in, position, SEEK_DATA);
@@ -228,7 +235,7 @@ std::error_code CopyData(int in, int out, off_t size) {
         end = end < 0 ? size : std::min(end, size);
         for (off_t offset = data; offset < end;) {
             const auto want = static_cast<std::size_t>(std::min<off_t>(kChunk, end - offset));
-            const auto got = ::pread(in, buffer.get(), want, offset);
+            const auto got = ::pread(in, buffer, want, offset);
             if (got < 0) {
                 return LastError();
             }
@@ -236,7 +243,7 @@ std::error_code CopyData(int in, int out, off_t size) {
                 return TPathError::Changed; // shorter than when it was opened
             }
             for (ssize_t done = 0; done < got;) {
-                const auto put = ::pwrite(out, buffer.get() + done, got - done, offset + done);
+                const auto put = ::pwrite(out, buffer + done, got - done, offset + done);
                 if (put < 0) {
                     return LastError();
                 }
@@ -254,9 +261,9 @@ std::error_code CopyData(int in, int out, off_t size) {
     for (const auto& [begin, end] : pieces) {
         for (off_t offset = begin; offset < end;) {
             const auto want = static_cast<std::size_t>(std::min<off_t>(kChunk, end - offset));
-            if (::pread(in, buffer.get(), want, offset) != static_cast<ssize_t>(want) ||
-                ::pread(out, check.get(), want, offset) != static_cast<ssize_t>(want) ||
-                std::memcmp(buffer.get(), check.get(), want) != 0) {
+            if (::pread(in, buffer, want, offset) != static_cast<ssize_t>(want) ||
+                ::pread(out, check, want, offset) != static_cast<ssize_t>(want) ||
+                std::memcmp(buffer, check, want) != 0) {
                 return std::make_error_code(std::errc::io_error);
             }
             offset += static_cast<off_t>(want);
@@ -309,6 +316,7 @@ private:
     };
     std::map<TInode, TLinked> FLinks;
     unsigned FHidden = 0;
+    TBuffers FBuffers;
 };
 
 std::error_code TMover::Move(const TOpenFolder& from, int to, const std::string& name,
@@ -399,7 +407,7 @@ std::error_code TMover::MoveFile(const TOpenFolder& from, int to, const std::str
         }
         TFd existing(
             ::openat(to, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (existing.Get() < 0 || !SameContent(in.Get(), existing.Get())) {
+        if (existing.Get() < 0 || !SameContent(in.Get(), existing.Get(), FBuffers)) {
             return Fail(std::make_error_code(std::errc::file_exists), relative);
         }
         return DeleteSource(from.Descriptor(), name, opened, relative);
@@ -482,7 +490,7 @@ std::error_code TMover::CopyFile(int in, const struct stat& opened, int to, cons
         }
     }
     TFd out(fd);
-    auto error = CopyData(in, out.Get(), opened.st_size);
+    auto error = CopyData(in, out.Get(), opened.st_size, FBuffers);
     if (!error) {
         CopyAttributes(in, out.Get(), opened, relative);
         struct stat now {};
