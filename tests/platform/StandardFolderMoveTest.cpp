@@ -263,6 +263,32 @@ TEST(StandardFolderMoveTest, AFolderHoldingMountPointsIsRefusedAndTheMountsNamed
     }
 }
 
+// A target reached through a bind mount lies on the same device as the source, yet no rename
+// reaches it: the move copies instead, and checks the room it needs first.
+TEST(StandardFolderMoveTest, ATargetBehindABindMountOfTheSameFileSystemIsCopiedTo) {
+    ScratchFolder scratch;
+    const auto home = scratch.Path() / "home";
+    WriteText(home / "Pictures" / "a.jpg", "picture");
+    WriteText(home / "Pictures" / "trip" / "b.jpg", "trip");
+    fs::create_directories(scratch.Path() / "shelf");
+    fs::create_directories(scratch.Path() / "bound");
+    const auto seen = InChild(
+        [&]() -> std::string {
+            if (::mount((scratch.Path() / "shelf").c_str(), (scratch.Path() / "bound").c_str(),
+                        nullptr, MS_BIND, nullptr) != 0) {
+                return "skip: cannot bind";
+            }
+            EnterHome(home, scratch.Path());
+            return Relocate("PICTURES", scratch.Path() / "bound" / "Pictures");
+        },
+        true);
+    SKIP_IF_ISOLATION_MISSING(seen);
+    EXPECT_TRUE(seen.starts_with("moved")) << seen;
+    EXPECT_EQ(ReadText(scratch.Path() / "shelf" / "Pictures" / "a.jpg"), "picture");
+    EXPECT_EQ(ReadText(scratch.Path() / "shelf" / "Pictures" / "trip" / "b.jpg"), "trip");
+    EXPECT_FALSE(fs::exists(home / "Pictures"));
+}
+
 // The move reads each entry as its turn comes; this one is swapped for a link to a folder or file
 // outside just then. Nothing outside may be copied away or deleted, and what had moved goes back.
 TEST(StandardFolderMoveTest, EntriesSwappedForLinksDuringTheMoveAreNotFollowed) {
