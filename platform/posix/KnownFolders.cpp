@@ -270,7 +270,10 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
                 result.ErrorText = "Nothing was moved:";
             } else if (moved.Error) {
                 result.ErrorText = ErrorText(moved.Error);
-                result.FailedName = moved.FailedName;
+                // Named from the source, where the user knows it.
+                result.FailedName = moved.FailedName.empty()
+                                        ? std::string()
+                                        : (source.Resolved / moved.FailedName).string();
             }
             result.Details.insert(result.Details.end(), moved.Notes.begin(), moved.Notes.end());
             // Only what is left in the target is for the next move to undo.
