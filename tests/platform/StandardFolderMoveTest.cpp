@@ -444,6 +444,47 @@ TEST(StandardFolderMoveTest, AMoveThatFailsPartWayPutsBackWhatMoved) {
     EXPECT_EQ(SnapshotTree(source), before);
 }
 
+// When even putting back fails (here the source became unchangeable part way), the move says
+// which entries are left in the target and that the rest is in the source; moving them back later
+// joins the two.
+TEST(StandardFolderMoveTest, WhatCannotBePutBackIsNamedWithWhereItIs) {
+    ScratchFolder scratch;
+    const auto source = scratch.Path() / "Pictures";
+    for (int i = 0; i < 6; ++i) {
+        WriteText(source / ("f" + std::to_string(i) + ".jpg"), std::string(1000, 'a' + i));
+    }
+    const auto before = SnapshotTree(source);
+    const auto target = scratch.Path() / "New";
+    bool locked = false;
+    posix::TFolderMoveOptions options;
+    options.AlwaysCopy = true;
+    options.Progress = [&](const std::string& relative) {
+        if (relative == "f3.jpg") {
+            locked = SetImmutable(source, true);
+        }
+    };
+    const auto report = posix::MoveFolderContents(source, target, options);
+    SetImmutable(source, false);
+    if (!locked) {
+        GTEST_SKIP() << "no immutable folders here";
+    }
+    EXPECT_EQ(report.FailedName, "f3.jpg");
+    EXPECT_FALSE(report.PutBack);
+    EXPECT_EQ(report.Stranded, (std::vector<std::string>{"f0.jpg", "f1.jpg", "f2.jpg"}));
+    EXPECT_EQ(report.Notes, (std::vector<std::string>{
+                                "These are still in " + target.string() +
+                                ", whole or in part: f0.jpg, f1.jpg, f2.jpg. Everything else is "
+                                "in " +
+                                source.string() + "."}));
+
+    posix::TFolderMoveOptions back;
+    back.Merge = true;
+    back.Names = report.Stranded;
+    EXPECT_TRUE(posix::MoveFolderContents(target, source, back).Success());
+    EXPECT_EQ(SnapshotTree(source), before);
+    EXPECT_FALSE(fs::exists(target));
+}
+
 // A move killed part way (here by the file size limit, on its sixth file) is found when the folder
 // next moves: the earlier move is undone first, and the new one then moves everything.
 TEST(StandardFolderMoveTest, AKilledMoveIsUndoneWhenTheFolderNextMoves) {
