@@ -297,7 +297,12 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder, const fs::
     }
     fs::create_directories(file.parent_path(), error);
     if (!error) {
-        error = posix::ReplaceFileText(file, posix::WithUserDir(text, folder.Id, target, home));
+        // "link/.." is not where its text says; the file names the folder the move reached.
+        const bool dots = std::any_of(target.begin(), target.end(), [](const fs::path& part) {
+            return part == "." || part == "..";
+        });
+        error = posix::ReplaceFileText(
+            file, posix::WithUserDir(text, folder.Id, dots ? place.Resolved : target, home));
     }
     if (error) {
         if (moveContents) {

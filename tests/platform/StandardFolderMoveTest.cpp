@@ -679,6 +679,18 @@ TEST(StandardFolderMoveTest, UserDirsFileKeepsItsLinesAndItsLink) {
     EXPECT_EQ(ReadText(kept),
               "# mine\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"$HOME/Photos\"\n");
     EXPECT_EQ(ReadText(home / "Photos" / "a.jpg"), "picture");
+
+    // "link/.." is the folder above the link's target, where the files go and the file points.
+    fs::create_directories(scratch.Path() / "disk" / "albums");
+    fs::create_directory_symlink(scratch.Path() / "disk" / "albums", home / "albums");
+    const auto dotted = InChild([&] {
+        EnterHome(home, scratch.Path());
+        return Relocate("PICTURES", home / "albums" / ".." / "Pictures");
+    });
+    EXPECT_TRUE(dotted.starts_with("moved")) << dotted;
+    EXPECT_EQ(ReadText(scratch.Path() / "disk" / "Pictures" / "a.jpg"), "picture");
+    EXPECT_EQ(ReadText(kept), "# mine\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"" +
+                                  (scratch.Path() / "disk" / "Pictures").string() + "\"\n");
 }
 
 } // namespace
