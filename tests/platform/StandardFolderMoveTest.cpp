@@ -263,6 +263,33 @@ TEST(StandardFolderMoveTest, AFolderHoldingMountPointsIsRefusedAndTheMountsNamed
     }
 }
 
+// A memory card mounted as Pictures itself: moving its files would empty the card, so the folder
+// is refused as the mount point it is.
+TEST(StandardFolderMoveTest, AFolderThatIsAMountPointIsRefused) {
+    ScratchFolder scratch;
+    const auto home = scratch.Path() / "home";
+    fs::create_directories(home / "Pictures");
+    const auto seen = InChild(
+        [&]() -> std::string {
+            if (!MountTmpfs(home / "Pictures", "size=4m")) {
+                return "skip: cannot mount";
+            }
+            WriteText(home / "Pictures" / "DCIM" / "1.jpg", "on the card");
+            EnterHome(home, scratch.Path());
+            auto text = Relocate("PICTURES", scratch.Path() / "Photos");
+            if (ReadText(home / "Pictures" / "DCIM" / "1.jpg") != "on the card") {
+                text += "\nthe card changed";
+            }
+            return text;
+        },
+        true);
+    SKIP_IF_ISOLATION_MISSING(seen);
+    EXPECT_EQ(seen, "refused: Nothing was moved:\n" + (home / "Pictures").string() +
+                        ": a mount point (another file system or folder is mounted here); "
+                        "unmount it or move it elsewhere first");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Photos"));
+}
+
 // A target reached through a bind mount lies on the same device as the source, yet no rename
 // reaches it: the move copies instead, and checks the room it needs first.
 TEST(StandardFolderMoveTest, ATargetBehindABindMountOfTheSameFileSystemIsCopiedTo) {
