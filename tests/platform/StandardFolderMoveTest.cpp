@@ -429,6 +429,37 @@ TEST(StandardFolderMoveTest, WhatWouldStopTheMovePartWayIsFoundBeforeAnythingMov
     }
 }
 
+// As a user, not root: a file the user may not read stops the move before anything moves, named.
+TEST(StandardFolderMoveTest, AFileTheUserMayNotReadIsFoundBeforeAnythingMoves) {
+    ScratchFolder scratch;
+    const auto home = scratch.Path() / "home";
+    WriteText(home / "Pictures" / "a.jpg", "first");
+    WriteText(home / "Pictures" / "trip" / "secret.jpg", "not yours");
+    WriteText(home / "Pictures" / "z.jpg", "last");
+    fs::create_directories(scratch.Path() / "config");
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.Path())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(scratch.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((home / "Pictures" / "trip" / "secret.jpg").c_str(), 0), 0);
+    const auto before = SnapshotTree(scratch.Path());
+    TChildLimits limits;
+    limits.AsNobody = true;
+    std::string whyNot;
+    const auto seen = RunIsolated(
+        limits,
+        [&] {
+            EnterHome(home, scratch.Path());
+            return Relocate("PICTURES", scratch.Path() / "Photos");
+        },
+        whyNot);
+    if (!seen) {
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ(*seen, "refused: Nothing was moved:\ntrip/secret.jpg: Permission denied");
+    EXPECT_EQ(SnapshotTree(scratch.Path()), before);
+}
+
 // Another program fills the target's file system after three of ten files: the move puts back
 // what it moved, says so, and leaves no folder behind that would block a retry.
 TEST(StandardFolderMoveTest, AMoveThatFailsPartWayPutsBackWhatMoved) {
