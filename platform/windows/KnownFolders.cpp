@@ -142,16 +142,25 @@ std::string RefusalOf(const TKnownFolderRecord& folder, const std::filesystem::p
     if (error) {
         return {};
     }
+    // The other folders the user may move, as the default-folders page has them: only a move of
+    // one of those could take another's files along.
     std::vector<TStandardFolderPlace> others;
     for (const auto& record : records) {
         if (record.Id == folder.Id || !record.CurrentPath ||
+            record.RedirectionCapabilities != kRedirectable ||
             (record.Category != kCategoryPerUser && record.Category != kCategoryCommon)) {
             continue;
         }
         auto other = ReadFolderPlace(*record.CurrentPath, error);
-        if (!error && other.Exists) {
-            others.push_back({record.Name, std::move(other)});
+        if (error || !other.Exists) {
+            continue;
         }
+        auto name = record.LocalizedName.empty() ? std::string()
+                                                 : ResolveIndirectString(record.LocalizedName);
+        if (name.empty()) {
+            name = record.ShellDisplayName.empty() ? record.Name : record.ShellDisplayName;
+        }
+        others.push_back({std::move(name), std::move(other)});
     }
     std::error_code homeError;
     return MoveRefusalText(
