@@ -38,6 +38,9 @@ struct TKnownFolderRecord {
     bool HiddenDirectory = false;
     // The shell's display name of the folder; empty when it has none.
     std::string ShellDisplayName;
+    // POSIX: where a move of the folder was going when it was cut short (killed, or failed where
+    // its files could not all be put back). The folder's next move undoes it first.
+    std::optional<std::filesystem::path> UnfinishedMoveTarget;
 };
 
 inline constexpr std::uint32_t kCategoryCommon = 3;
@@ -65,6 +68,10 @@ struct TRedirectResult {
     // target when the contents were to move (then nothing moved).
     std::string FailedName;
     std::vector<std::string> Clashes;
+    // One line each: what was refused and why, what moved, what could not be kept, and after a
+    // failure what is where. The platform layer keeps no log; these are what to log. (Initialised
+    // here so that results written as {success, text, name, clashes} stay complete.)
+    std::vector<std::string> Details = {};
 };
 
 // Registers target as the folder's new location, creating it when missing. With moveContents the
@@ -72,6 +79,13 @@ struct TRedirectResult {
 // copies, checks and deletes each file in turn, and stops, naming them, at names that already
 // exist in the target; nothing is ever overwritten. Windows lets the shell do it with its own
 // progress and conflict windows, owned by parentWindow (an HWND; may be null).
+//
+// Both refuse, before anything is created or moved, the moves that JudgeFolderMove refuses (the
+// home, a folder holding another standard folder, a target inside the folder or in another
+// standard folder), comparing folders by identity. POSIX also refuses a name with a control
+// character, which user-dirs.dirs cannot hold, and everything FolderMove.h refuses. A move that
+// was cut short (killed, or failed where its files could not all be put back) is undone when the
+// same folder is next moved, before the new move starts.
 TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder,
                                     const std::filesystem::path& target, bool moveContents,
                                     void* parentWindow);

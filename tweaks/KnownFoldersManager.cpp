@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
+#include "common/QuietLog.h"
 
 #include <algorithm>
 #include <map>
@@ -92,18 +93,40 @@ std::string RedirectFailureText(const platform::TRedirectResult& result) {
     if (result.Success) {
         return {};
     }
+    std::string text;
     if (!result.Clashes.empty()) {
-        std::string names;
+        text = TranslateText("Nothing was moved: these names already exist in the new location:");
         for (const auto& name : result.Clashes) {
-            names += "\r\n" + name;
+            text += "\r\n" + name;
         }
-        return TranslateText("Nothing was moved: these names already exist in the new location:") +
-               names;
+    } else {
+        text = result.FailedName.empty() ? result.ErrorText
+                                         : result.FailedName + ":\r\n" + result.ErrorText;
     }
-    if (!result.FailedName.empty()) {
-        return result.FailedName + ":\r\n" + result.ErrorText;
+    for (const auto& line : result.Details) {
+        text += "\r\n" + line;
     }
-    return result.ErrorText;
+    return text;
+}
+
+platform::TRedirectResult RelocateKnownFolder(const TKnownFolderInfo& folder,
+                                              const std::filesystem::path& target,
+                                              bool moveContents, void* parentWindow) {
+    auto result =
+        platform::RedirectKnownFolder(folder.Definition, target, moveContents, parentWindow);
+    std::string line = "Standard folder " + folder.DisplayName + ": " +
+                       (moveContents ? "moving with its files from " : "moving from ") +
+                       folder.CurrentPath.string() + " to " + target.string() +
+                       (result.Success ? ": done" : ": failed");
+    if (!result.Success) {
+        line += "\r\n" + RedirectFailureText(result);
+    } else {
+        for (const auto& detail : result.Details) {
+            line += "\r\n" + detail;
+        }
+    }
+    LogQuietly(line, result.Success ? TLogLevel::All : TLogLevel::Errors);
+    return result;
 }
 
 } // namespace korvane

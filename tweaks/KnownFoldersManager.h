@@ -35,8 +35,14 @@ std::vector<TKnownFolderInfo> GetKnownFolders();
 void SortKnownFolders(std::vector<TKnownFolderInfo>& folders);
 
 // A relocation's outcome in the words the user sees: empty on success, else the system's text,
-// or the names that clash in the target, or the file that could not be moved. Only the
-// clash text is translated.
+// or the names that clash in the target, or the file that could not be moved, followed by the
+// details' lines (what was refused, what is where). Only the clash text is translated.
 std::string RedirectFailureText(const platform::TRedirectResult& result);
+
+// Moves a standard folder by platform::RedirectKnownFolder's rules and logs the outcome: one line
+// for the move, with every detail line, as an error when it failed.
+platform::TRedirectResult RelocateKnownFolder(const TKnownFolderInfo& folder,
+                                              const std::filesystem::path& target,
+                                              bool moveContents, void* parentWindow);
 
 } // namespace korvane

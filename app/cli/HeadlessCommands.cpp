@@ -4,6 +4,7 @@
 #include "app/cli/CommandOutput.h"
 #include "app/cli/DeleteCommand.h"
 #include "app/cli/DrivesCommand.h"
+#include "app/cli/FoldersCommand.h"
 #include "app/cli/ScanCommand.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ constexpr std::array kCommands{
     TCommand{"delete", kDeleteUsage, RunDeleteCommand},
     TCommand{"drives", kDrivesUsage, RunDrivesCommand},
     TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},
+    TCommand{"folders", kFoldersUsage, RunFoldersCommand},
+    TCommand{"folders", kFoldersMoveUsage, RunFoldersCommand},
     TCommand{"about", kAboutUsage, RunAboutCommand},
     TCommand{"help", "help", RunHelpCommand},
 };

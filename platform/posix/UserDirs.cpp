@@ -1,14 +1,11 @@
 #include "platform/posix/UserDirs.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace korvane::platform::posix {
@@ -102,150 +99,26 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-bool SameContent(int first, int second) {
-    std::array<char, 1 << 16> a{};
-    std::array<char, 1 << 16> b{};
-    if (::lseek(first, 0, SEEK_SET) != 0 || ::lseek(second, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    for (;;) {
-        const auto readA = ::read(first, a.data(), a.size());
-        if (readA < 0) {
-            return false;
-        }
-        std::size_t haveB = 0;
-        while (haveB < static_cast<std::size_t>(readA)) {
-            const auto readB = ::read(second, b.data() + haveB, readA - haveB);
-            if (readB <= 0) {
-                return false;
-            }
-            haveB += readB;
-        }
-        if (readA == 0) {
-            char extra = 0;
-            return ::read(second, &extra, 1) == 0;
-        }
-        if (std::memcmp(a.data(), b.data(), readA) != 0) {
-            return false;
-        }
-    }
+bool HasDotComponent(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(),
+                       [](const fs::path& part) { return part == "." || part == ".."; });
 }
 
-std::error_code CopyFileExclusively(const fs::path& source, const fs::path& target,
-                                    const struct stat& info) {
-    TFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.Get() < 0) {
-        return LastError();
-    }
-    TFd out(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   info.st_mode & 07777));
-    if (out.Get() < 0) {
-        return LastError();
-    }
-    std::error_code error;
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const auto got = ::read(in.Get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            error = LastError();
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        for (ssize_t done = 0; done < got && !error;) {
-            const auto put = ::write(out.Get(), buffer.data() + done, got - done);
-            if (put < 0) {
-                error = LastError();
-            } else {
-                done += put;
-            }
-        }
+// "." and ".." as the system walks them: "link/.." is the folder above the link's target, so a
+// path with them is resolved as far as it exists, and only the rest is taken as text.
+fs::path Normalised(const fs::path& path) {
+    fs::path result = path;
+    if (HasDotComponent(path)) {
+        std::error_code error;
+        result = fs::weakly_canonical(path, error);
         if (error) {
-            break;
+            result = path.lexically_normal();
         }
     }
-    if (!error && ::fsync(out.Get()) != 0) {
-        error = LastError();
+    if (!result.has_filename() && result != result.root_path()) {
+        result = result.parent_path();
     }
-    if (!error && !SameContent(in.Get(), out.Get())) {
-        error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) {
-        const std::array<timespec, 2> times{info.st_atim, info.st_mtim};
-        ::futimens(out.Get(), times.data());
-    }
-    const auto closeError = out.Close();
-    if (!error) {
-        error = closeError;
-    }
-    if (error) {
-        ::unlink(target.c_str());
-    }
-    return error;
-}
-
-// Copies source's entries into target, which exists, deleting each source file once its copy is
-// checked; then removes the emptied folder source.
-std::error_code CopyTree(const fs::path& source, const fs::path& target, const fs::path& top,
-                         std::string& failedName) {
-    std::error_code error;
-    std::vector<fs::path> names;
-    for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename());
-    }
-    if (error) {
-        failedName = source.lexically_relative(top).string();
-        return error;
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        const auto from = source / name;
-        const auto to = target / name;
-        struct stat info {};
-        if (::lstat(from.c_str(), &info) != 0) {
-            error = LastError();
-        } else if (S_ISDIR(info.st_mode)) {
-            if (::mkdir(to.c_str(), info.st_mode & 07777) != 0 && errno != EEXIST) {
-                error = LastError();
-            } else {
-                struct stat made {};
-                if (::lstat(to.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
-                    error = std::make_error_code(std::errc::file_exists);
-                } else {
-                    error = CopyTree(from, to, top, failedName);
-                    if (error) {
-                        return error;
-                    }
-                    continue;
-                }
-            }
-        } else if (S_ISLNK(info.st_mode)) {
-            std::error_code readError;
-            const auto linkTarget = fs::read_symlink(from, readError);
-            if (readError) {
-                error = readError;
-            } else if (::symlink(linkTarget.c_str(), to.c_str()) != 0) {
-                error = LastError();
-            }
-        } else if (S_ISREG(info.st_mode)) {
-            error = CopyFileExclusively(from, to, info);
-        } else {
-            error = std::make_error_code(std::errc::operation_not_supported);
-        }
-        if (!error && ::unlink(from.c_str()) != 0) {
-            error = LastError();
-        }
-        if (error) {
-            failedName = from.lexically_relative(top).string();
-            return error;
-        }
-    }
-    if (::rmdir(source.c_str()) != 0) {
-        failedName = source.lexically_relative(top).string();
-        return LastError();
-    }
-    return {};
+    return result;
 }
 
 } // namespace
@@ -296,9 +169,9 @@ std::optional<fs::path> FindUserDir(std::string_view fileText, std::string_view 
             while (rest.starts_with('/')) {
                 rest.remove_prefix(1);
             }
-            found = rest.empty() ? home : home / rest;
+            found = Normalised(rest.empty() ? home : home / rest);
         } else if (rest.starts_with('/')) {
-            found = fs::path(rest);
+            found = Normalised(fs::path(rest));
         }
     }
     return found;
@@ -341,7 +214,18 @@ std::string WithUserDir(std::string_view fileText, std::string_view key, const f
     return result;
 }
 
-std::error_code ReplaceFileText(const fs::path& file, std::string_view text) {
+std::error_code ReplaceFileText(const fs::path& link, std::string_view text) {
+    // A file kept elsewhere and linked here (as dotfile managers do) is rewritten where it is,
+    // so the link stays and keeps naming it.
+    fs::path file = link;
+    struct stat own {};
+    if (::lstat(link.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        std::error_code error;
+        file = fs::canonical(link, error);
+        if (error) {
+            return error;
+        }
+    }
     struct stat old {};
     const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
     auto temporary = file.string() + ".XXXXXX";
@@ -375,82 +259,6 @@ std::error_code ReplaceFileText(const fs::path& file, std::string_view text) {
         ::unlink(temporary.c_str());
     }
     return error;
-}
-
-TContentMoveResult MoveFolderContents(const fs::path& source, const fs::path& target,
-                                      const fs::path& home) {
-    TContentMoveResult result;
-    const auto from = source.lexically_normal();
-    const auto to = target.lexically_normal();
-    if (from == to) {
-        return result;
-    }
-    if (IsWithin(to, from) || from == home.lexically_normal() ||
-        IsWithin(home.lexically_normal(), from) || from == from.root_path()) {
-        result.Error = std::make_error_code(std::errc::invalid_argument);
-        return result;
-    }
-    struct stat sourceInfo {};
-    if (::lstat(from.c_str(), &sourceInfo) != 0) {
-        if (errno == ENOENT) {
-            return result;
-        }
-        result.Error = LastError();
-        return result;
-    }
-    if (!S_ISDIR(sourceInfo.st_mode)) {
-        result.Error = std::make_error_code(std::errc::not_a_directory);
-        return result;
-    }
-    fs::create_directories(to, result.Error);
-    if (result.Error) {
-        return result;
-    }
-    std::vector<fs::path> names;
-    for (fs::directory_iterator it(from, result.Error), end; !result.Error && it != end;
-         it.increment(result.Error)) {
-        names.push_back(it->path().filename());
-    }
-    if (result.Error) {
-        return result;
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        struct stat info {};
-        if (::lstat((to / name).c_str(), &info) == 0) {
-            result.Clashes.push_back(name.string());
-        }
-    }
-    if (!result.Clashes.empty()) {
-        return result;
-    }
-    struct stat targetInfo {};
-    if (::stat(to.c_str(), &targetInfo) != 0) {
-        result.Error = LastError();
-        return result;
-    }
-    if (targetInfo.st_dev != sourceInfo.st_dev) {
-        return MoveFolderContentsByCopy(from, to);
-    }
-    for (const auto& name : names) {
-        if (::renameat2(AT_FDCWD, (from / name).c_str(), AT_FDCWD, (to / name).c_str(),
-                        RENAME_NOREPLACE) != 0) {
-            result.Error = LastError();
-            if (errno == EEXIST) {
-                result.Clashes.push_back(name.string());
-            }
-            result.FailedName = name.string();
-            return result;
-        }
-    }
-    ::rmdir(from.c_str());
-    return result;
-}
-
-TContentMoveResult MoveFolderContentsByCopy(const fs::path& source, const fs::path& target) {
-    TContentMoveResult result;
-    result.Error = CopyTree(source, target, source, result.FailedName);
-    return result;
 }
 
 } // namespace korvane::platform::posix

@@ -26,7 +26,8 @@ std::filesystem::path UserDirsFile();
 std::filesystem::path HomeFolder();
 
 // The path a line of the file gives for key, or nothing when no valid line names it (the last
-// valid line wins, as the shell that sources the file would have it).
+// valid line wins, as the shell that sources the file would have it). "." and ".." are taken out
+// as the system would walk them, and a trailing delimiter goes.
 std::optional<std::filesystem::path> FindUserDir(std::string_view fileText, std::string_view key,
                                                  const std::filesystem::path& home);
 
@@ -38,37 +39,8 @@ std::string WithUserDir(std::string_view fileText, std::string_view key,
 
 // Replaces the file's content by writing a new file beside it and renaming it over the old one,
 // so a reader sees either the old or the new text, never a part. Keeps the old file's
-// permissions.
+// permissions. A file that is a link is replaced where the link leads; a link that leads nowhere
+// is an error.
 std::error_code ReplaceFileText(const std::filesystem::path& file, std::string_view text);
-
-struct TContentMoveResult {
-    std::error_code Error;
-    // The entry that failed, relative to the source folder.
-    std::string FailedName;
-    // Names at the top of the source that already exist in the target: nothing was moved.
-    std::vector<std::string> Clashes;
-
-    bool Success() const { return !Error && Clashes.empty(); }
-};
-
-// Moves everything inside source into target (created when missing) without ever overwriting:
-// top-level names that exist in both stop the move before it starts. On one file system each
-// top-level entry is renamed; across file systems every file is copied, compared with its source
-// and only then deleted, so an interrupted move leaves each file whole in one place or the other.
-// Links are moved as links, never followed. Emptied source folders are removed, source included.
-// Refused without touching anything: a target inside source, and a source that is or holds home.
-TContentMoveResult MoveFolderContents(const std::filesystem::path& source,
-                                      const std::filesystem::path& target,
-                                      const std::filesystem::path& home);
-
-// The move across file systems, also where both lie on one: copy, check, delete, file by file.
-// The target must exist and must not hold the source's names.
-TContentMoveResult MoveFolderContentsByCopy(const std::filesystem::path& source,
-                                            const std::filesystem::path& target);
-
-// The move across file systems, also where both lie on one: copy, check, delete, file by file.
-// The target must exist and must not hold the source's names.
-TContentMoveResult MoveFolderContentsByCopy(const std::filesystem::path& source,
-                                            const std::filesystem::path& target);
 
 } // namespace korvane::platform::posix

@@ -1,5 +1,6 @@
 #include "platform/KnownFolders.h"
 
+#include "platform/FolderMoveRules.h"
 #include "platform/ResourceReference.h"
 #include "platform/windows/WinText.h"
 #include "platform/windows/Wmi.h"
@@ -118,6 +119,54 @@ TKnownFolderRecord RecordOf(const KNOWNFOLDER_DEFINITION& definition, const GUID
     return record;
 }
 
+std::filesystem::path ProfileFolder() {
+    wchar_t* path = nullptr;
+    std::filesystem::path profile;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path)) && path != nullptr) {
+        profile = path;
+    }
+    CoTaskMemFree(path);
+    return profile;
+}
+
+// The refusal the shell would not make: it compares paths as text and moves a folder that is the
+// profile, or holds another known folder, as readily as any other.
+std::string RefusalOf(const TKnownFolderRecord& folder, const std::filesystem::path& target,
+                      const std::vector<TKnownFolderRecord>& records) {
+    std::error_code error;
+    const auto source = ReadFolderPlace(*folder.CurrentPath, error);
+    if (error) {
+        return {};
+    }
+    const auto place = ReadFolderPlace(target, error);
+    if (error) {
+        return {};
+    }
+    // The other folders the user may move, as the default-folders page has them: only a move of
+    // one of those could take another's files along.
+    std::vector<TStandardFolderPlace> others;
+    for (const auto& record : records) {
+        if (record.Id == folder.Id || !record.CurrentPath ||
+            record.RedirectionCapabilities != kRedirectable ||
+            (record.Category != kCategoryPerUser && record.Category != kCategoryCommon)) {
+            continue;
+        }
+        auto other = ReadFolderPlace(*record.CurrentPath, error);
+        if (error || !other.Exists) {
+            continue;
+        }
+        auto name = record.LocalizedName.empty() ? std::string()
+                                                 : ResolveIndirectString(record.LocalizedName);
+        if (name.empty()) {
+            name = record.ShellDisplayName.empty() ? record.Name : record.ShellDisplayName;
+        }
+        others.push_back({std::move(name), std::move(other)});
+    }
+    std::error_code homeError;
+    return MoveRefusalText(
+        JudgeFolderMove(source, place, ReadFolderPlace(ProfileFolder(), homeError), others));
+}
+
 } // namespace
 
 std::vector<TKnownFolderRecord> ListKnownFolderRecords() {
@@ -188,6 +237,12 @@ TRedirectResult RedirectKnownFolder(const TKnownFolderRecord& folder,
     if (!manager || !id) {
         result.ErrorText = SystemMessage(manager ? E_INVALIDARG : status);
         return result;
+    }
+    if (folder.CurrentPath) {
+        result.ErrorText = RefusalOf(folder, target, ListKnownFolderRecords());
+        if (!result.ErrorText.empty()) {
+            return result;
+        }
     }
     KF_REDIRECT_FLAGS flags = KF_REDIRECT_WITH_UI;
     if (moveContents) {

@@ -94,8 +94,8 @@ TEST(HeadlessCommandsTest, UnknownCommandIsRefusedWithTheUsageOnTheErrorOutput) 
 
 TEST(HeadlessCommandsTest, CommandsRefuseArgumentsTheyDoNotTake) {
     const std::vector<std::vector<std::string>> cases = {
-        {"about", "extra"}, {"about", "--json"}, {"drives", "extra"}, {"sysinfo", "--jsn"},
-        {"scan"},           {"scan", "--open"},
+        {"about", "extra"}, {"about", "--json"}, {"drives", "extra"},  {"sysinfo", "--jsn"},
+        {"scan"},           {"scan", "--open"},  {"folders", "extra"}, {"folders", "move", "Music"},
     };
     for (const auto& args : cases) {
         const auto run = RunCommandLine(args);
@@ -154,6 +154,8 @@ TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
         {"sysinfo"},
         {"sysinfo", "--json"},
         {"about"},
+        {"folders"},
+        {"folders", "--json"},
         {"help"},
         {"scan", "--export", "-", wide},
     };

@@ -1,5 +1,7 @@
 #include "tweaks/KnownFoldersManager.h"
 
+#include "common/AppLog.h"
+#include "common/TextDecoding.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,13 @@ TEST(MovableFolders, FailureTextsNameTheSystemsReasonOrTheClashes) {
     EXPECT_EQ(RedirectFailureText(failed), "trip/b.jpg:\r\nNo space left on device");
     EXPECT_EQ(RedirectFailureText({false, "Access is denied.", {}, {}}), "Access is denied.");
     EXPECT_EQ(RedirectFailureText({true, {}, {}, {}}), "");
+    // What is where after a failure follows the reason, a line each.
+    platform::TRedirectResult stranded{false, "Input/output error", "trip/b.jpg", {}};
+    stranded.Details = {"These are still in /new, whole or in part: trip.",
+                        "Everything else is in /old."};
+    EXPECT_EQ(RedirectFailureText(stranded),
+              "trip/b.jpg:\r\nInput/output error\r\nThese are still in /new, whole or in part: "
+              "trip.\r\nEverything else is in /old.");
 }
 
 #ifndef _WIN32
@@ -249,6 +258,36 @@ TEST_F(ScratchHome, AClashKeepsTheFileAndEveryFileWhereTheyWere) {
     EXPECT_EQ(ReadText(FConfig / "user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
     EXPECT_EQ(ReadText(FHome / "Pictures" / "a.jpg"), "mine");
     EXPECT_EQ(ReadText(FHome / "Target" / "a.jpg"), "theirs");
+}
+
+// Every relocation leaves a line in the day's log: what was asked, how it ended, and each detail.
+TEST_F(ScratchHome, RelocationsAreLoggedWithTheirOutcomeAndDetails) {
+    WriteUserDirs("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+    std::ofstream(FScratch.MakeFolder("home/Pictures") / "a.jpg") << "a";
+    FScratch.MakeFolder("home/Documents");
+    AppLog().Initialize("Korvane", "kvx", FScratch.MakeFolder("logs"), 0, TLogLevel::All);
+
+    const auto refused =
+        RelocateKnownFolder(Folder("Pictures"), FHome / "Documents", true, nullptr);
+    const auto moved = RelocateKnownFolder(Folder("Pictures"), FHome / "Photos", true, nullptr);
+    AppLog().Commit();
+    const auto log = DecodeTextBytes(ReadText(AppLog().LogFileName()));
+    AppLog().Initialize("Korvane", "kvx", FScratch.Path() / "logs", 0, TLogLevel::None);
+
+    EXPECT_FALSE(refused.Success);
+    EXPECT_TRUE(moved.Success);
+    const auto home = FHome.string();
+    for (const auto& line : {
+             "Standard folder Pictures: moving with its files from " + home + "/Pictures to " +
+                 home +
+                 "/Documents: failed\r\nThe new location is the standard folder "
+                 "Documents.",
+             "Standard folder Pictures: moving with its files from " + home + "/Pictures to " +
+                 home + "/Photos: done\r\nMoved 1 entry from " + home + "/Pictures to " + home +
+                 "/Photos.",
+         }) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 }
 
 #endif
