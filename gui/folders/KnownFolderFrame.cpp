@@ -167,15 +167,14 @@ void TfrKnownFolderFrame::Relocate(const std::filesystem::path& folder) {
     const bool moveContents = FSelectedOption == coMove;
 #ifdef _WIN32
     void* parentWindow = reinterpret_cast<void*>(window()->winId());
-    RelocationDone(FServices.Redirect(FFolderInfo.Definition, folder, moveContents, parentWindow),
-                   folder);
+    RelocationDone(FServices.Redirect(FFolderInfo, folder, moveContents, parentWindow), folder);
 #else
     btnChange->hide();
     pbMoving->setGeometry(btnChange->geometry());
     pbMoving->show();
-    FMove = std::thread([this, redirect = FServices.Redirect, definition = FFolderInfo.Definition,
-                         folder, moveContents] {
-        const auto result = redirect(definition, folder, moveContents, nullptr);
+    FMove = std::thread([this, redirect = FServices.Redirect, info = FFolderInfo, folder,
+                         moveContents] {
+        const auto result = redirect(info, folder, moveContents, nullptr);
         QMetaObject::invokeMethod(
             this, [this, result, folder] { RelocationDone(result, folder); }, Qt::QueuedConnection);
     });
@@ -197,7 +196,19 @@ void TfrKnownFolderFrame::RelocationDone(const platform::TRedirectResult& result
     FFolderInfo.Definition.CurrentPath = folder;
     txtCurrent->setToolTip(TextFromPath(folder));
     Relayout();
-    TAppDialog::ShowMsgDialog(mtInformation, "Operation completed successfully", {"OK"}, 1, false);
+    if (result.Details.empty()) {
+        TAppDialog::ShowMsgDialog(mtInformation, "Operation completed successfully", {"OK"}, 1,
+                                  false);
+        return;
+    }
+    // What moved, and what could not be kept on the way, said beneath the outcome.
+    std::string details;
+    for (const auto& line : result.Details) {
+        details += (details.empty() ? "" : "\n") + line;
+    }
+    TAppDialogCheckState check = TAppDialogCheckState::dcsHidden;
+    TAppDialog::ShowDialogEx(mtInformation, "Operation completed successfully", details, {"OK"}, 1,
+                             {}, check, false);
 }
 
 TfrKnownFolderFrame::~TfrKnownFolderFrame() {

@@ -23,10 +23,11 @@ struct TKnownFolderServices {
     std::function<std::optional<std::filesystem::path>(const QString& displayName, unsigned& option,
                                                        QWidget* parent)>
         PickFolder;
-    std::function<platform::TRedirectResult(const TKnownFolderDef& folder,
+    // The move, logged with its outcome.
+    std::function<platform::TRedirectResult(const TKnownFolderInfo& folder,
                                             const std::filesystem::path& target, bool moveContents,
                                             void* parentWindow)>
-        Redirect = platform::RedirectKnownFolder;
+        Redirect = RelocateKnownFolder;
 
     // The picker of the running program.
     static TKnownFolderServices System();

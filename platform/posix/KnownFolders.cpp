@@ -3,11 +3,11 @@
 #include "platform/FolderMoveRules.h"
 #include "platform/PathErrors.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemQueries.h"
 #include "platform/posix/FolderMove.h"
 #include "platform/posix/UserDirs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace korvane::platform {
@@ -78,12 +78,9 @@ std::vector<TStandardFolderPlace> OtherPlaces(std::string_view text, std::string
 // each ended by a zero byte, since a path may hold any other.
 constexpr std::string_view kJournalMark = "korvane folder move 1";
 
+// Beside the log, in the program's own folder of the user's state.
 fs::path JournalFile(std::string_view key) {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const fs::path folder = state != nullptr && state[0] == '/'
-                                ? fs::path(state)
-                                : posix::HomeFolder() / ".local" / "state";
-    return folder / "korvane" / ("folder-move-" + std::string(key));
+    return UserLogsBaseFolder() / "Korvane" / ("folder-move-" + std::string(key));
 }
 
 std::error_code WriteJournal(const fs::path& journal, const fs::path& source,

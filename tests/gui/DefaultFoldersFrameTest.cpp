@@ -195,9 +195,9 @@ private slots:
                 option = *c.Picked;
                 return fs::path("/new");
             };
-            services.Redirect = [&](const TKnownFolderDef& folder, const fs::path& target,
+            services.Redirect = [&](const TKnownFolderInfo& folder, const fs::path& target,
                                     bool move, void*) {
-                redirects.push_back({folder.Id, target, move});
+                redirects.push_back({folder.Definition.Id, target, move});
                 return c.Result;
             };
             TfrDefaultFoldersFrame page(services, nullptr);
@@ -238,7 +238,7 @@ private slots:
             }
             return std::nullopt;
         };
-        services.Redirect = [](const TKnownFolderDef&, const fs::path&, bool, void*) {
+        services.Redirect = [](const TKnownFolderInfo&, const fs::path&, bool, void*) {
             return platform::TRedirectResult{true, {}, {}, {}};
         };
         TfrDefaultFoldersFrame page(services, nullptr);
@@ -263,7 +263,7 @@ private slots:
             option = 2;
             return std::optional<fs::path>("/n");
         };
-        services.Redirect = [released](const TKnownFolderDef&, const fs::path&, bool, void*) {
+        services.Redirect = [released](const TKnownFolderInfo&, const fs::path&, bool, void*) {
             released.wait();
             return platform::TRedirectResult{true, {}, {}, {}};
         };
