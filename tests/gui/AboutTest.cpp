@@ -2,6 +2,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/LinkText.h"
@@ -158,5 +159,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AboutTest)
+KORVANE_QTEST_MAIN(korvane::AboutTest)
 #include "AboutTest.moc"

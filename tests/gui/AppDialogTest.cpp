@@ -1,6 +1,7 @@
 #include "ui/gui/AppDialog.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/LinkText.h"
 
@@ -197,5 +198,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AppDialogTest)
+KORVANE_QTEST_MAIN(korvane::AppDialogTest)
 #include "AppDialogTest.moc"

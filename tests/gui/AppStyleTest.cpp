@@ -3,6 +3,7 @@
 #include "common/LanguageController.h"
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/ResultsFrame.h"
+#include "support/QtTestMain.h"
 #include "system/DrivesPageRules.h"
 #include "system/gui/DrivesFrame.h"
 #include "tweaks/gui/SuperFetchFrame.h"
@@ -145,5 +146,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AppStyleTest)
+KORVANE_QTEST_MAIN(korvane::AppStyleTest)
 #include "AppStyleTest.moc"

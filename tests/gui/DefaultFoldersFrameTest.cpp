@@ -1,6 +1,7 @@
 #include "tweaks/gui/DefaultFoldersFrame.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
@@ -336,5 +337,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DefaultFoldersFrameTest)
+KORVANE_QTEST_MAIN(korvane::DefaultFoldersFrameTest)
 #include "DefaultFoldersFrameTest.moc"

@@ -4,6 +4,7 @@
 #include "common/LanguageController.h"
 #include "common/TextDecoding.h"
 #include "platform/ItemIdentity.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppColors.h"
 #include "ui/gui/AppStyle.h"
@@ -190,5 +191,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DeleteDialogTest)
+KORVANE_QTEST_MAIN(korvane::DeleteDialogTest)
 #include "DeleteDialogTest.moc"

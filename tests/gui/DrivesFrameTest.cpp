@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "system/SmBios.h"
 #include "system/gui/DriveListItem.h"
@@ -458,5 +459,5 @@ void DrivesFrameTest::sizeLimitCallout() {
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DrivesFrameTest)
+KORVANE_QTEST_MAIN(korvane::DrivesFrameTest)
 #include "DrivesFrameTest.moc"

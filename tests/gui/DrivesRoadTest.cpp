@@ -3,6 +3,7 @@
 #include "app/gui/PageFactory.h"
 #include "scan/Scanner.h"
 #include "scan/gui/ResultsFrame.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "system/gui/DriveListItem.h"
 #include "system/gui/DrivesFrame.h"
@@ -64,5 +65,5 @@ void DrivesRoadTest::scanViewAndRescan() {
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DrivesRoadTest)
+KORVANE_QTEST_MAIN(korvane::DrivesRoadTest)
 #include "DrivesRoadTest.moc"

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "ui/gui/AppDialog.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
@@ -221,5 +222,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::MainFormTest)
+KORVANE_QTEST_MAIN(korvane::MainFormTest)
 #include "MainFormTest.moc"

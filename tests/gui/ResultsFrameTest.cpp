@@ -8,6 +8,7 @@
 #include "scan/gui/DeleteDialog.h"
 #include "scan/gui/FolderListBox.h"
 #include "scan/gui/PieLabelLayout.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 
@@ -848,5 +849,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::ResultsFrameTest)
+KORVANE_QTEST_MAIN(korvane::ResultsFrameTest)
 #include "ResultsFrameTest.moc"

@@ -1,6 +1,7 @@
 #include "tweaks/gui/StorageSenseFrame.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
@@ -137,5 +138,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::StorageSenseFrameTest)
+KORVANE_QTEST_MAIN(korvane::StorageSenseFrameTest)
 #include "StorageSenseFrameTest.moc"

@@ -1,6 +1,7 @@
 #include "tweaks/gui/SuperFetchFrame.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "ui/gui/AppStyle.h"
 
 #include <QApplication>
@@ -115,5 +116,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::SuperFetchFrameTest)
+KORVANE_QTEST_MAIN(korvane::SuperFetchFrameTest)
 #include "SuperFetchFrameTest.moc"

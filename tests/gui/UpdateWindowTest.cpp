@@ -1,6 +1,7 @@
 #include "update/gui/UpdateWindow.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/GuiMessages.h"
@@ -563,5 +564,5 @@ private:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::UpdateWindowTest)
+KORVANE_QTEST_MAIN(korvane::UpdateWindowTest)
 #include "UpdateWindowTest.moc"

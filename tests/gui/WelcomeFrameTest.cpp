@@ -1,6 +1,7 @@
 #include "ui/gui/WelcomeFrame.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "ui/gui/AppStyle.h"
 #include "ui/gui/LinkText.h"
@@ -124,5 +125,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::WelcomeFrameTest)
+KORVANE_QTEST_MAIN(korvane::WelcomeFrameTest)
 #include "WelcomeFrameTest.moc"
