@@ -3,7 +3,9 @@
 #include "support/IsolatedChild.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -64,7 +66,57 @@ const char* SetUp(const TChildLimits& limits) {
     return nullptr;
 }
 
+constexpr const char* kMovedMarker = "KORVANE_TEST_OWN_MOUNTS";
+bool OwnMounts = false;
+
+bool MoveToOwnMountNamespace() {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 } // namespace
+
+bool EnterOwnMountNamespace(char** argv, int& exitCode) {
+    if (MoveToOwnMountNamespace()) {
+        OwnMounts = true;
+        return true;
+    }
+    // unshare refuses a program with threads (a sanitizer's runtime starts one); a forked child has
+    // only the thread that forked, moves, and runs the program again. Without the privilege to
+    // move, or when this already is that child, the program goes on where it is.
+    if (errno != EINVAL || std::getenv(kMovedMarker) != nullptr) {
+        return true;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return true;
+    }
+    if (child == 0) {
+        if (!MoveToOwnMountNamespace()) {
+            ::_exit(kSetupFailed);
+        }
+        // The child dies with the program that ctest started and may kill.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+            ::_exit(kSetupFailed);
+        }
+        ::setenv(kMovedMarker, "1", 1);
+        ::execv("/proc/self/exe", argv);
+        ::_exit(kSetupFailed);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSetupFailed) {
+        return true;
+    }
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+bool OwnMountNamespace() {
+    return OwnMounts;
+}
 
 std::vector<long> MountCallsMissing(int count) {
     const std::vector<long> calls{SYS_openat2, SYS_statx, SYS_name_to_handle_at};
@@ -108,9 +160,14 @@ std::optional<std::string> RunIsolated(const TChildLimits& limits,
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == kSetupFailed) {
-        whyNot = WIFEXITED(status) ? text : "the child died: " + std::to_string(status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSetupFailed) {
+        whyNot = text;
         return std::nullopt;
+    }
+    // A body that crashed or hung until its alarm is a failure of the test, not a missing
+    // capability: its text then says so and matches nothing a test expects.
+    if (!WIFEXITED(status)) {
+        return text + "\nthe child died: " + std::to_string(status);
     }
     return text;
 }
