@@ -48,11 +48,16 @@ void MakeFile(const fs::path& path, std::uintmax_t size) {
     fs::resize_file(path, size);
 }
 
+// Waits for the walk's end, which comes also when it fails: a failed scan fails the test at once
+// instead of holding it until ctest's time limit.
 std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
     auto scanner = std::make_shared<TScanner>();
     scanner->Scan(root, 0);
-    while (!scanner->ScanDone()) {
-        QThread::msleep(1);
+    scanner->Wait();
+    if (!scanner->ScanDone()) {
+        QTest::qFail(
+            qPrintable("the scan of " + QString::fromStdString(root.string()) + " did not finish"),
+            __FILE__, __LINE__);
     }
     return scanner;
 }
@@ -72,14 +77,9 @@ struct TScannedTree {
         MakeFile(Root / "C/c", 100);
         MakeFile(Root / "D/d", 5);
         MakeFile(Root / "big.bin", 80);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
-        }
         Item.Path = Root;
         Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = scanner;
+        Item.Scanner = FinishedScan(Root);
     }
 };
 
@@ -363,12 +363,7 @@ private slots:
     void theRemainderSliceOpensNothing() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(tree.Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
-        }
-        tree.Item.Scanner = scanner;
+        tree.Item.Scanner = FinishedScan(tree.Root);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         const auto slices = frame.PieSeries()->slices();
