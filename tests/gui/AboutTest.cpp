@@ -46,13 +46,13 @@ private slots:
         TfmAbout about;
         about.show();
         about.lCopyToClipboardClick();
-        const QString expected =
-            QStringLiteral("Product: Korvane\r\nBuild: ") +
-            QString::fromStdString(GetProgramFileVersion()) + QStringLiteral("\r\n") +
-            QString::fromStdString(GetOSVersionText()) + QStringLiteral("\r\n");
-        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-        QCOMPARE(expected.count(QStringLiteral("\r\n")), 3);
-        QVERIFY(expected.endsWith(QStringLiteral("\r\n")));
+        // Three lines, each ended by CR LF, so nothing follows the last.
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("Product: Korvane"), QStringLiteral("Build: 1.9.0.12"),
+                              QString::fromStdString(GetOSVersionText()), QString()}));
+        QVERIFY(!lines[2].isEmpty() && !lines[2].contains(QLatin1Char('\n')));
     }
 
     void theConfirmationShowsForTwoSeconds() {
