@@ -87,6 +87,17 @@ bool EnterOwnMountNamespace(char** argv, int& exitCode) {
     if (errno != EINVAL || std::getenv(kMovedMarker) != nullptr) {
         return true;
     }
+    // The child of a program with threads may only make async-signal-safe calls before exec: its
+    // environment is made here.
+    std::vector<std::string> variables{std::string(kMovedMarker) + "=1"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    std::vector<char*> environment;
+    for (auto& variable : variables) {
+        environment.push_back(variable.data());
+    }
+    environment.push_back(nullptr);
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -100,8 +111,7 @@ bool EnterOwnMountNamespace(char** argv, int& exitCode) {
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
             ::_exit(kSetupFailed);
         }
-        ::setenv(kMovedMarker, "1", 1);
-        ::execv("/proc/self/exe", argv);
+        ::execve("/proc/self/exe", argv, environment.data());
         ::_exit(kSetupFailed);
     }
     int status = 0;

@@ -11,7 +11,8 @@ namespace {
 
 void SetVariable(const std::string& name, const char* value) {
 #ifdef _WIN32
-    ::_putenv_s(name.c_str(), value != nullptr ? value : "");
+    // "NAME=" removes the variable.
+    ::_putenv((name + "=" + (value != nullptr ? value : "")).c_str());
 #else
     value != nullptr ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
 #endif
