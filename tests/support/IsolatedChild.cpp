@@ -3,9 +3,7 @@
 #include "support/IsolatedChild.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -66,62 +64,15 @@ const char* SetUp(const TChildLimits& limits) {
     return nullptr;
 }
 
-constexpr const char* kMovedMarker = "KORVANE_TEST_OWN_MOUNTS";
 bool OwnMounts = false;
-
-bool MoveToOwnMountNamespace() {
-    return ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
 
 } // namespace
 
-bool EnterOwnMountNamespace(char** argv, int& exitCode) {
-    if (MoveToOwnMountNamespace()) {
-        OwnMounts = true;
-        return true;
-    }
-    // unshare refuses a program with threads (a sanitizer's runtime starts one); a forked child has
-    // only the thread that forked, moves, and runs the program again. Without the privilege to
-    // move, or when this already is that child, the program goes on where it is.
-    if (errno != EINVAL || std::getenv(kMovedMarker) != nullptr) {
-        return true;
-    }
-    // The child of a program with threads may only make async-signal-safe calls before exec: its
-    // environment is made here.
-    std::vector<std::string> variables{std::string(kMovedMarker) + "=1"};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        variables.emplace_back(*variable);
-    }
-    std::vector<char*> environment;
-    for (auto& variable : variables) {
-        environment.push_back(variable.data());
-    }
-    environment.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return true;
-    }
-    if (child == 0) {
-        if (!MoveToOwnMountNamespace()) {
-            ::_exit(kSetupFailed);
-        }
-        // The child dies with the program that ctest started and may kill.
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
-            ::_exit(kSetupFailed);
-        }
-        ::execve("/proc/self/exe", argv, environment.data());
-        ::_exit(kSetupFailed);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kSetupFailed) {
-        return true;
-    }
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
+void EnterOwnMountNamespace() {
+    // Only the calling thread moves; threads a runtime started before main stay behind, but
+    // every thread a test starts later is made by this one and moves with it.
+    OwnMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 bool OwnMountNamespace() {

@@ -26,10 +26,8 @@ struct TChildLimits {
 
 // Moves this test program into a mount namespace of its own before it runs a test, so a mount a
 // test makes is seen by no other program (parallel tests listing the machine's drives) and goes
-// with the program even when it is killed. A program that already has threads cannot move
-// itself: it then runs again in a child that moved first, and `exitCode` is that child's; the
-// function returns false when the caller is to end with it.
-bool EnterOwnMountNamespace(char** argv, int& exitCode);
+// with the program even when it is killed. Without the privilege the program stays where it is.
+void EnterOwnMountNamespace();
 
 // Whether EnterOwnMountNamespace succeeded: a test mounts only then, never in the machine's own
 // mount table.

@@ -12,9 +12,7 @@
 // what it mounts where no other program sees it.
 int main(int argc, char** argv) {
 #ifndef _WIN32
-    if (int exitCode = 0; !korvane::testing::EnterOwnMountNamespace(argv, exitCode)) {
-        return exitCode;
-    }
+    korvane::testing::EnterOwnMountNamespace();
 #endif
     std::optional<korvane::testing::TScratchHome> home;
     try {
