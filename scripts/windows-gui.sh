@@ -124,7 +124,9 @@ step_tests() {
     done
     cmake --build --preset windows-gui --target "${targets[@]}"
     sandbox_up
-    ctest --preset windows-gui -L gui --repeat until-pass:2 || failed=1
+    # Each test once; only a silent Wine start is retried, and listed (scripts/wine-sandboxed.sh).
+    KORVANE_WINE_RETRY_SILENT=1 ctest --preset windows-gui -L gui || failed=1
+    wine_sandbox_report_retries
 }
 
 for step in "${steps[@]}"; do

@@ -30,7 +30,11 @@ ln -s ../../target/outside.bin "$links/deletion/collected/filelink"
 ln -s ../../../target "$links/deletion/collected/sub/dirlink"
 ln -s ../target "$links/deletion/collectedlink"
 
-# Now and then a test program under Wine ends before its first line of output (seen about once in
-# ten runs, never twice in a row for one test); a second start tells that apart from a failing test,
-# which fails both times.
-ctest --preset windows -j2 --repeat until-pass:2 "$@"
+# Every test runs once: a test that fails, fails the leg. Only a program that ends before its
+# first line of output (a Wine start-up fault, about once in ten runs, never twice in a row) is
+# started once more by scripts/wine-sandboxed.sh, and every such retry is listed here.
+export KORVANE_WINE_RETRY_SILENT=1
+status=0
+ctest --preset windows -j2 "$@" || status=$?
+wine_sandbox_report_retries
+exit "$status"

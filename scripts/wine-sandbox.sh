@@ -61,6 +61,15 @@ wine_sandbox_run() {
     (cd "$WINE_SANDBOX/scratch" && "$wine_sandbox_wine" "$@" </dev/null >/dev/null 2>&1)
 }
 
+# Lists, loudly, the test programs that scripts/wine-sandboxed.sh started twice because the first
+# start ended without a line of output.
+wine_sandbox_report_retries() {
+    [[ -s "$WINE_SANDBOX/retries.log" ]] || return 0
+    echo "==================== Wine start-up retries ====================" >&2
+    cat "$WINE_SANDBOX/retries.log" >&2
+    echo "===============================================================" >&2
+}
+
 wine_sandbox_stop() {
     "$wine_sandbox_server" -k 2>/dev/null || true
 }

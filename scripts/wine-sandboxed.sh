@@ -47,4 +47,31 @@ if [[ $# -gt 0 && "$1" == *.exe && -f "$1" ]]; then
     shift
     set -- "$copy" "$@"
 fi
-exec /usr/lib/wine/wine64 "$@"
+if [[ "${KORVANE_WINE_RETRY_SILENT:-}" != 1 ]]; then
+    exec /usr/lib/wine/wine64 "$@"
+fi
+
+# About one start in ten, a test program under Wine ends before its first line of output, and
+# never twice in a row. Only that exact signature, no output at all on either stream, starts the
+# program once more; the retry is written to the sandbox's retries.log, which the test scripts
+# print at the end. A program that wrote anything has run and stands as it ended; one that is
+# silent twice fails.
+out=$(mktemp "$sandbox/.out.XXXXXX")
+err=$(mktemp "$sandbox/.err.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+    code=0
+    /usr/lib/wine/wine64 "$@" >"$out" 2>"$err" || code=$?
+    [[ -s "$out" || -s "$err" ]] && break
+    if [[ $attempt -eq 1 ]]; then
+        report="RETRIED: $* ended (exit $code) before its first line of output"
+    else
+        report="FAILED: $* ended (exit $code) twice before its first line of output"
+        [[ $code -ne 0 ]] || code=1
+    fi
+    echo "wine-sandboxed: $report" >&2
+    echo "$report" >>"$sandbox/retries.log"
+done
+cat "$out"
+cat "$err" >&2
+exit "$code"

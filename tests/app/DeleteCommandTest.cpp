@@ -4,6 +4,7 @@
 
 #include "support/CommandRun.h"
 #include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <sys/mount.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane::cli {
@@ -53,8 +55,6 @@ TEST(DeleteCommandTest, EveryPathLeftIsNamedWithItsReasonAndTheOthersGoOn) {
         {s + "/" + std::string(5000, 'n'), "File name too long"},
         {s + "/link/keep", "The path leads through a link"},
         {s + "/link/..", "The path has a \".\" or \"..\" component"},
-        {"/", "It is the root of a file system"},
-        {"/.", "The path has a \".\" or \"..\" component"},
     };
     std::vector<std::string> paths{first};
     std::string expectedErr;
@@ -67,10 +67,61 @@ TEST(DeleteCommandTest, EveryPathLeftIsNamedWithItsReasonAndTheOthersGoOn) {
     const auto run = Delete(paths);
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, expectedErr);
-    EXPECT_EQ(run.Out, "Total files: 9\nDeleted successfully: 2\nErrors: 7\n");
+    EXPECT_EQ(run.Out, "Total files: 7\nDeleted successfully: 2\nErrors: 5\n");
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(last));
     EXPECT_EQ(SnapshotTree(scratch.Path() / "target"), before);
+}
+
+// The root is asked for only inside a scratch file system the child sees as "/": should the
+// refusal ever break, the command deletes that and nothing of the machine it runs on.
+TEST(DeleteCommandTest, TheRootIsRefusedAndLeftWhole) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("fs");
+    const std::string dots = "The path has a \".\" or \"..\" component";
+    struct TCase {
+        const char* Path;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases{
+        {"/", "It is the root of a file system"},
+        {"/.", dots},
+        {"//", "It is the root of a file system"},
+        {"/tmp/..", dots},
+    };
+    std::vector<std::string> paths;
+    std::string expected = "1\nTotal files: 4\nDeleted successfully: 0\nErrors: 4\n";
+    for (const auto& c : cases) {
+        paths.emplace_back(c.Path);
+        expected += "korvane: not deleted: " + std::string(c.Path) + ": " + c.Reason + "\n";
+    }
+    expected += "intact";
+
+    korvane::testing::TChildLimits limits;
+    limits.OwnMounts = true;
+    std::string whyNot;
+    const auto seen = korvane::testing::RunIsolated(
+        limits,
+        [&]() -> std::string {
+            if (::mount("korvane-test", root.c_str(), "tmpfs", 0, "size=1m") != 0) {
+                return "mount failed";
+            }
+            fs::create_directory(root / "tmp");
+            std::ofstream(root / "marker") << "marker";
+            if (::chroot(root.c_str()) != 0 || ::chdir("/") != 0 || !fs::exists("/marker") ||
+                fs::exists(scratch.Path())) {
+                return "not inside the scratch file system";
+            }
+            const auto run = Delete(paths);
+            const bool intact = fs::exists("/marker") && fs::exists("/tmp");
+            return std::to_string(run.Code) + "\n" + run.Out + run.Err +
+                   (intact ? "intact" : "harmed");
+        },
+        whyNot);
+    if (!seen) {
+        KORVANE_SKIP_MISSING() << whyNot;
+    }
+    EXPECT_EQ(*seen, expected);
 }
 
 TEST(DeleteCommandTest, ALinkWithATrailingSlashGoesAsALinkAndAllIsWellExitsZero) {

@@ -1,17 +1,29 @@
 #include "app/cli/DrivesCommand.h"
 
 #include "support/CommandRun.h"
+#include "support/RequireAll.h"
+#include "support/ScratchFolder.h"
+
+#if !defined(_WIN32)
+#include "support/IsolatedChild.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/mount.h>
+#endif
 
 namespace korvane::cli {
 namespace {
 
 using korvane::testing::RunCapturing;
+using korvane::testing::ScratchFolder;
 
 testing::TCommandRun RunCommand(int (*command)(TCommandArgs, std::FILE*, std::FILE*),
                                 std::initializer_list<std::string_view> args) {
@@ -33,6 +45,33 @@ TEST(DrivesCommandTest, ListsDrivesAsLinesOrJson) {
         EXPECT_NE(json.Out.find(field), std::string::npos) << field;
     }
 }
+
+#if !defined(_WIN32)
+// A memory file system of a known size, mounted where only this test program sees it, is listed
+// with the figures its pages give: 4 MiB in all, 1 MiB of them filled.
+TEST(DrivesCommandTest, AMountedDriveIsListedWithItsOwnFigures) {
+    ScratchFolder scratch;
+    const auto mount = scratch.MakeFolder("drive");
+    if (!korvane::testing::OwnMountNamespace() ||
+        ::mount("korvane-test", mount.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        KORVANE_SKIP_MISSING() << "cannot mount a memory file system here";
+    }
+    std::ofstream(mount / "filled", std::ios::binary) << std::string(1 << 20, 'x');
+
+    const auto json = RunCommand(RunDrivesCommand, {"--json"});
+    ::umount2(mount.c_str(), MNT_DETACH);
+    EXPECT_EQ(json.Code, 0);
+    const auto start =
+        json.Out.find("{\"caption\":\"(" + mount.string() + ")\",\"details\":\"RAM disk\",");
+    ASSERT_NE(start, std::string::npos) << json.Out;
+    const auto drive = json.Out.substr(start, json.Out.find('}', start) + 1 - start);
+    for (const auto& part : {std::string("\"model\":\"\",\"status\":\"\",\"totalSpace\":4194304,"),
+                             std::string("\"freeSpace\":3145728,"),
+                             "\"ssd\":false,\"path\":\"" + mount.string() + "\"}"}) {
+        EXPECT_NE(drive.find(part), std::string::npos) << part << " in " << drive;
+    }
+}
+#endif
 
 TEST(DrivesCommandTest, SysInfoPrintsTheSummary) {
     const auto json = RunCommand(RunSysInfoCommand, {"--json"});

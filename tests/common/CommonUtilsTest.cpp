@@ -4,6 +4,7 @@
 #include "platform/LocalClock.h"
 #include "platform/SystemQueries.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,12 @@ TEST(CommonUtilsTest, DayNumbersCountFromTheLastDaysOf1899) {
 TEST(CommonUtilsTest, BuildFactsAndProgramFolder) {
     EXPECT_EQ(GetProgramFileVersion(), "1.9.0.12");
     EXPECT_EQ(GetWebSiteUrl().rfind("http://", 0), 0u);
-    EXPECT_LE(GetReleaseDate(), year_month_day{floor<days>(system_clock::now()) + days{1}});
     // On Windows the day is read back from the program's "RTS" resource, which the build writes
-    // from the same number.
-    const auto dayText = platform::ReleaseDayText();
-    ASSERT_EQ(dayText, std::to_string(build_info::kReleaseDay));
-    EXPECT_EQ(GetReleaseDate(), ReleaseDateFromDayText(*dayText, DateOf(platform::LocalNow())));
+    // from the same number. The build's day lies in the past, so it is the release date, counted
+    // here from the calendar's own day arithmetic.
+    ASSERT_EQ(platform::ReleaseDayText(), std::to_string(build_info::kReleaseDay));
+    EXPECT_EQ(GetReleaseDate(),
+              year_month_day{sys_days{1899y / December / 30d} + days{build_info::kReleaseDay}});
     const auto folder = GetProgramFolder();
     EXPECT_TRUE(folder.filename().empty()) << folder;
 #ifdef _WIN32
@@ -67,23 +68,7 @@ TEST(CommonUtilsTest, BuildFactsAndProgramFolder) {
 }
 
 #ifndef _WIN32
-// Points an environment variable elsewhere for one test and puts it back afterwards.
-class TEnvOverride {
-public:
-    TEnvOverride(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name)) {
-            FOld = old;
-        }
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~TEnvOverride() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-    TEnvOverride(const TEnvOverride&) = delete;
-    TEnvOverride& operator=(const TEnvOverride&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
+using testing::TEnvOverride;
 
 TEST(CommonUtilsTest, PerUserFoldersFollowTheXdgBaseFolders) {
     testing::ScratchFolder scratch;

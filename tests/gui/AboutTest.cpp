@@ -4,6 +4,7 @@
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -45,13 +46,13 @@ private slots:
         TfmAbout about;
         about.show();
         about.lCopyToClipboardClick();
-        const QString expected =
-            QStringLiteral("Product: Korvane\r\nBuild: ") +
-            QString::fromStdString(GetProgramFileVersion()) + QStringLiteral("\r\n") +
-            QString::fromStdString(GetOSVersionText()) + QStringLiteral("\r\n");
-        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-        QCOMPARE(expected.count(QStringLiteral("\r\n")), 3);
-        QVERIFY(expected.endsWith(QStringLiteral("\r\n")));
+        // Three lines, each ended by CR LF, so nothing follows the last.
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("Product: Korvane"), QStringLiteral("Build: 1.9.0.12"),
+                              QString::fromStdString(GetOSVersionText()), QString()}));
+        QVERIFY(!lines[2].isEmpty() && !lines[2].contains(QLatin1Char('\n')));
     }
 
     void theConfirmationShowsForTwoSeconds() {
@@ -158,5 +159,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AboutTest)
+KORVANE_QTEST_MAIN(korvane::AboutTest)
 #include "AboutTest.moc"

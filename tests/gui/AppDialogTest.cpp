@@ -3,6 +3,7 @@
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,5 +198,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AppDialogTest)
+KORVANE_QTEST_MAIN(korvane::AppDialogTest)
 #include "AppDialogTest.moc"

@@ -8,6 +8,7 @@
 #include "gui/results/ResultsFrame.h"
 #include "gui/switches/SuperFetchFrame.h"
 #include "gui/welcome/WelcomeFrame.h"
+#include "support/QtTestMain.h"
 #include "system/DrivesPageRules.h"
 
 #include <QApplication>
@@ -145,5 +146,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::AppStyleTest)
+KORVANE_QTEST_MAIN(korvane::AppStyleTest)
 #include "AppStyleTest.moc"

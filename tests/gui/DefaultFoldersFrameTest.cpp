@@ -3,6 +3,7 @@
 #include "common/LanguageController.h"
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -38,18 +39,21 @@ struct TRecordedRedirect {
     bool MoveContents = false;
 };
 
-// What the dialog said: the texts of all its labels, joined.
+// What the dialog said: the texts of all its labels, joined. The poller that waits for the
+// dialog lives on Context, so it ends with the test that started it and never closes a later
+// test's dialog.
 struct TShownDialog {
     QString Texts;
+    QObject Context;
 };
 
 // Closes the next modal dialog once it is up, keeping its texts. A move runs beside the window,
 // so its dialog comes when the move is done.
-void CloseNextDialog(QObject* context, TShownDialog& shown) {
-    QTimer::singleShot(10, context, [context, &shown] {
+void CloseNextDialog(TShownDialog& shown) {
+    QTimer::singleShot(10, &shown.Context, [&shown] {
         auto* dialog = qobject_cast<TAppDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
-            CloseNextDialog(context, shown);
+            CloseNextDialog(shown);
             return;
         }
         for (const auto* label : dialog->findChildren<QLabel*>()) {
@@ -206,7 +210,7 @@ private slots:
             auto* row = page.Frames().front();
             TShownDialog shown;
             if (c.Redirected) {
-                CloseNextDialog(this, shown);
+                CloseNextDialog(shown);
             }
             row->btnChangeClick();
             if (c.Redirected) {
@@ -244,7 +248,7 @@ private slots:
         TfrDefaultFoldersFrame page(services, nullptr);
         page.show();
         TShownDialog shown;
-        CloseNextDialog(this, shown);
+        CloseNextDialog(shown);
         page.Frames().front()->btnChangeClick();
         QTRY_VERIFY(!shown.Texts.isEmpty());
         page.Frames().front()->btnChangeClick();
@@ -282,7 +286,7 @@ private slots:
         QCOMPARE(picks, 1);
 
         TShownDialog shown;
-        CloseNextDialog(this, shown);
+        CloseNextDialog(shown);
         release.set_value();
         QTRY_VERIFY(shown.Texts.contains(QStringLiteral("Operation completed successfully")));
         QVERIFY(!row->Moving());
@@ -317,7 +321,7 @@ private slots:
         }
         QVERIFY(music != nullptr);
         TShownDialog shown;
-        CloseNextDialog(this, shown);
+        CloseNextDialog(shown);
         music->btnChangeClick();
         QTRY_VERIFY(!shown.Texts.isEmpty());
 
@@ -336,5 +340,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DefaultFoldersFrameTest)
+KORVANE_QTEST_MAIN(korvane::DefaultFoldersFrameTest)
 #include "DefaultFoldersFrameTest.moc"

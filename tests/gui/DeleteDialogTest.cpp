@@ -7,6 +7,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
 #include "platform/ItemIdentity.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -213,5 +214,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DeleteDialogTest)
+KORVANE_QTEST_MAIN(korvane::DeleteDialogTest)
 #include "DeleteDialogTest.moc"

@@ -5,6 +5,7 @@
 #include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "system/SmBios.h"
 
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -171,12 +174,24 @@ void DrivesFrameTest::cancelReturnsTheItemToReady() {
     auto page = MakePage({}, {Native(scratch.Path())});
     auto* item = page->Item(0);
     item->ScanButton()->click();
+    const auto scanner = item->Info().Scanner;
+    QVERIFY(scanner != nullptr);
     item->CancelButton()->click();
     QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
     QVERIFY(item->Info().Scanner == nullptr);
     QVERIFY(page->FileSizeControl()->isEnabled());
-    // Even a walk that ended before the stop does not come back as done.
-    QTest::qWait(100);
+    // Even a walk that ended before the stop does not come back as done: once the walk has
+    // ended, the page's progress timer looks at the item twice more, and it stays as it is.
+    scanner->Wait();
+    QList<QTimer*> progress;
+    for (auto* timer : page->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive() && !timer->isSingleShot()) {
+            progress << timer;
+        }
+    }
+    QCOMPARE(progress.size(), 1);
+    QSignalSpy ticks(progress[0], &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= 2);
     QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
 }
@@ -471,5 +486,5 @@ void DrivesFrameTest::sizeLimitCallout() {
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DrivesFrameTest)
+KORVANE_QTEST_MAIN(korvane::DrivesFrameTest)
 #include "DrivesFrameTest.moc"

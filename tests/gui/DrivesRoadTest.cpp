@@ -5,6 +5,7 @@
 #include "gui/shell/MainForm.h"
 #include "gui/shell/PageFactory.h"
 #include "scan/Scanner.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QPushButton>
@@ -64,5 +65,5 @@ void DrivesRoadTest::scanViewAndRescan() {
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::DrivesRoadTest)
+KORVANE_QTEST_MAIN(korvane::DrivesRoadTest)
 #include "DrivesRoadTest.moc"

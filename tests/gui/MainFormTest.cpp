@@ -8,6 +8,7 @@
 #include "gui/base/GuiMessages.h"
 #include "gui/base/LinkText.h"
 #include "gui/welcome/WelcomeFrame.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -221,5 +222,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::MainFormTest)
+KORVANE_QTEST_MAIN(korvane::MainFormTest)
 #include "MainFormTest.moc"

@@ -9,6 +9,7 @@
 #include "gui/results/PieLabelLayout.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -47,11 +48,16 @@ void MakeFile(const fs::path& path, std::uintmax_t size) {
     fs::resize_file(path, size);
 }
 
+// Waits for the walk's end, which comes also when it fails: a failed scan fails the test at once
+// instead of holding it until ctest's time limit.
 std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
     auto scanner = std::make_shared<TScanner>();
     scanner->Scan(root, 0);
-    while (!scanner->ScanDone()) {
-        QThread::msleep(1);
+    scanner->Wait();
+    if (!scanner->ScanDone()) {
+        QTest::qFail(
+            qPrintable("the scan of " + QString::fromStdString(root.string()) + " did not finish"),
+            __FILE__, __LINE__);
     }
     return scanner;
 }
@@ -71,14 +77,9 @@ struct TScannedTree {
         MakeFile(Root / "C/c", 100);
         MakeFile(Root / "D/d", 5);
         MakeFile(Root / "big.bin", 80);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
-        }
         Item.Path = Root;
         Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = scanner;
+        Item.Scanner = FinishedScan(Root);
     }
 };
 
@@ -399,12 +400,7 @@ private slots:
     void theRemainderSliceOpensNothing() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        auto scanner = std::make_shared<TScanner>();
-        scanner->Scan(tree.Root, 0);
-        while (!scanner->ScanDone()) {
-            QThread::msleep(1);
-        }
-        tree.Item.Scanner = scanner;
+        tree.Item.Scanner = FinishedScan(tree.Root);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         const auto slices = frame.PieSeries()->slices();
@@ -887,5 +883,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::ResultsFrameTest)
+KORVANE_QTEST_MAIN(korvane::ResultsFrameTest)
 #include "ResultsFrameTest.moc"

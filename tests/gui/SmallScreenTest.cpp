@@ -1,6 +1,7 @@
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
 #include "gui/shell/MainForm.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private slots:
 } // namespace korvane
 
 int main(int argc, char** argv) {
+    const korvane::testing::TScratchHome home;
     // The offscreen platform reads the size of its screens from a file; the screen is set before
     // the application starts and cannot change after.
     korvane::testing::ScratchFolder scratch;

@@ -2,6 +2,7 @@
 
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -137,5 +138,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::StorageSenseFrameTest)
+KORVANE_QTEST_MAIN(korvane::StorageSenseFrameTest)
 #include "StorageSenseFrameTest.moc"

@@ -2,6 +2,7 @@
 
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,5 +116,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::SuperFetchFrameTest)
+KORVANE_QTEST_MAIN(korvane::SuperFetchFrameTest)
 #include "SuperFetchFrameTest.moc"

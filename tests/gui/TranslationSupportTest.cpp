@@ -1,6 +1,7 @@
 #include "gui/base/TranslationSupport.h"
 
 #include "common/LanguageController.h"
+#include "support/QtTestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -60,5 +61,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::TranslationSupportTest)
+KORVANE_QTEST_MAIN(korvane::TranslationSupportTest)
 #include "TranslationSupportTest.moc"

@@ -4,6 +4,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/GuiMessages.h"
 #include "gui/update/QtUpdateHttp.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 #include "update/UpdateCheck.h"
 
@@ -175,6 +176,50 @@ QByteArray ReadFile(const fs::path& file) {
 
 const QByteArray kInstaller = QByteArray(300 * 1024, 'I') + "the new installer";
 
+// What the transfers of one HTTP client did so far.
+struct TTransferCounts {
+    int Fetches = 0;
+    int Downloads = 0;
+    int Running = 0;
+    // Every transfer begun has ended, and its done handler returned.
+    bool Finished() const { return Fetches + Downloads > 0 && Running == 0; }
+};
+
+// The real client, counting its transfers: a test waits for the last of them to end, not for a
+// while, before it says that nothing more happened.
+class TCountingHttp : public IUpdateHttp {
+public:
+    TCountingHttp(std::shared_ptr<IUpdateHttp> inner, std::shared_ptr<TTransferCounts> counts)
+        : FInner(std::move(inner)), FCounts(std::move(counts)) {}
+
+    void Fetch(const std::string& url,
+               std::function<void(const TEnd& end, std::string body)> done) override {
+        ++FCounts->Fetches;
+        ++FCounts->Running;
+        FInner->Fetch(
+            url, [counts = FCounts, done = std::move(done)](const TEnd& end, std::string body) {
+                done(end, std::move(body));
+                --counts->Running;
+            });
+    }
+
+    void Download(const std::string& url, TDownloadHandlers handlers) override {
+        ++FCounts->Downloads;
+        ++FCounts->Running;
+        handlers.Done = [counts = FCounts, done = std::move(handlers.Done)](const TEnd& end) {
+            done(end);
+            --counts->Running;
+        };
+        FInner->Download(url, std::move(handlers));
+    }
+
+    void Cancel() override { FInner->Cancel(); }
+
+private:
+    std::shared_ptr<IUpdateHttp> FInner;
+    std::shared_ptr<TTransferCounts> FCounts;
+};
+
 } // namespace
 
 class UpdateWindowTest : public QObject {
@@ -216,6 +261,7 @@ private slots:
         WriteText(FInstallerFolder / "Update.exe", "earlier installer");
         FStarted.clear();
         FEnded = 0;
+        FStartWorks = true;
         Publish("1.9.0.13", FServer->Url("/files/KorvaneSetup.exe").toUtf8(), kInstaller);
     }
 
@@ -261,7 +307,6 @@ private slots:
         QCOMPARE(window->StatusLine()->text(), QStringLiteral("Installing update..."));
         QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
         QCOMPARE(window->result(), TfmUpdate::kResultOk);
-        FStartWorks = true;
     }
 
     void nothingIsOfferedWithoutAValidSignedNewerFile_data() {
@@ -321,10 +366,22 @@ private slots:
         main.show();
         const int before = FServer->Requests.value("/files/autoupdate.txt");
         CheckForUpdates(&main, settings, MakeHttp(std::chrono::seconds(10), authorities), Launch());
-        QTRY_VERIFY(FServer->Requests.value("/files/autoupdate.txt") > before ||
-                    fault == "plain address" || fault == "untrusted");
-        QTest::qWait(200);
-        QVERIFY(main.findChildren<TfmUpdate*>().isEmpty());
+        QTRY_VERIFY(FCounts->Finished());
+        QVERIFY(FServer->Requests.value("/files/autoupdate.txt") > before ||
+                fault == "plain address" || fault == "untrusted");
+        // A window offered now would be opened by a call already queued: this one runs after it,
+        // inside the window's own loop if there is one, and closes it so the test goes on.
+        bool looked = false;
+        QStringList shown;
+        QTimer::singleShot(0, &main, [&] {
+            for (auto* update : main.findChildren<TfmUpdate*>()) {
+                shown << update->StatusLine()->text();
+                update->done(QDialog::Rejected);
+            }
+            looked = true;
+        });
+        QTRY_VERIFY(looked);
+        QCOMPARE(shown, QStringList());
         QCOMPARE(FPlain->Requests.size(), 0);
     }
 
@@ -445,8 +502,10 @@ private slots:
         QTRY_VERIFY(window->YesButton()->isVisible());
         window->bYesClick();
         window->bYesClick();
+        QCOMPARE(FCounts->Downloads, 1);
         QTRY_COMPARE(FEnded, 1);
-        QTest::qWait(100);
+        QTRY_VERIFY(FCounts->Finished());
+        QCOMPARE(FCounts->Downloads, 1);
         QCOMPARE(FServer->Requests.value("/files/KorvaneSetup.exe"), 1);
         QCOMPARE(FStarted.size(), 1);
     }
@@ -517,7 +576,9 @@ private:
     std::shared_ptr<IUpdateHttp>
     MakeHttp(std::chrono::milliseconds limit = std::chrono::seconds(10),
              std::optional<QList<QSslCertificate>> authorities = std::nullopt) {
-        return TQtUpdateHttp::Make(limit, authorities.value_or(FAuthority));
+        FCounts = std::make_shared<TTransferCounts>();
+        return std::make_shared<TCountingHttp>(
+            TQtUpdateHttp::Make(limit, authorities.value_or(FAuthority)), FCounts);
     }
 
     TInstallerLaunch Launch() {
@@ -559,9 +620,11 @@ private:
     QStringList FStarted;
     int FEnded = 0;
     bool FStartWorks = true;
+    // The transfers of the client made last.
+    std::shared_ptr<TTransferCounts> FCounts;
 };
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::UpdateWindowTest)
+KORVANE_QTEST_MAIN(korvane::UpdateWindowTest)
 #include "UpdateWindowTest.moc"

@@ -3,6 +3,7 @@
 #include "common/LanguageController.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
+#include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
@@ -124,5 +125,5 @@ private slots:
 
 } // namespace korvane
 
-QTEST_MAIN(korvane::WelcomeFrameTest)
+KORVANE_QTEST_MAIN(korvane::WelcomeFrameTest)
 #include "WelcomeFrameTest.moc"

@@ -2,6 +2,7 @@
 
 #include "platform/DiskHealth.h"
 
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ private:
 
 TEST(DiskHealthTest, VerdictsComeFromUDisksOverTheSystemBus) {
     if (!std::filesystem::exists(kDaemon)) {
-        GTEST_SKIP() << "no dbus-daemon";
+        KORVANE_SKIP_MISSING() << "no dbus-daemon";
     }
     testing::ScratchFolder scratch;
     TPrivateSystemBus bus(scratch.Path());

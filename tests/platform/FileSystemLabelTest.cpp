@@ -3,12 +3,20 @@
 #include "platform/posix/FileSystemLabel.h"
 
 #include "platform/Drives.h"
+#include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,13 +37,15 @@ TEST(FileSystemLabelTest, ByLabelLinksNameTheLabelOfTheirDevice) {
     EXPECT_EQ(LinkedLabel(withoutUdev.Path(), "sdb1"), "");
 }
 
-// Unmounts what it mounted, also when an expectation failed first.
+// Unmounts what it mounted, also when an expectation failed first. The test program mounts in a
+// mount namespace of its own, so the mount is seen by nothing else and goes with the program.
 class TLoopMount {
 public:
     TLoopMount(const fs::path& image, const fs::path& folder) : FFolder(folder) {
-        Mounted = std::system(("mount -o loop '" + image.string() + "' '" + folder.string() +
-                               "' 2>/dev/null")
-                                  .c_str()) == 0;
+        Mounted =
+            testing::OwnMountNamespace() && std::system(("mount -o loop '" + image.string() +
+                                                         "' '" + folder.string() + "' 2>/dev/null")
+                                                            .c_str()) == 0;
     }
     ~TLoopMount() {
         if (Mounted) {
@@ -51,24 +61,105 @@ private:
     fs::path FFolder;
 };
 
+// What a command printed.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            text.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// The number after "name:" in dumpe2fs's header.
+std::int64_t SuperblockField(const std::string& header, const std::string& name) {
+    const auto at = header.find("\n" + name + ":");
+    return at == std::string::npos ? -1 : std::stoll(header.substr(at + name.size() + 2));
+}
+
 // Without udev's database, as in this container, the label comes from the file system itself.
-TEST(FileSystemLabelTest, ALoopMountedExt4ImageGivesItsLabel) {
+// Its sizes are those df shows, made of the same statvfs figures by another program: the blocks
+// reserved for root, as the file system's own superblock counts them, are in neither.
+TEST(FileSystemLabelTest, ALoopMountedExt4ImageGivesItsLabelAndTheCallersSpace) {
     if (::geteuid() != 0 || std::system("command -v mkfs.ext4 >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs root and mkfs.ext4 to mount an image";
+        KORVANE_SKIP_MISSING() << "needs root and mkfs.ext4 to mount an image";
     }
     testing::ScratchFolder scratch;
     const auto image = scratch.MakeFile("disk.img", 8 << 20);
     const auto folder = scratch.MakeFolder("disk");
-    ASSERT_EQ(std::system(("mkfs.ext4 -q -L 'Korvane Disk' '" + image.string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("mkfs.ext4 -q -m 10 -L 'Korvane Disk' '" + image.string() + "'").c_str()), 0);
     TLoopMount mount(image, folder);
     if (!mount.Mounted) {
-        GTEST_SKIP() << "no loop device to mount the image on";
+        KORVANE_SKIP_MISSING() << "no loop device, or no mount namespace, to mount the image in";
     }
+    { std::ofstream(folder / "filled", std::ios::binary) << std::string(1 << 20, 'x'); }
+    ::sync();
     EXPECT_EQ(ReadFileSystemLabel(folder.string()), "Korvane Disk");
     const auto drive = FindDriveOfPath(folder);
     ASSERT_TRUE(drive.has_value());
     EXPECT_EQ(drive->MountPoint, folder.string());
     EXPECT_EQ(drive->Label, std::optional<std::string>("Korvane Disk"));
+
+    std::istringstream df(Output("df -B1 --output=size,used,avail '" + folder.string() + "'"));
+    std::string heading;
+    std::getline(df, heading);
+    std::int64_t size = -1, used = -1, avail = -1;
+    df >> size >> used >> avail;
+    ASSERT_GT(avail, 0) << heading;
+    EXPECT_EQ(drive->FreeBytes, avail);
+    EXPECT_EQ(drive->TotalBytes, used + avail);
+    // The kernel keeps back, besides root's blocks, a fiftieth of all blocks (at most 4096) for
+    // its own delayed writes; neither is the caller's.
+    const auto superblock = Output("dumpe2fs -h '" + image.string() + "' 2>/dev/null");
+    const auto blockSize = SuperblockField(superblock, "Block size");
+    const auto blocks = SuperblockField(superblock, "Block count");
+    const auto forRoot = SuperblockField(superblock, "Reserved block count");
+    ASSERT_GT(forRoot, 0) << superblock;
+    const auto reserved = (forRoot + std::min<std::int64_t>(blocks / 50, 4096)) * blockSize;
+    EXPECT_EQ(size - drive->TotalBytes, reserved);
+}
+
+// A share whose server never answers: a FUSE file system of a network kind ("fuse.sshfs") whose
+// device is never read, so every question to it waits. The drive list leaves it out after its time
+// limit instead of waiting with it; a list that waited would hang the child until its alarm.
+TEST(FileSystemLabelTest, AShareThatNeverAnswersIsLeftOutOfTheDriveList) {
+    testing::ScratchFolder scratch;
+    const auto folder = scratch.MakeFolder("share");
+    testing::TChildLimits limits;
+    limits.OwnMounts = true;
+    std::string whyNot;
+    const auto seen = testing::RunIsolated(
+        limits,
+        [&]() -> std::string {
+            ::alarm(60);
+            const int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+            const auto options =
+                "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0,allow_other";
+            if (device < 0 || ::mount("korvane-test", folder.c_str(), "fuse.sshfs",
+                                      MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+                return "no FUSE mount";
+            }
+            std::string text;
+            for (const auto& drive : ListDrives()) {
+                text += drive.MountPoint == folder.string() ? "listed" : "";
+            }
+            // Ends the connection: the question still waiting is answered, and its thread ends.
+            ::close(device);
+            ::umount2(folder.c_str(), MNT_DETACH);
+            return text.empty() ? "left out" : text;
+        },
+        whyNot);
+    if (!seen) {
+        KORVANE_SKIP_MISSING() << whyNot;
+    }
+    if (*seen == "no FUSE mount") {
+        KORVANE_SKIP_MISSING() << "no FUSE device to stand in for a share";
+    }
+    EXPECT_EQ(*seen, "left out");
 }
 
 } // namespace

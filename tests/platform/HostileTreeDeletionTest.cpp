@@ -8,6 +8,7 @@
 #include "platform/ItemDeletion.h"
 #include "platform/PathErrors.h"
 #include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "support/TreeSnapshot.h"
 #include "tests/platform/DeletionSinkRecorder.h"
@@ -99,7 +100,7 @@ TEST(HostileTreeDeletionTest, BindMountsInsideACollectedFolderAreNeverEntered) {
             },
             whyNot);
         if (!seen) {
-            GTEST_SKIP() << whyNot;
+            KORVANE_SKIP_MISSING() << whyNot;
         }
         EXPECT_EQ(*seen, Done(4, 2) + "\nother: It is a mount point or on another file system" +
                              "\nup: It is a mount point or on another file system");
@@ -137,7 +138,7 @@ TEST(HostileTreeDeletionTest, TheRootOfAFileSystemIsNeverAnItem) {
         },
         whyNot);
     if (!seen) {
-        GTEST_SKIP() << whyNot;
+        KORVANE_SKIP_MISSING() << whyNot;
     }
     const std::string root = "3 0 0 item: It is the root of a file system";
     const std::string dots = "3 0 0 item: The path has a \".\" or \"..\" component";
@@ -227,7 +228,7 @@ TEST(HostileTreeDeletionTest, WhatCannotBeListedOrDeletedIsNamedWithItsReason) {
     const auto seen = RunIsolated(
         limits, [&] { return Delete(scratch.Path() / "collected"); }, whyNot);
     if (!seen) {
-        GTEST_SKIP() << whyNot;
+        KORVANE_SKIP_MISSING() << whyNot;
     }
     EXPECT_EQ(*seen, Done(3, 1) + "\nlocked: Permission denied\nstays: Permission denied");
     fs::permissions(scratch.Path() / "collected/locked", fs::perms::owner_all);

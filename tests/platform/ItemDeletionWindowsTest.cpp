@@ -2,6 +2,7 @@
 
 #include "platform/ItemDeletion.h"
 #include "platform/PathErrors.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/DeletionSinkRecorder.h"
 #include "tests/platform/UnderWine.h"
@@ -158,7 +159,7 @@ TEST(ItemDeletionWindowsTest, DotComponentsAndRootsAreRefusedBeforeAnythingIsOpe
 TEST(ItemDeletionWindowsTest, LinksNeverLeadTheDeletionOutOfTheCollectedItem) {
     const fs::path root = L"S:\\links";
     if (!fs::exists(root / "deletion" / "collected")) {
-        GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
+        KORVANE_SKIP_MISSING() << "the link fixture of scripts/windows-tests.sh is absent";
     }
     TRecordingSink sink;
     EXPECT_EQ(DeleteCollectedItem(root / "deletion" / "collected", std::nullopt, sink),

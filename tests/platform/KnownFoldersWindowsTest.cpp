@@ -1,6 +1,7 @@
 #ifdef _WIN32
 
 #include "platform/KnownFolders.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/UnderWine.h"
 
@@ -116,7 +117,7 @@ class WindowsKnownFolderRelocation : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::RunningUnderWine()) {
-            GTEST_SKIP() << "moves a real known folder: runs only in the Wine sandbox";
+            KORVANE_SKIP_MISSING() << "moves a real known folder: runs only in the Wine sandbox";
         }
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         for (const auto& record : ListKnownFolderRecords()) {

@@ -2,6 +2,9 @@
 
 #include "platform/windows/Registry.h"
 
+#include "support/RequireAll.h"
+#include "tests/platform/UnderWine.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,9 +13,19 @@ namespace korvane::platform {
 namespace {
 
 // A key of its own per run, removed with everything below it at the end.
+// The machine's keys only inside the Wine sandbox, whose registry is thrown away.
 class RegistryTest : public ::testing::TestWithParam<TRegistryRoot> {
 protected:
+    void SetUp() override {
+        FAllowed = GetParam() == TRegistryRoot::CurrentUser || testing::InWineSandbox();
+        if (!FAllowed) {
+            KORVANE_SKIP_MISSING() << "writes machine-wide keys: runs only in the Wine sandbox";
+        }
+    }
     void TearDown() override {
+        if (!FAllowed) {
+            return;
+        }
         const HKEY root =
             GetParam() == TRegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
         RegDeleteTreeW(root, kBaseW);
@@ -21,6 +34,7 @@ protected:
 
     static constexpr const char* kBase = "Software\\KorvaneRegistryTest";
     static constexpr const wchar_t* kBaseW = L"Software\\KorvaneRegistryTest";
+    bool FAllowed = false;
 };
 
 TEST_P(RegistryTest, DwordWrittenIntoMissingKeysReadsBackAndDeletes) {

@@ -5,6 +5,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/posix/FolderMove.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -160,11 +161,8 @@ TEST(UserDirsFile, WhatCannotBeReadIsNeitherWaitedOnNorRewritten) {
     ScratchFolder scratch;
     const auto home = scratch.MakeFolder("home");
     const auto config = scratch.MakeFolder("config");
-    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfig = oldConfig != nullptr ? oldConfig : "";
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const korvane::testing::TEnvOverride homeOverride("HOME", home);
+    const korvane::testing::TEnvOverride configOverride("XDG_CONFIG_HOME", config);
     WriteText(scratch.MakeFolder("home/Pictures") / "a.jpg", "picture");
     const auto file = config / "user-dirs.dirs";
 
@@ -195,12 +193,6 @@ TEST(UserDirsFile, WhatCannotBeReadIsNeitherWaitedOnNorRewritten) {
         EXPECT_EQ(ReadText(home / "Pictures" / "a.jpg"), "picture");
         EXPECT_FALSE(fs::exists(scratch.Path() / "new"));
         fs::remove_all(file);
-    }
-    ::setenv("HOME", oldHome.c_str(), 1);
-    if (oldConfig != nullptr) {
-        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
     }
 }
 

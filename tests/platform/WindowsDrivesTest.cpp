@@ -8,6 +8,7 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/VolumeQueries.h"
 #include "platform/windows/Wmi.h"
+#include "support/RequireAll.h"
 #include "tests/platform/UnderWine.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace korvane::platform {
 namespace {
 
+using testing::InWineSandbox;
 using testing::RunningUnderWine;
 
 // The firmware tests share the prefix's registry and ctest runs them in parallel processes: the
@@ -84,7 +86,7 @@ TEST(WindowsDrivesTest, ALongPrefixAndALowerCaseLetterDescribeTheSameDrive) {
 // What Wine 8 answers for its drives, and the fallback each answer leads to.
 TEST(WindowsDrivesTest, WineAnswersAndTheFallbacksTheyTake) {
     if (!RunningUnderWine()) {
-        GTEST_SKIP() << "pins down Wine's answers";
+        KORVANE_SKIP_MISSING() << "pins down Wine's answers";
     }
     // Fixed drives, NTFS, empty label.
     EXPECT_EQ(win::DriveTypeOf(L'C'), static_cast<unsigned>(DRIVE_FIXED));
@@ -133,7 +135,7 @@ TEST(WindowsDrivesTest, TheHealthQueryNamesThePhysicalDriveInWqlEscaping) {
 // Wine's disks are found by the query but carry no Status property: the status is empty.
 TEST(WindowsDrivesTest, ADiskWithoutStatusGivesTheEmptyStatus) {
     if (!RunningUnderWine()) {
-        GTEST_SKIP() << "pins down Wine's answers";
+        KORVANE_SKIP_MISSING() << "pins down Wine's answers";
     }
     const win::TComScope com;
     ASSERT_TRUE(com.Usable());
@@ -167,7 +169,7 @@ TEST(WindowsDrivesTest, ChassisTypesAreMaskedTo16BitsBeforeTheLaptopTest) {
 // reports 0x010a0002, a desktop once masked.
 TEST(WindowsDrivesTest, WineGivesNoFirmwareTableSoNoSourceIsValid) {
     if (!RunningUnderWine()) {
-        GTEST_SKIP() << "pins down Wine's answers";
+        KORVANE_SKIP_MISSING() << "pins down Wine's answers";
     }
     const TFirmwareKeyTurn turn;
     EXPECT_FALSE(win::ReadSmBiosFromRegistryData().has_value());
@@ -198,8 +200,9 @@ protected:
     static constexpr const char* kKey = "SYSTEM\\CurrentControlSet\\Services\\mssmbios\\Data";
 
     void SetUp() override {
-        if (!RunningUnderWine()) {
-            GTEST_SKIP() << "writes the firmware key, which only the throw-away prefix may";
+        if (!InWineSandbox()) {
+            KORVANE_SKIP_MISSING()
+                << "writes the firmware key, which only the throw-away prefix may";
         }
         FTurn = std::make_unique<TFirmwareKeyTurn>();
     }

@@ -7,6 +7,7 @@
 #include "platform/LockedFile.h"
 #include "platform/SystemQueries.h"
 #include "platform/windows/ProgramResources.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/UnderWine.h"
 
@@ -68,7 +69,7 @@ TEST(WindowsSystemTest, VersionAndReleaseDayComeFromTheProgramsResources) {
 // has the build alone: the ", " only joins parts that are both present.
 TEST(WindowsSystemTest, Windows10WithoutDisplayVersionOrUbrNamesTheBuildAlone) {
     if (!RunningUnderWine()) {
-        GTEST_SKIP() << "pins down Wine's answers";
+        KORVANE_SKIP_MISSING() << "pins down Wine's answers";
     }
     EXPECT_EQ(OSVersionText(), "Windows 10 (Build 18362, 64-bit Edition)");
     EXPECT_EQ(GetOSVersionText(), OSVersionText());

@@ -5,6 +5,7 @@
 #include "platform/FolderReader.h"
 #include "platform/FolderWalker.h"
 #include "platform/PathErrors.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "tests/platform/UnderWine.h"
 
@@ -124,7 +125,7 @@ TEST(WindowsWalkTest, ARootThatIsMissingAFileOrStoppedIsNotWalked) {
 // file as a plain file, so only the folder link is recognised there.
 TEST(WindowsWalkTest, FolderLinksAreReparsePointsAndAreNeverEntered) {
     if (!fs::exists(kLinkTree / "real")) {
-        GTEST_SKIP() << "the link fixture of scripts/windows-tests.sh is absent";
+        KORVANE_SKIP_MISSING() << "the link fixture of scripts/windows-tests.sh is absent";
     }
     std::error_code error;
     const auto tree = TOpenFolder::OpenPath(kLinkTree, error);

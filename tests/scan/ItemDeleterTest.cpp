@@ -2,6 +2,7 @@
 
 #include "scan/ItemDeleter.h"
 
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(ItemDeleterTest, UndeletableFilesCountAsErrorsAndTheRunGoesOn) {
     const auto b = scratch.MakeFile("b", 1);
     TUndeletable guard(kept);
     if (!guard.Works()) {
-        GTEST_SKIP() << "the file system cannot make a file undeletable";
+        KORVANE_SKIP_MISSING() << "the file system cannot make a file undeletable";
     }
 
     TItemDeleter deleter({Item(a), Item(kept), Item(b)});

@@ -5,6 +5,7 @@
 
 #include "scan/ScanTestSupport.h"
 #include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +248,7 @@ TEST(ScanCommandTest, GivesTheSystemsReasonWhenTheFolderCannotBeReachedOrRead) {
     testing::ScratchFolder scratch;
     const auto base = fs::canonical(scratch.Path());
     if (!OpenToEveryone(base)) {
-        GTEST_SKIP() << "other users cannot reach " << base;
+        KORVANE_SKIP_MISSING() << "other users cannot reach " << base;
     }
     const auto mode = [&base](const char* folder, fs::perms perms) {
         fs::create_directories(base / folder / "sub");
@@ -284,7 +285,7 @@ TEST(ScanCommandTest, GivesTheSystemsReasonWhenTheFolderCannotBeReachedOrRead) {
     for (const auto& c : cases) {
         const auto result = RunScanWithoutPrivileges({c.Path});
         if (!result) {
-            GTEST_SKIP() << "cannot run the scan as a user without privileges";
+            KORVANE_SKIP_MISSING() << "cannot run the scan as a user without privileges";
         }
         EXPECT_EQ(result->ExitCode, 2) << c.Path;
         EXPECT_TRUE(result->Out.empty()) << result->Out;

@@ -2,6 +2,8 @@
 
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
+#include "support/IsolatedChild.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +123,19 @@ private:
 
 // Mounts a tmpfs on a folder where the system allows it (root in a sandbox usually may), so
 // trees of tens of thousands of folders come and go in memory; elsewhere the folder stays as it
-// is. Unmounted before the scratch folder goes.
+// is, which fails the test when every test must run in full. Mounts only in the test program's
+// own mount namespace, and unmounts before the scratch folder goes.
 class TMemoryFolder {
 public:
     explicit TMemoryFolder(const std::filesystem::path& folder)
-        : FFolder(folder),
-          FMounted(::mount("korvane-test", folder.c_str(), "tmpfs", 0, "size=256m") == 0) {}
+        : FFolder(folder), FMounted(OwnMountNamespace() && ::mount("korvane-test", folder.c_str(),
+                                                                   "tmpfs", 0, "size=256m") == 0) {
+        if (!FMounted && RequireAll()) {
+            ADD_FAILURE() << "KORVANE_REQUIRE_ALL=1 asks that every test run in full, but no "
+                             "memory file system could be mounted on "
+                          << folder;
+        }
+    }
     ~TMemoryFolder() {
         if (FMounted) {
             ::umount2(FFolder.c_str(), MNT_DETACH);

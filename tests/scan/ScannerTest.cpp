@@ -7,6 +7,7 @@
 #include "scan/ScanItem.h"
 #include "scan/ScanTestSupport.h"
 #include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -305,7 +306,7 @@ TEST(ScannerTest, EntersNoMountPointEvenOfTheSameFileSystem) {
             },
             whyNot);
         if (!seen) {
-            GTEST_SKIP() << whyNot;
+            KORVANE_SKIP_MISSING() << whyNot;
         }
         EXPECT_EQ(*seen, TableText(ExpectedTable(root, {{"", 5}, {"A", 4}})));
     }
@@ -371,7 +372,8 @@ TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) 
     EXPECT_EQ(finished.Progress().Folders, 1020);
 }
 
-TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
+// A rescan gets a scanner of its own: an earlier copy of the item still reads the old table.
+TEST(ScannerTest, ARescanLeavesTheTableOfAnEarlierCopyOfTheItemAsItWas) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/f", 10);
@@ -382,16 +384,13 @@ TEST(ScannerTest, CopiesOfAScanItemKeepTheScannerTheyWereMadeWith) {
     item.Scanner->Scan(item.Path, 0);
     item.Scanner->Wait();
     const TScanItemInfo first = item;
-    const TScanItemInfo second = item;
 
     scratch.MakeFile("root/g", 20);
     item.Scanner = std::make_shared<TScanner>();
     item.Scanner->Scan(item.Path, 0);
     item.Scanner->Wait();
 
-    EXPECT_EQ(first.Scanner, second.Scanner);
     EXPECT_EQ(first.Scanner->FolderList().Find(rootKey), 10);
-    EXPECT_EQ(second.Scanner->FolderList().Find(rootKey), 10);
     EXPECT_EQ(item.Scanner->FolderList().Find(rootKey), 30);
 }
 

@@ -64,7 +64,20 @@ const char* SetUp(const TChildLimits& limits) {
     return nullptr;
 }
 
+bool OwnMounts = false;
+
 } // namespace
+
+void EnterOwnMountNamespace() {
+    // Only the calling thread moves; threads a runtime started before main stay behind, but
+    // every thread a test starts later is made by this one and moves with it.
+    OwnMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool OwnMountNamespace() {
+    return OwnMounts;
+}
 
 std::vector<long> MountCallsMissing(int count) {
     const std::vector<long> calls{SYS_openat2, SYS_statx, SYS_name_to_handle_at};
@@ -108,9 +121,14 @@ std::optional<std::string> RunIsolated(const TChildLimits& limits,
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == kSetupFailed) {
-        whyNot = WIFEXITED(status) ? text : "the child died: " + std::to_string(status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSetupFailed) {
+        whyNot = text;
         return std::nullopt;
+    }
+    // A body that crashed or hung until its alarm is a failure of the test, not a missing
+    // capability: its text then says so and matches nothing a test expects.
+    if (!WIFEXITED(status)) {
+        return text + "\nthe child died: " + std::to_string(status);
     }
     return text;
 }

@@ -24,11 +24,21 @@ struct TChildLimits {
     bool AsNobody = false;
 };
 
+// Moves this test program into a mount namespace of its own before it runs a test, so a mount a
+// test makes is seen by no other program (parallel tests listing the machine's drives) and goes
+// with the program even when it is killed. Without the privilege the program stays where it is.
+void EnterOwnMountNamespace();
+
+// Whether EnterOwnMountNamespace succeeded: a test mounts only then, never in the machine's own
+// mount table.
+bool OwnMountNamespace();
+
 // The system calls that tell a mount point from a folder, from the newest to the oldest kernel.
 std::vector<long> MountCallsMissing(int count);
 
-// Runs `body` in a forked child under `limits` and returns the text it returned. Empty, with
-// `whyNot` set, when the limits cannot be had here (no privileges for namespaces, ...).
+// Runs `body` in a forked child under `limits` and returns the text it returned, with a line
+// added when the child died. Empty, with `whyNot` set, only when the limits cannot be had here
+// (no privileges for namespaces, ...).
 std::optional<std::string> RunIsolated(const TChildLimits& limits,
                                        const std::function<std::string()>& body,
                                        std::string& whyNot);

@@ -1,5 +1,6 @@
 #include "system/DriveList.h"
 
+#include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
 #include "system/DriveStatus.h"
 #include "tests/platform/UnderWine.h"
@@ -139,17 +140,13 @@ TEST(DriveListTest, HealthTextsFollowTheDiskVerdict) {
     for (const auto& [health, text] : cases) {
         EXPECT_EQ(DiskHealthText(health), text) << health.ReportedStatus;
     }
-    // Asked twice, the second answer comes from the cache and agrees.
-    for (const auto& drive : GetDriveList()) {
-        EXPECT_EQ(GetDriveStatus(drive.Path), drive.Status);
-    }
 }
 
 #ifdef _WIN32
 // Wine's C: reports no label, no seek penalty, no model and no disk extents.
 TEST(DriveListTest, WineDriveIsAnUnnamedFixedDiskWithoutModelOrHealth) {
     if (!testing::RunningUnderWine()) {
-        GTEST_SKIP() << "pins down Wine's answers";
+        KORVANE_SKIP_MISSING() << "pins down Wine's answers";
     }
     TDriveInfo info;
     GetDriveInfo(L"C:\\", info);

@@ -32,7 +32,9 @@ TSmBiosInfo ParseExact(const std::vector<std::uint8_t>& bytes) {
     return info;
 }
 
-// The inputs the fuzzer kept (tests/fuzz/run_smbios_fuzzer.sh) parse without fault.
+#if defined(__SANITIZE_ADDRESS__)
+// The inputs the fuzzer kept (tests/fuzz/run_smbios_fuzzer.sh) parse without fault. Only
+// AddressSanitizer tells a read past the bytes from a good parse, so only its build has these.
 TEST(SmBiosCorpusTest, FuzzerCorpusParses) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(SmBiosData() / "corpus")) {
@@ -42,24 +44,31 @@ TEST(SmBiosCorpusTest, FuzzerCorpusParses) {
     EXPECT_GT(files, 0);
 }
 
-// Every truncation of a real-shaped table, and copies with single bytes corrupted, parse without
-// fault; truncations keep what was complete before the cut.
-TEST(SmBiosCorpusTest, TruncatedAndCorruptedTablesParse) {
+TEST(SmBiosCorpusTest, CorruptedTablesParse) {
     const auto table = ReadBytes(SmBiosData() / "desktop.dmi");
     ASSERT_GT(table.size(), 100u);
-    const auto whole = ParseExact(table);
-    for (std::size_t size = 0; size <= table.size(); ++size) {
-        const auto info =
-            ParseExact({table.begin(), table.begin() + static_cast<std::ptrdiff_t>(size)});
-        EXPECT_LE(info.MemoryBanks.size(), whole.MemoryBanks.size());
-        EXPECT_LE(info.Ports.size(), whole.Ports.size());
-    }
     for (std::size_t at = 0; at < table.size(); ++at) {
         for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0xFF}) {
             auto corrupted = table;
             corrupted[at] = value;
             ParseExact(corrupted);
         }
+    }
+}
+#endif
+
+// Every truncation of a real-shaped table keeps what was complete before the cut, and never
+// more: a cut table never shows banks or ports the whole one lacks.
+TEST(SmBiosCorpusTest, TruncatedTablesKeepWhatCameBeforeTheCut) {
+    const auto table = ReadBytes(SmBiosData() / "desktop.dmi");
+    ASSERT_GT(table.size(), 100u);
+    const auto whole = ParseExact(table);
+    ASSERT_FALSE(whole.MemoryBanks.empty());
+    for (std::size_t size = 0; size <= table.size(); ++size) {
+        const auto info =
+            ParseExact({table.begin(), table.begin() + static_cast<std::ptrdiff_t>(size)});
+        EXPECT_LE(info.MemoryBanks.size(), whole.MemoryBanks.size());
+        EXPECT_LE(info.Ports.size(), whole.Ports.size());
     }
 }
 

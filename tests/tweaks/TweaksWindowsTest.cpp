@@ -1,5 +1,6 @@
 #ifdef _WIN32
 
+#include "support/RequireAll.h"
 #include "tests/platform/UnderWine.h"
 #include "tweaks/FeatureSwitches.h"
 #include "tweaks/KnownFoldersManager.h"
@@ -19,8 +20,8 @@ constexpr auto HKCU = TRegistryHive::CurrentUser;
 class WindowsTweaks : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing::RunningUnderWine()) {
-            GTEST_SKIP() << "writes machine-wide settings: runs only in the Wine sandbox";
+        if (!testing::InWineSandbox()) {
+            KORVANE_SKIP_MISSING() << "writes machine-wide settings: runs only in the Wine sandbox";
         }
     }
     void TearDown() override {
