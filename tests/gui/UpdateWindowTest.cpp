@@ -46,7 +46,7 @@ void WriteText(const fs::path& file, const QByteArray& data) {
 
 // How the server answers one path.
 struct TRoute {
-    enum TKind { rkAnswer, rkSilent, rkSlow, rkNoLength, rkRedirect };
+    enum TKind { rkAnswer, rkSilent, rkSlow, rkNoLength, rkEndless, rkRedirect };
     TKind Kind = rkAnswer;
     QByteArray Body;
     int Status = 200;
@@ -137,6 +137,15 @@ private:
             socket->write(head + "Connection: close\r\n\r\n" + route.Body);
             socket->disconnectFromHost();
             return;
+        case TRoute::rkEndless: {
+            // A body without a length that never ends, 1 KiB at a time.
+            socket->write(head + "Connection: close\r\n\r\n");
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket,
+                    [socket] { socket->write(QByteArray(1024, 'x')); });
+            drip->start(5);
+            return;
+        }
         case TRoute::rkSlow: {
             socket->write(head + "Content-Length: " + QByteArray::number(route.Body.size()) +
                           "\r\n\r\n");
@@ -320,6 +329,8 @@ private slots:
         QTest::newRow("plain-HTTP address") << "plain address";
         QTest::newRow("redirect to plain HTTP") << "plain redirect";
         QTest::newRow("certificate of no trusted authority") << "untrusted";
+        // Cut off at its size, long before the check's time limit would end it.
+        QTest::newRow("description that never ends") << "endless";
     }
 
     void nothingIsOfferedWithoutAValidSignedNewerFile() {
@@ -331,6 +342,8 @@ private slots:
             Publish("1.9.0.12", FServer->Url("/files/KorvaneSetup.exe").toUtf8(), kInstaller);
         } else if (fault == "no signature") {
             FServer->Routes.remove("/files/autoupdate.txt.sig");
+        } else if (fault == "endless") {
+            FServer->Routes["/files/autoupdate.txt"].Kind = TRoute::rkEndless;
         } else if (fault == "another key") {
             FServer->Routes["/files/autoupdate.txt.sig"].Body = Sign(description, "stranger");
         } else if (fault == "changed") {
