@@ -96,6 +96,9 @@ private slots:
 };
 
 void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
+    // Without the fixture the page would show its error dialog and wait there.
+    QVERIFY2(qEnvironmentVariableIsSet("KORVANE_SOURCE_DIR"),
+             "KORVANE_SOURCE_DIR names the source tree, as ctest sets it");
     auto page = MakePage({});
     const auto fixture = qEnvironmentVariable("KORVANE_SOURCE_DIR") +
                          QStringLiteral("/tests/data/savedscans/gdu-style.json");
