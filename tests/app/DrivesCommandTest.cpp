@@ -17,6 +17,8 @@
 
 #if !defined(_WIN32)
 #include <sys/mount.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 #endif
 
 namespace korvane::cli {
@@ -83,6 +85,23 @@ TEST(DrivesCommandTest, SysInfoPrintsTheSummary) {
     const auto lines = RunCommand(RunSysInfoCommand, {});
     EXPECT_EQ(lines.Code, 0);
     EXPECT_EQ(lines.Out.find('\r'), std::string::npos);
+#if !defined(_WIN32)
+    // The machine's name and system, as the test reads them from the kernel and os-release.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    utsname kernel{};
+    ASSERT_EQ(::uname(&kernel), 0);
+    std::ifstream release("/etc/os-release");
+    std::string system;
+    for (std::string line; std::getline(release, line);) {
+        if (line.starts_with("PRETTY_NAME=\"") && line.ends_with('"')) {
+            system = line.substr(13, line.size() - 14);
+        }
+    }
+    const std::string expected = std::string("\"title\":\"") + host + "\",\"os\":\"" + system +
+                                 " (Linux " + kernel.release + ", 64-bit)\",";
+    EXPECT_NE(json.Out.find(expected), std::string::npos) << expected << " in " << json.Out;
+#endif
 }
 
 TEST(DrivesCommandTest, BadArgumentsAreUsageErrors) {

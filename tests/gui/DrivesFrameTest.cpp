@@ -98,6 +98,9 @@ private slots:
 // The saved scan counts by the measure the page is set to, as a live scan would: a.jpg holds
 // 3,000,000 bytes in 3,002,368 on the disk, the other files lie below the size limit.
 void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
+    // Without the fixture the page would show its error dialog and wait there.
+    QVERIFY2(qEnvironmentVariableIsSet("KORVANE_SOURCE_DIR"),
+             "KORVANE_SOURCE_DIR names the source tree, as ctest sets it");
     const auto fixture = qEnvironmentVariable("KORVANE_SOURCE_DIR") +
                          QStringLiteral("/tests/data/savedscans/gdu-style.json");
     const struct {
