@@ -212,6 +212,18 @@ public:
             });
     }
 
+    void FetchAtMost(const std::string& url, std::size_t maxBytes,
+                     std::function<void(const TEnd& end, std::string body)> done) override {
+        ++FCounts->Fetches;
+        ++FCounts->Running;
+        FInner->FetchAtMost(
+            url, maxBytes,
+            [counts = FCounts, done = std::move(done)](const TEnd& end, std::string body) {
+                done(end, std::move(body));
+                --counts->Running;
+            });
+    }
+
     void Download(const std::string& url, TDownloadHandlers handlers) override {
         ++FCounts->Downloads;
         ++FCounts->Running;
