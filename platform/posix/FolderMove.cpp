@@ -2,6 +2,7 @@
 
 #include "platform/FolderReader.h"
 #include "platform/PathErrors.h"
+#include "platform/posix/OwnedFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,31 +28,6 @@ constexpr std::size_t kChunk = 1 << 20;
 // Where the target's file system cannot make a nameless file, a copy is written under a hidden
 // name first. Such a name left behind by a killed move is no file of the user's.
 constexpr std::string_view kHiddenPrefix = ".korvane-move-";
-
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    // Closing reports the write errors a file system keeps until then.
-    std::error_code Close() {
-        const int fd = std::exchange(FFd, -1);
-        return ::close(fd) == 0 ? std::error_code() : LastError();
-    }
-
-private:
-    int FFd;
-};
 
 using TInode = std::pair<std::uint64_t, std::uint64_t>;
 

@@ -1,5 +1,7 @@
 #include "platform/posix/UserDirs.h"
 
+#include "platform/posix/OwnedFd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -13,32 +15,6 @@ namespace korvane::platform::posix {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    // Closing reports the write errors a file system keeps until then.
-    std::error_code Close() {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0 ? std::error_code() : LastError();
-    }
-
-private:
-    int FFd;
-};
 
 std::string LinePrefix(std::string_view key) {
     return "XDG_" + std::string(key) + "_DIR=";
