@@ -141,6 +141,23 @@ void TQtUpdateHttp::Finish(QNetworkReply* reply, const std::shared_ptr<TTransfer
     transfer->End(std::move(end));
 }
 
+void TQtUpdateHttp::TakeData(QNetworkReply* reply, const std::shared_ptr<TTransfer>& transfer,
+                             std::function<std::string(std::string_view data)> take) {
+    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer, take = std::move(take)] {
+        const auto data = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200 || !transfer->Error.empty() || transfer->Cancelled) {
+            return;
+        }
+        auto error =
+            take(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        if (!error.empty()) {
+            transfer->Error = std::move(error);
+            reply->abort();
+        }
+    });
+}
+
 void TQtUpdateHttp::Fetch(const std::string& url,
                           std::function<void(const TEnd& end, std::string body)> done) {
     FetchAtMost(url, std::numeric_limits<std::size_t>::max(), std::move(done));
@@ -157,18 +174,12 @@ void TQtUpdateHttp::FetchAtMost(const std::string& url, std::size_t maxBytes,
     }
     // The body is taken as it comes, so a server that never ends it is cut off at the limit
     // rather than filling the memory until the time limit.
-    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer] {
-        const auto data = reply->readAll();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200 || !transfer->Error.empty() || transfer->Cancelled) {
-            return;
+    TakeData(reply, transfer, [transfer = transfer.get()](std::string_view data) -> std::string {
+        if (transfer->Body.size() + data.size() > transfer->MaxBytes) {
+            return kTooLargeText;
         }
-        if (transfer->Body.size() + static_cast<std::size_t>(data.size()) > transfer->MaxBytes) {
-            transfer->Error = kTooLargeText;
-            reply->abort();
-            return;
-        }
-        transfer->Body.append(data.constData(), static_cast<std::size_t>(data.size()));
+        transfer->Body += data;
+        return {};
     });
 }
 
@@ -179,18 +190,7 @@ void TQtUpdateHttp::Download(const std::string& url, TDownloadHandlers handlers)
     if (reply == nullptr) {
         return;
     }
-    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer] {
-        const auto data = reply->readAll();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200 || !transfer->Error.empty() || transfer->Cancelled) {
-            return;
-        }
-        auto error = transfer->Download.Data(std::string_view(data.constData(), data.size()));
-        if (!error.empty()) {
-            transfer->Error = std::move(error);
-            reply->abort();
-        }
-    });
+    TakeData(reply, transfer, transfer->Download.Data);
     connect(
         reply, &QNetworkReply::downloadProgress, this, [reply, transfer](qint64 received, qint64) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,10 @@ private:
     QNetworkReply* Start(const std::string& url, bool wholeTransferLimit,
                          const std::shared_ptr<TTransfer>& transfer);
     void Finish(QNetworkReply* reply, const std::shared_ptr<TTransfer>& transfer);
+    // Hands each piece of a good answer's body to take as it arrives; an error take returns ends
+    // the transfer with that error.
+    void TakeData(QNetworkReply* reply, const std::shared_ptr<TTransfer>& transfer,
+                  std::function<std::string(std::string_view data)> take);
 
     QNetworkAccessManager* FManager;
     std::chrono::milliseconds FTimeLimit;
