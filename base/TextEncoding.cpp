@@ -91,20 +91,22 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+TUtf16Step NextUtf16(std::u16string_view units, std::size_t at) {
+    const char32_t unit = units[at];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < units.size() && units[at + 1] >= 0xDC00 &&
+        units[at + 1] <= 0xDFFF) {
+        return {0x10000 + ((unit - 0xD800) << 10) + (units[at + 1] - 0xDC00), 2, false};
+    }
+    return {unit, 1, unit >= 0xD800 && unit <= 0xDFFF};
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, kReplacement);
-        } else {
-            AppendUtf8(out, unit);
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const auto step = NextUtf16(text, i);
+        AppendUtf8(out, step.Lone ? kReplacement : step.CodePoint);
+        i += step.Length;
     }
     return out;
 }

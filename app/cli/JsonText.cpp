@@ -72,19 +72,16 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
 
 void AppendJsonString(std::string& out, std::u16string_view units) {
     out += '"';
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const std::uint32_t unit = units[i];
-        if (AppendJsonAscii(out, unit)) {
+    for (std::size_t i = 0; i < units.size();) {
+        const auto step = NextUtf16(units, i);
+        i += step.Length;
+        if (AppendJsonAscii(out, step.CodePoint)) {
             continue;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendJsonUnitEscape(out, unit);
+        if (step.Lone) {
+            AppendJsonUnitEscape(out, step.CodePoint);
         } else {
-            AppendUtf8(out, unit);
+            AppendUtf8(out, step.CodePoint);
         }
     }
     out += '"';
