@@ -55,8 +55,8 @@ shot 06-taken-back
 lock_folder +
 click 481 394                      # Delete
 shot 07-confirm
-click 300 276 0.3                  # I have read and understood the above
-click 577 356 3                    # Delete permanently
+click 300 292 0.3                  # I have read and understood the above (below the list of paths)
+click 577 382 3                    # Delete permanently
 shot 08-completed
 click 619 385 3                    # Rescan
 shot 09-rescanned
