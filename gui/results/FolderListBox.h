@@ -50,8 +50,11 @@ public:
     explicit TFolderListBox(QWidget* parent = nullptr);
 
     TFolderListBoxItem* ItemAt(int row) const;
-    // The bounds of an item's circle, in viewport coordinates.
+    // The bounds of an item's circle and of a bin item's remove mark, in viewport coordinates.
     QRect CircleRect(const QListWidgetItem* item) const;
+    QRect RemoveRect(const QListWidgetItem* item) const;
+    // The items Delete and a drag act on: the selected ones, else the current one.
+    QList<TFolderListBoxItem*> ChosenItems() const;
 
     // Backspace and Alt+Left: up a level, which the page does.
     static bool IsUpKey(const QKeyEvent& event);
@@ -64,11 +67,12 @@ signals:
     // A drag of the item is about to start; and it has ended, dropped or not.
     void ItemDragStarting();
     void ItemDragEnded();
-    // A click on an item; and a click on the circle of an item in the bin.
+    // A click on an item; and a click on the circle or the remove mark of an item in the bin.
     void FolderItemClick(TFolderListBoxItem* item);
-    void CircleClick(TFolderListBoxItem* item);
-    // The keys on the current item, and a request for an item's menu at a screen position.
-    void CollectRequest(TFolderListBoxItem* item);
+    void RemoveClick(TFolderListBoxItem* item);
+    // Delete on the chosen items, Copy on the current one, and a request for an item's menu at a
+    // screen position.
+    void DeleteKeyRequest(const QList<TFolderListBoxItem*>& items);
     void CopyPathRequest(TFolderListBoxItem* item);
     void ItemMenuRequest(TFolderListBoxItem* item, QPoint globalPosition);
 
@@ -78,14 +82,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QPoint FPressPos;
     TFolderListBoxItem* FPressed = nullptr;
 };
 
-// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right.
-// The size always shows; a name too long for the rest is elided in the middle.
+// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right,
+// and on a bin item a remove mark at the right end. The size always shows; a name too long for the
+// rest is elided in the middle.
 class TFolderItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -96,6 +102,8 @@ public:
 
     static constexpr int kCircleLeft = 6;
     static constexpr int kCircleSize = 14;
+    static constexpr int kRemoveSize = 12;
+    static constexpr int kRemoveRight = 8;
 };
 
 } // namespace korvane

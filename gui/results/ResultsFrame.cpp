@@ -173,8 +173,8 @@ void TfrResultsFrame::BuildStructure() {
     FFolderList->setFocusPolicy(Qt::StrongFocus);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
-    connect(FFolderList, &TFolderListBox::CollectRequest, this,
-            [this](TFolderListBoxItem* item) { ListCollect(item); });
+    connect(FFolderList, &TFolderListBox::DeleteKeyRequest, this,
+            [this](const QList<TFolderListBoxItem*>& items) { ListCollect(items); });
     connect(FFolderList, &TFolderListBox::CopyPathRequest, this,
             [this](TFolderListBoxItem* item) { CopyPath(item->FPath); });
     connect(FFolderList, &TFolderListBox::ItemMenuRequest, this,
@@ -233,8 +233,12 @@ void TfrResultsFrame::BuildBin() {
     FCollectedListBox->setAcceptDrops(true);
     FCollectedListBox->viewport()->setAcceptDrops(true);
     FCollectedListBox->viewport()->installEventFilter(this);
-    connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
-            [this](TFolderListBoxItem* item) { CircleClick(item); });
+    FCollectedListBox->setObjectName(QStringLiteral("CollectedListBox"));
+    FCollectedListBox->setFocusPolicy(Qt::StrongFocus);
+    connect(FCollectedListBox, &TFolderListBox::RemoveClick, this,
+            [this](TFolderListBoxItem* item) { RemoveFromBin({item}); });
+    connect(FCollectedListBox, &TFolderListBox::DeleteKeyRequest, this,
+            [this](const QList<TFolderListBoxItem*>& items) { RemoveFromBin(items); });
     connect(
         FCollectedListBox, &TFolderListBox::ItemMenuRequest, this,
         [this](TFolderListBoxItem* item, QPoint globalPosition) {
@@ -252,6 +256,9 @@ void TfrResultsFrame::BuildItemMenu() {
     miCollect = FItemMenu->addAction(QString());
     miCollect->setShortcut(QKeySequence::Delete);
     miCollect->setShortcutContext(Qt::WidgetShortcut);
+    miRemoveFromBin = FItemMenu->addAction(QString());
+    miRemoveFromBin->setShortcut(QKeySequence::Delete);
+    miRemoveFromBin->setShortcutContext(Qt::WidgetShortcut);
     miCopyPath = FItemMenu->addAction(QString());
     miCopyPath->setShortcut(QKeySequence::Copy);
     miCopyPath->setShortcutContext(Qt::WidgetShortcut);
@@ -266,6 +273,10 @@ void TfrResultsFrame::BuildItemMenu() {
         }
     });
     connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
+    connect(miRemoveFromBin, &QAction::triggered, this, [this] {
+        FModel.Uncollect(FMenuItem.Path);
+        UpdateBin();
+    });
     connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
 }
 
@@ -429,6 +440,7 @@ void TfrResultsFrame::UpdateTranslation() {
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
     miShowInFileManager->setText(Tr("Open in file manager"));
     miCollect->setText(Tr("Collect"));
+    miRemoveFromBin->setText(Tr("Remove from bin"));
     miCopyPath->setText(Tr("Copy path"));
     ltNavigation->UpdateTranslation();
     UpdateBin();
@@ -500,12 +512,19 @@ void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
     UpdateBin();
 }
 
-void TfrResultsFrame::ListCollect(TFolderListBoxItem* item) {
-    if (item->InBin()) {
-        return;
+void TfrResultsFrame::ListCollect(const QList<TFolderListBoxItem*>& items) {
+    // Copies: every item collected rebuilds the list.
+    std::vector<TDraggedItem> chosen;
+    int row = FFolderList->count();
+    for (const auto* item : items) {
+        if (!item->InBin()) {
+            chosen.push_back({item->FPath, item->FSpaceUsed, item->FIsFolder});
+            row = std::min(row, FFolderList->row(item));
+        }
     }
-    const int row = FFolderList->row(item);
-    CollectItem({item->FPath, item->FSpaceUsed, item->FIsFolder});
+    for (const auto& item : chosen) {
+        CollectItem(item);
+    }
     // The next Delete takes the row that moved up into its place.
     FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
 }
@@ -526,6 +545,7 @@ void TfrResultsFrame::StartSliceDrag(int index) {
 void TfrResultsFrame::ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition) {
     FMenuItem = item;
     miCollect->setVisible(!inBin);
+    miRemoveFromBin->setVisible(inBin);
     FItemMenu->popup(globalPosition);
 }
 
@@ -533,10 +553,23 @@ void TfrResultsFrame::CopyPath(const TNativeString& path) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(TResultsModel::ItemPath(path)));
 }
 
-void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
-    const auto path = item->FPath;
-    FModel.Uncollect(path);
+void TfrResultsFrame::RemoveFromBin(const QList<TFolderListBoxItem*>& items) {
+    // Copies: every item taken out rebuilds the bin.
+    std::vector<TNativeString> paths;
+    int row = FCollectedListBox->count();
+    for (const auto* item : items) {
+        paths.push_back(item->FPath);
+        row = std::min(row, FCollectedListBox->row(item));
+    }
+    for (const auto& path : paths) {
+        FModel.Uncollect(path);
+    }
     UpdateBin();
+    if (FCollectedListBox->count() > 0) {
+        FCollectedListBox->setCurrentRow(std::min(row, FCollectedListBox->count() - 1));
+    } else if (FCollectedListBox->hasFocus()) {
+        FFolderList->setFocus();
+    }
 }
 
 void TfrResultsFrame::btnDeleteClick() {

@@ -475,6 +475,47 @@ private slots:
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B"}));
     }
 
+    void anItemLeavesTheBinByItsMarkItsKeyOrItsMenu_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("remove mark") << "mark";
+        QTest::newRow("circle") << "circle";
+        QTest::newRow("Delete key") << "key";
+        QTest::newRow("item menu") << "menu";
+    }
+
+    void anItemLeavesTheBinByItsMarkItsKeyOrItsMenu() {
+        QFETCH(QString, way);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        for (const char* name : {"A", "C", "big.bin"}) {
+            DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), name));
+        }
+        auto* bin = frame.CollectedListBox();
+        auto* c = ItemNamed(bin, "C");
+        if (way == "mark" || way == "circle") {
+            const auto at = way == "mark" ? bin->RemoveRect(c) : bin->CircleRect(c);
+            QVERIFY(!bin->RemoveRect(c).intersects(bin->CircleRect(c)));
+            QVERIFY(bin->visualItemRect(c).contains(at));
+            QTest::mouseClick(bin->viewport(), Qt::LeftButton, {}, at.center());
+        } else if (way == "key") {
+            QVERIFY(QTest::qWaitForWindowActive(&frame));
+            ClickItem(bin, c);
+            QCOMPARE(bin->count(), 3);
+            QTRY_VERIFY(bin->hasFocus());
+            QTest::keyClick(bin, Qt::Key_Delete);
+            // The row that moved up is next.
+            QCOMPARE(bin->currentItem()->text(), QStringLiteral("big.bin"));
+        } else {
+            TriggerItemMenu(frame, bin, c, "Remove from bin");
+        }
+        QCOMPARE(ListNames(bin), (QStringList{"A", "big.bin"}));
+        QCOMPARE(frame.Model().GetCollectedSize(), 380);
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "C", "D"}));
+    }
+
     void closingTheDeleteDialogKeepsPageAndBin() {
         TScannedTree tree;
         TfrResultsFrame frame;
@@ -868,7 +909,7 @@ private slots:
         auto* bin = frame.CollectedListBox();
         TriggerItemMenu(frame, bin, bin->ItemAt(0), "Copy path");
         QCOMPARE(VisibleEntries(frame.ItemMenu()),
-                 (QStringList{"Open in file manager", "Copy path"}));
+                 (QStringList{"Open in file manager", "Remove from bin", "Copy path"}));
 
         auto* chart = frame.SpaceChart();
         QContextMenuEvent onSlice(QContextMenuEvent::Mouse, chart->SlicePoint(0),
