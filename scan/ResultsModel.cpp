@@ -76,10 +76,12 @@ std::optional<std::uint32_t> FirstFreeColor(std::size_t position,
 
 } // namespace
 
-void TResultsModel::SetScan(TResultsSource source) {
+void TResultsModel::SetScan(TResultsSource source, TBinOnScan bin) {
     FSource = std::move(source);
     FCurrentPath.clear();
-    FBin.clear();
+    if (bin == TBinOnScan::Empty || !CanDelete()) {
+        FBin.clear();
+    }
     OpenPath(FSource.RootPath);
 }
 

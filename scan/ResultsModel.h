@@ -44,8 +44,10 @@ public:
     static constexpr std::uint32_t FileColor = 0xFF808080;
     static constexpr std::size_t kShownFiles = 5;
 
-    // Starts on a new scan: empties the bin and opens the scan root. Colours carry on.
-    void SetScan(TResultsSource source);
+    // Starts on a scan and opens its root. Colours carry on; the bin is kept only when asked, for
+    // the same scan shown again.
+    enum class TBinOnScan : bool { Empty, Keep };
+    void SetScan(TResultsSource source, TBinOnScan bin = TBinOnScan::Empty);
     // Shows another folder of the scan, given in any form of its path.
     void OpenPath(TNativeString path);
 

@@ -281,6 +281,11 @@ void TfrResultsFrame::BuildItemMenu() {
 }
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
+    // Going to the drives page and back to the same scan keeps the bin; a rescan makes a new
+    // scanner, and with it a new bin, since what was collected may be gone.
+    const bool sameScan = (item.Saved && item.Saved == FScanInfo.Saved) ||
+                          (item.Scanner && item.Scanner == FScanInfo.Scanner);
+    const auto bin = sameScan ? TResultsModel::TBinOnScan::Keep : TResultsModel::TBinOnScan::Empty;
     FScanInfo = item;
     TResultsSource source;
     if (FScanInfo.Saved) {
@@ -292,7 +297,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
         source.RootPath = FRootPath;
         source.Scan = FScanInfo.Saved;
         source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
-        FModel.SetScan(std::move(source));
+        FModel.SetScan(std::move(source), bin);
         UpdateBin();
         OpenPath(FRootPath);
         return;
@@ -326,7 +331,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.DrivePath = FDriveInfo.Path.native();
     source.TotalSpace = FDriveInfo.TotalSpace;
     source.FreeSpace = FDriveInfo.FreeSpace;
-    FModel.SetScan(std::move(source));
+    FModel.SetScan(std::move(source), bin);
     UpdateBin();
     OpenPath(FRootPath);
 }

@@ -516,6 +516,41 @@ private slots:
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "C", "D"}));
     }
 
+    void theBinLastsAsLongAsItsScan_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same scan viewed again") << "same" << true;
+        QTest::newRow("a new scan of the same folder") << "rescan" << false;
+        QTest::newRow("a scan of another folder") << "other" << false;
+    }
+
+    void theBinLastsAsLongAsItsScan() {
+        QFETCH(QString, next);
+        QFETCH(bool, kept);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
+        frame.OpenPath((tree.Root / "B").native());
+        std::optional<TScannedTree> other;
+        auto item = tree.Item;
+        if (next == "rescan") {
+            item.Scanner = FinishedScan(tree.Root);
+        } else if (next == "other") {
+            other.emplace();
+            item = other->Item;
+        }
+        // The way back to the drives page, and from there to the results.
+        frame.DisksAndFoldersButton()->click();
+        frame.SetScanInfo(item);
+
+        QCOMPARE(ListNames(frame.CollectedListBox()), kept ? QStringList{"A"} : QStringList{});
+        QCOMPARE(ListNames(frame.FolderList()).contains("A"), !kept);
+        QCOMPARE(frame.Model().GetCollectedSize(), kept ? 300 : 0);
+    }
+
     void closingTheDeleteDialogKeepsPageAndBin() {
         TScannedTree tree;
         TfrResultsFrame frame;
