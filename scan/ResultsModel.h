@@ -70,7 +70,9 @@ public:
     // False for a scan whose folders may not be deleted (a saved one): nothing is collected then.
     bool CanDelete() const { return FSource.Scan && FSource.Scan->CanDelete(); }
 
-    // The bin, largest first. Every change re-opens the folder shown.
+    // The bin, largest first. Every change re-opens the folder shown. It never holds an item and a
+    // folder around it: collecting a folder takes its items out, and an item inside a collected
+    // folder is not taken.
     const std::vector<TCollectedItem>& Bin() const { return FBin; }
     void Collect(const TPathSize& entry, bool isFolder);
     void Uncollect(const TNativeString& path);
