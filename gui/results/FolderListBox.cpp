@@ -108,32 +108,61 @@ bool TFolderListBox::IsUpKey(const QKeyEvent& event) {
            (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
 }
 
+std::vector<TDraggedItem> TFolderListBox::DragItemsFrom(const TFolderListBoxItem& pressed) const {
+    const auto chosen = ChosenItems();
+    const bool together = pressed.isSelected() && chosen.contains(&pressed);
+    std::vector<TDraggedItem> items;
+    for (const auto* listItem : together ? chosen : QList<TFolderListBoxItem*>()) {
+        if (!listItem->InBin()) {
+            items.push_back({listItem->FPath, listItem->FSpaceUsed, listItem->FIsFolder});
+        }
+    }
+    if (!together && !pressed.InBin()) {
+        items.push_back({pressed.FPath, pressed.FSpaceUsed, pressed.FIsFolder});
+    }
+    return items;
+}
+
 QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
     return MimeFor(TDraggedItem{listItem.FPath, listItem.FSpaceUsed, listItem.FIsFolder});
 }
 
 QMimeData* TFolderListBox::MimeFor(const TDraggedItem& dragged) {
+    return MimeFor(std::vector<TDraggedItem>{dragged});
+}
+
+QMimeData* TFolderListBox::MimeFor(const std::vector<TDraggedItem>& items) {
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size) << dragged.IsFolder;
+    stream << static_cast<quint32>(items.size());
+    for (const auto& dragged : items) {
+        stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size)
+               << dragged.IsFolder;
+    }
     auto* mime = new QMimeData();
     mime->setData(QString::fromLatin1(kMimeType), payload);
     return mime;
 }
 
-std::optional<TDraggedItem> TFolderListBox::DraggedItem(const QMimeData* mime) {
+std::vector<TDraggedItem> TFolderListBox::DraggedItems(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(kMimeType))) {
-        return std::nullopt;
+        return {};
     }
     QDataStream stream(mime->data(QString::fromLatin1(kMimeType)));
-    QByteArray path;
-    qint64 size = 0;
-    bool isFolder = false;
-    stream >> path >> size >> isFolder;
-    if (stream.status() != QDataStream::Ok || path.isEmpty()) {
-        return std::nullopt;
+    quint32 count = 0;
+    stream >> count;
+    std::vector<TDraggedItem> items;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QByteArray path;
+        qint64 size = 0;
+        bool isFolder = false;
+        stream >> path >> size >> isFolder;
+        if (stream.status() != QDataStream::Ok || path.isEmpty()) {
+            return {};
+        }
+        items.push_back({NativeFromBytes(path), size, isFolder});
     }
-    return TDraggedItem{NativeFromBytes(path), size, isFolder};
+    return items;
 }
 
 void TFolderListBox::mousePressEvent(QMouseEvent* event) {
@@ -157,11 +186,11 @@ void TFolderListBox::mouseMoveEvent(QMouseEvent* event) {
         QListWidget::mouseMoveEvent(event);
         return;
     }
-    auto* dragged = FPressed;
+    const auto items = DragItemsFrom(*FPressed);
     FPressed = nullptr;
     emit ItemDragStarting();
     auto* drag = new QDrag(this);
-    drag->setMimeData(MimeFor(*dragged));
+    drag->setMimeData(MimeFor(items));
     drag->exec(Qt::CopyAction);
     emit ItemDragEnded();
 }
@@ -170,8 +199,10 @@ void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
     auto* pressed = FPressed;
     FPressed = nullptr;
     QListWidget::mouseReleaseEvent(event);
+    // Ctrl and Shift only choose items.
     if (pressed == nullptr || event->button() != Qt::LeftButton ||
-        itemAt(event->position().toPoint()) != pressed) {
+        itemAt(event->position().toPoint()) != pressed ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
         return;
     }
     if (pressed->InBin()) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMimeData;
@@ -38,10 +39,11 @@ struct TDraggedItem {
     bool IsFolder = false;
 };
 
-// The list box of the results page and of its bin. Items of the results list are dragged out of it
-// with the left button; the drag is started here so that the list never removes an item itself.
-// A list that takes the keyboard focus answers Return (open), Delete (collect) and Copy on its
-// current item, and leaves the keys and buttons that go up a level to the page.
+// The list box of the results page and of its bin. Ctrl-click and Shift-click choose several items;
+// a plain click opens a folder. Items of the results list are dragged out of it with the left
+// button; the drag is started here so that the list never removes an item itself. A list that
+// takes the keyboard focus answers Return (open) and Copy on its current item and Delete on the
+// chosen ones, and leaves the keys and buttons that go up a level to the page.
 class TFolderListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -59,9 +61,15 @@ public:
     // Backspace and Alt+Left: up a level, which the page does.
     static bool IsUpKey(const QKeyEvent& event);
 
+    // What a drag started on the item carries: the chosen items when it is one of them, else the
+    // item alone; never an item in the bin.
+    std::vector<TDraggedItem> DragItemsFrom(const TFolderListBoxItem& item) const;
+
     static QMimeData* MimeFor(const TFolderListBoxItem& item);
     static QMimeData* MimeFor(const TDraggedItem& item);
-    static std::optional<TDraggedItem> DraggedItem(const QMimeData* mime);
+    static QMimeData* MimeFor(const std::vector<TDraggedItem>& items);
+    // The items a drag carries; none when it is not one of ours.
+    static std::vector<TDraggedItem> DraggedItems(const QMimeData* mime);
 
 signals:
     // A drag of the item is about to start; and it has ended, dropped or not.

@@ -360,7 +360,8 @@ void TfrResultsFrame::ShowOpenedFolder() {
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
-    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1);
+    // The current row is where the keys start; it is chosen only once the user moves or clicks.
+    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1, QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
@@ -496,11 +497,12 @@ void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow)
     const auto wanted = platform::path_forms::NativeFolderKey(path);
     for (int row = 0; row < FFolderList->count(); ++row) {
         if (platform::path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
-            FFolderList->setCurrentRow(row);
+            FFolderList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
             return;
         }
     }
-    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1));
+    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1),
+                               QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
@@ -531,7 +533,8 @@ void TfrResultsFrame::ListCollect(const QList<TFolderListBoxItem*>& items) {
         CollectItem(item);
     }
     // The next Delete takes the row that moved up into its place.
-    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
+    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1),
+                               QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::StartSliceDrag(int index) {
@@ -571,7 +574,8 @@ void TfrResultsFrame::RemoveFromBin(const QList<TFolderListBoxItem*>& items) {
     }
     UpdateBin();
     if (FCollectedListBox->count() > 0) {
-        FCollectedListBox->setCurrentRow(std::min(row, FCollectedListBox->count() - 1));
+        FCollectedListBox->setCurrentRow(std::min(row, FCollectedListBox->count() - 1),
+                                         QItemSelectionModel::NoUpdate);
     } else if (FCollectedListBox->hasFocus()) {
         FFolderList->setFocus();
     }
@@ -623,7 +627,7 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (FOwnDrag && TFolderListBox::DraggedItem(drag->mimeData())) {
+        if (FOwnDrag && !TFolderListBox::DraggedItems(drag->mimeData()).empty()) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             SetBinDropTarget(true);
@@ -639,11 +643,14 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         // Only a drag this page started may fill its bin: one from another window (another
         // scan, a saved scan, another program) names paths this scan never listed.
-        const auto item = FOwnDrag ? TFolderListBox::DraggedItem(drop->mimeData()) : std::nullopt;
-        if (item) {
+        const auto items =
+            FOwnDrag ? TFolderListBox::DraggedItems(drop->mimeData()) : std::vector<TDraggedItem>();
+        if (!items.empty()) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            CollectItem(*item);
+            for (const auto& item : items) {
+                CollectItem(item);
+            }
             return true;
         }
         return false;

@@ -551,6 +551,58 @@ private slots:
         QCOMPARE(frame.Model().GetCollectedSize(), kept ? 300 : 0);
     }
 
+    void ctrlAndShiftChooseSeveralItemsThatGoToTheBinTogether_data() {
+        QTest::addColumn<bool>("byDrag");
+        QTest::newRow("Delete") << false;
+        QTest::newRow("drag") << true;
+    }
+
+    void ctrlAndShiftChooseSeveralItemsThatGoToTheBinTogether() {
+        QFETCH(bool, byDrag);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* list = frame.FolderList();
+        const auto click = [list](const char* name, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                              list->visualItemRect(ItemNamed(list, name)).center());
+        };
+        click("B", Qt::ControlModifier);
+        click("D", Qt::ShiftModifier);
+        click("big.bin", Qt::ControlModifier);
+        click("C", Qt::ControlModifier);
+        click("C", Qt::ControlModifier);
+        // Choosing opens nothing.
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+        QStringList chosen;
+        for (const auto* item : list->ChosenItems()) {
+            chosen << item->text();
+        }
+        QCOMPARE(chosen, (QStringList{"B", "C", "D", "big.bin"}));
+
+        if (byDrag) {
+            // A drag from an item not chosen takes that item alone.
+            QCOMPARE(list->DragItemsFrom(*ItemNamed(list, "A")).size(), std::size_t(1));
+            const auto items = list->DragItemsFrom(*ItemNamed(list, "D"));
+            std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(items));
+            QCOMPARE(TFolderListBox::DraggedItems(mime.get()).size(), std::size_t(4));
+            emit list->ItemDragStarting();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(frame.BinArea(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(frame.BinArea(), &drop);
+            emit list->ItemDragEnded();
+        } else {
+            QTest::keyClick(list, Qt::Key_Delete);
+        }
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"B", "C", "big.bin", "D"}));
+        QCOMPARE(ListNames(list), (QStringList{"A"}));
+        QCOMPARE(frame.Model().GetCollectedSize(), 385);
+    }
+
     void closingTheDeleteDialogKeepsPageAndBin() {
         TScannedTree tree;
         TfrResultsFrame frame;
