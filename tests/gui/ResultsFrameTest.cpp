@@ -644,8 +644,7 @@ private slots:
         });
         frame.DeleteButton()->click();
         QCOMPARE(rescanned, tree.Root);
-        QVERIFY(!fs::exists(tree.Root / "A/a1"));
-        QVERIFY(fs::is_directory(tree.Root / "A"));
+        QVERIFY(!fs::exists(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
     }
 
