@@ -85,6 +85,9 @@ public:
 
     // Removes the file, link or other non-folder entry `name`; a folder is never removed.
     std::error_code RemoveFile(TNativeStringView name) const;
+    // Removes the subfolder `name` when it is empty and still the folder `expected` names; a
+    // folder with anything in it, a link or another object stays.
+    std::error_code RemoveEmptyFolder(TNativeStringView name, const TItemIdentity& expected) const;
 
 #if defined(_WIN32)
     const std::wstring& Path() const {

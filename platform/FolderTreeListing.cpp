@@ -14,6 +14,7 @@ void ReadFolder(TFolderStack& stack, TFolderReader& reader, std::size_t folder,
     const TOpenFolder* current = stack.Current();
     listing.Folders[folder].FirstEntry = listing.Entries.size();
     if (current == nullptr) {
+        listing.Folders[folder].Complete = false;
         return;
     }
     reader.Start(*current);
@@ -29,6 +30,7 @@ void ReadFolder(TFolderStack& stack, TFolderReader& reader, std::size_t folder,
     listing.Folders[folder].EntryCount =
         listing.Entries.size() - listing.Folders[folder].FirstEntry;
     if (reader.Error()) {
+        listing.Folders[folder].Complete = false;
         sink.FileFailed(stack.CurrentPath(), reader.Error());
     }
 }
@@ -39,7 +41,7 @@ TFolderTreeListing ListFolderTree(TFolderStack& stack, IDeletionSink& sink) {
     TFolderTreeListing listing;
     TFolderReader reader;
     const TOpenFolder* root = stack.Current();
-    listing.Folders.push_back({root != nullptr ? root->Identity() : TItemIdentity{}, 0, 0});
+    listing.Folders.push_back({root != nullptr ? root->Identity() : TItemIdentity{}, 0, 0, true});
     ReadFolder(stack, reader, 0, listing, sink);
 
     struct TCursor {
@@ -79,7 +81,7 @@ TFolderTreeListing ListFolderTree(TFolderStack& stack, IDeletionSink& sink) {
         }
         const std::size_t child = listing.Folders.size();
         listing.Entries[index].Folder = child;
-        listing.Folders.push_back({stack.Current()->Identity(), 0, 0});
+        listing.Folders.push_back({stack.Current()->Identity(), 0, 0, true});
         ReadFolder(stack, reader, child, listing, sink);
         cursors.push_back({child, listing.Folders[child].FirstEntry});
     }

@@ -21,6 +21,8 @@ struct TFolderTreeListing {
         TItemIdentity Identity;
         std::size_t FirstEntry = 0;
         std::size_t EntryCount = 0;
+        // Every entry of the folder was read; a folder read only in part never counts as emptied.
+        bool Complete = true;
     };
     struct TEntry {
         std::size_t NameOffset = 0;

@@ -38,25 +38,45 @@ void FailListed(const TFolderTreeListing& listing, std::size_t folder,
     }
 }
 
-void DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDeletionSink& sink) {
+// Deletes the listed files from the top folder of the stack down, and every folder below the top
+// once all it listed is gone; whether all the top folder listed is gone.
+bool DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDeletionSink& sink) {
     struct TCursor {
         std::size_t Folder;
         std::size_t Next; // entries done so far
+        TNativeStringView Name;
+        // Nothing the folder listed is left in it.
+        bool Emptied = true;
     };
-    std::vector<TCursor> cursors{{0, 0}};
+    std::vector<TCursor> cursors{{0, 0, {}, listing.Folders[0].Complete}};
+    bool topEmptied = false;
     while (!cursors.empty()) {
         TCursor& cursor = cursors.back();
         const auto& folder = listing.Folders[cursor.Folder];
         if (cursor.Next == folder.EntryCount) {
+            const auto done = cursor;
             cursors.pop_back();
-            if (!cursors.empty()) {
-                stack.Leave();
+            if (cursors.empty()) {
+                topEmptied = done.Emptied;
+                continue;
+            }
+            auto& parent = cursors.back();
+            const TOpenFolder* current = stack.Leave() ? stack.Current() : nullptr;
+            if (!done.Emptied || current == nullptr) {
+                parent.Emptied = false;
+                continue;
+            }
+            if (const auto error =
+                    current->RemoveEmptyFolder(done.Name, listing.Folders[done.Folder].Identity)) {
+                sink.FolderLeft(stack.PathOf(done.Name), error);
+                parent.Emptied = false;
             }
             continue;
         }
         const auto& entry = listing.Entries[folder.FirstEntry + cursor.Next++];
         const auto name = listing.NameOf(entry);
         if (entry.Folder == TFolderTreeListing::kSkipped) {
+            cursor.Emptied = false;
             continue;
         }
         if (entry.Folder == TFolderTreeListing::kFile) {
@@ -65,6 +85,7 @@ void DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDelet
                                                   : make_error_code(TPathError::Changed);
             if (error) {
                 sink.FileFailed(stack.PathOf(name), error);
+                cursor.Emptied = false;
             } else {
                 sink.FileDeleted();
             }
@@ -77,10 +98,12 @@ void DeleteListed(const TFolderTreeListing& listing, TFolderStack& stack, IDelet
                            ? make_error_code(TPathError::Changed)
                            : error,
                        sink);
+            cursor.Emptied = false;
             continue;
         }
-        cursors.push_back({entry.Folder, 0});
+        cursors.push_back({entry.Folder, 0, name, listing.Folders[entry.Folder].Complete});
     }
+    return topEmptied;
 }
 
 } // namespace
@@ -131,9 +154,18 @@ TItemResult DeleteCollectedItem(const std::filesystem::path& item,
     if (folder.Identity() != status.Identity) {
         return {TItemOutcome::Changed, TPathError::Changed};
     }
-    TFolderStack stack(std::move(folder), item);
-    const auto listing = ListFolderTree(stack, sink);
-    DeleteListed(listing, stack, sink);
+    bool emptied = false;
+    {
+        // The stack holds the folder open, which would keep Windows from removing it.
+        TFolderStack stack(std::move(folder), item);
+        const auto listing = ListFolderTree(stack, sink);
+        emptied = DeleteListed(listing, stack, sink);
+    }
+    if (emptied) {
+        if (const auto left = parent.RemoveEmptyFolder(name, status.Identity)) {
+            sink.FolderLeft(item, left);
+        }
+    }
     return {};
 }
 

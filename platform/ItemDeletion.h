@@ -21,7 +21,9 @@
 //   listed; a folder swapped since (for a link or another folder) is left alone and its listed
 //   files count as failed.
 // - At most a bounded number of folders is open at once, at any depth.
-// - Folders stay in place, emptied of the files that could be deleted.
+// - A folder at or below the collected item goes only once the deletion has taken everything it
+//   listed in it, and only while it is empty and still the folder listed; any other stays in
+//   place, emptied of the files that could be deleted. Nothing above the collected item goes.
 // - Nothing is made writable first, so read-only files and files in use fail.
 namespace korvane::platform {
 
@@ -31,13 +33,16 @@ class IDeletionSink {
 public:
     virtual void FileDeleted() = 0;
     virtual void FileFailed(const std::filesystem::path& path, const std::error_code& reason) = 0;
+    // A folder the deletion emptied of all it listed but could not remove (something came into it
+    // since, say). Not a failure: the files collected are gone.
+    virtual void FolderLeft(const std::filesystem::path& path, const std::error_code& reason) = 0;
 
 protected:
     ~IDeletionSink() = default;
 };
 
 enum class TItemOutcome {
-    Done,       // the item was a file or folder and its files were tried
+    Done,       // the item was a file or folder and its files and emptied folders were tried
     Missing,    // nothing exists under the path any more; nothing was tried
     Changed,    // the path names another object than the identity given; nothing was tried
     Unreadable, // the item cannot be opened or is refused by the rules above; nothing was tried
@@ -49,8 +54,8 @@ struct TItemResult {
     bool operator==(TItemOutcome outcome) const { return Outcome == outcome; }
 };
 
-// Deletes the file under `item`, or every file below it when it is a folder. With `expected`
-// given, the object under `item` must still have that identity.
+// Deletes the file under `item`, or every file below it and then the folders it emptied when it
+// is a folder. With `expected` given, the object under `item` must still have that identity.
 TItemResult DeleteCollectedItem(const std::filesystem::path& item,
                                 const std::optional<TItemIdentity>& expected, IDeletionSink& sink);
 

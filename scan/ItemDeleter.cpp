@@ -51,6 +51,10 @@ public:
         Tick();
     }
 
+    void FolderLeft(const std::filesystem::path& path, const std::error_code& reason) override {
+        Log("Left in place: " + DisplayText(path.native()) + ": " + platform::ErrorText(reason));
+    }
+
     const TDeleteCounters& Counters() const { return FCounters; }
 
 private:

@@ -26,7 +26,8 @@ struct TDeleteCounters {
 // that names another object than the one collected, leads through a link, is the root of a file
 // system, ...). The reasons go to the day's log and to the failure handler. A collected path that
 // no longer exists is passed over without counting, as the second of two items that overlap,
-// unless missing items are errors (a path the user typed).
+// unless missing items are errors (a path the user typed). A folder emptied of all it held goes
+// too; one that something came into since is left in place, named in the log, and is no error.
 class TItemDeleter {
 public:
     using TProgress = std::function<void(const TDeleteCounters&)>;

@@ -42,15 +42,20 @@ TNativeString ComparableForm(TNativeStringView path) {
     return WithoutTrailingDelimiters(platform::path_forms::NativeShortForm(path));
 }
 
+// Whether path names something inside the folder, at any depth.
+bool IsInside(TNativeStringView path, TNativeStringView folder) {
+    const auto item = ComparableForm(path);
+    const auto top = NativeWithTrailingDelimiter(ComparableForm(folder));
+    return item.size() > top.size() && TNativeStringView(item).starts_with(top);
+}
+
 // Whether path names an item strictly below the scan's root, as the scan's own listing gives it.
 // A path from elsewhere (another scan, a drop from another window) never reaches the bin.
 bool IsBelowRoot(TNativeStringView path, TNativeStringView root) {
     if (platform::path_forms::NativeHasDotComponent(path)) {
         return false;
     }
-    const auto item = ComparableForm(path);
-    const auto top = NativeWithTrailingDelimiter(ComparableForm(root));
-    return item.size() > top.size() && TNativeStringView(item).starts_with(top);
+    return IsInside(path, root);
 }
 
 bool LargerFirst(const TPathSize& a, const TPathSize& b) {
@@ -76,10 +81,12 @@ std::optional<std::uint32_t> FirstFreeColor(std::size_t position,
 
 } // namespace
 
-void TResultsModel::SetScan(TResultsSource source) {
+void TResultsModel::SetScan(TResultsSource source, TBinOnScan bin) {
     FSource = std::move(source);
     FCurrentPath.clear();
-    FBin.clear();
+    if (bin == TBinOnScan::Empty || !CanDelete()) {
+        FBin.clear();
+    }
     OpenPath(FSource.RootPath);
 }
 
@@ -242,9 +249,18 @@ std::optional<std::int64_t> TResultsModel::UsedSpace() const {
 }
 
 void TResultsModel::Collect(const TPathSize& entry, bool isFolder) {
+    const auto inCollectedFolder = [&](const TCollectedItem& item) {
+        return item.IsFolder && IsInside(entry.Key, item.Path);
+    };
     if (entry.Key.empty() || !CanDelete() || !IsBelowRoot(entry.Key, FSource.RootPath) ||
-        IsCollected(entry.Key)) {
+        IsCollected(entry.Key) || std::any_of(FBin.begin(), FBin.end(), inCollectedFolder)) {
         return;
+    }
+    // The folder stands for what it holds: items of it already in the bin leave it, so that
+    // the bin's total and the deletion count them once.
+    if (isFolder) {
+        std::erase_if(FBin,
+                      [&](const TCollectedItem& item) { return IsInside(item.Path, entry.Key); });
     }
     TCollectedItem item{entry.Key, entry.Value, isFolder,
                         platform::ReadItemIdentity(NativeLongForm(entry.Key))};

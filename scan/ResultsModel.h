@@ -44,8 +44,10 @@ public:
     static constexpr std::uint32_t FileColor = 0xFF808080;
     static constexpr std::size_t kShownFiles = 5;
 
-    // Starts on a new scan: empties the bin and opens the scan root. Colours carry on.
-    void SetScan(TResultsSource source);
+    // Starts on a scan and opens its root. Colours carry on; the bin is kept only when asked, for
+    // the same scan shown again.
+    enum class TBinOnScan : bool { Empty, Keep };
+    void SetScan(TResultsSource source, TBinOnScan bin = TBinOnScan::Empty);
     // Shows another folder of the scan, given in any form of its path.
     void OpenPath(TNativeString path);
 
@@ -68,7 +70,9 @@ public:
     // False for a scan whose folders may not be deleted (a saved one): nothing is collected then.
     bool CanDelete() const { return FSource.Scan && FSource.Scan->CanDelete(); }
 
-    // The bin, largest first. Every change re-opens the folder shown.
+    // The bin, largest first. Every change re-opens the folder shown. It never holds an item and a
+    // folder around it: collecting a folder takes its items out, and an item inside a collected
+    // folder is not taken.
     const std::vector<TCollectedItem>& Bin() const { return FBin; }
     void Collect(const TPathSize& entry, bool isFolder);
     void Uncollect(const TNativeString& path);

@@ -8,9 +8,9 @@
 namespace korvane::cli {
 
 // `korvane delete --permanently PATH...`: deletes the files of each path as the delete dialog
-// does (folders stay, links are removed as links) and prints the counters. Each file or path
-// left is named with its reason on `err`; a path that does not exist is one of them. Exits 1
-// whenever anything given is left.
+// does (the folders it empties go, links are removed as links) and prints the counters. Each file
+// or path left is named with its reason on `err`; a path that does not exist is one of them. Exits
+// 1 whenever anything given is left.
 inline constexpr std::string_view kDeleteUsage = "delete --permanently PATH...";
 int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 

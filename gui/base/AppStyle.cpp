@@ -273,7 +273,11 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 #BordersRect { background-color: ${page}; border: 1px solid ${deleteDialogBorder}; }
 #btnClose { color: ${closeText}; background: transparent; border: none; font-size: 16px; }
 #btnClose:hover { color: ${white}; }
-#btnDelete, #btnRescan { color: ${white}; border-radius: 5px; padding: 6px 10px; font-size: 14px; }
+#btnDelete, #btnRescan, #btnCancel {
+    color: ${white}; border-radius: 5px; padding: 6px 10px; font-size: 14px;
+}
+#btnCancel { background-color: ${cancelButton}; border: 1px solid ${controlBorder}; }
+#btnCancel:hover { background-color: ${cancelButtonHover}; }
 #btnDelete {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${redTop}, stop:1 ${redBottom});
     border: 1px solid ${redBorder};

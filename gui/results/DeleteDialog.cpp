@@ -122,6 +122,9 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     progressLayout->addLayout(gplStats);
     progressLayout->addStretch();
 
+    btnCancel = new QPushButton(BordersRect);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setCursor(Qt::PointingHandCursor);
     btnDelete = new QPushButton(BordersRect);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setEnabled(false);
@@ -152,6 +155,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     ltButton->addWidget(AniIndicator, 0, Qt::AlignVCenter);
     ltButton->addWidget(txtViewLog, 0, Qt::AlignVCenter);
     ltButton->addStretch();
+    ltButton->addWidget(btnCancel);
     ltButton->addWidget(btnDelete);
     ltButton->addWidget(btnRescan);
     body->addLayout(ltButton);
@@ -168,6 +172,8 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     lbItems->setFixedHeight(rowHeight * std::clamp(lbItems->count(), 1, kShownItemRows) +
                             2 * lbItems->frameWidth() + 4);
     chkConfirm->setText(Tr("I have read and understood the above"));
+    btnCancel->setText(Tr("Cancel"));
+    btnCancel->setFixedWidth(btnCancel->fontMetrics().horizontalAdvance(btnCancel->text()) + 40);
     btnRescan->setText(Tr("Rescan"));
     btnRescan->setFixedWidth(btnRescan->fontMetrics().horizontalAdvance(btnRescan->text()) + 40);
     txtErrors->setText(Tr("Errors"));
@@ -181,6 +187,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     connect(chkConfirm, &QCheckBox::toggled, this, [this] { chkConfirmChange(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(btnRescan, &QPushButton::clicked, this, [this] { btnRescanClick(); });
     connect(txtViewLog, &TLinkText::LinkClick, this, [] { TAppDialog::OpenDayLog(); });
 
@@ -204,6 +211,7 @@ void TfmDeleteDialog::SetFormMode(TFormMode mode) {
     imgTrash->show();
     ltMessage->setVisible(mode == dmConfirm);
     ltProgress->setVisible(mode != dmConfirm);
+    btnCancel->setVisible(mode == dmConfirm);
     btnDelete->setVisible(mode == dmConfirm);
     btnRescan->setVisible(mode == dmCompleted);
     AniIndicator->setVisible(mode == dmDeleting);
@@ -296,6 +304,10 @@ void TfmDeleteDialog::done(int result) {
     if (allowed) {
         QDialog::done(result);
     }
+}
+
+void TfmDeleteDialog::reject() {
+    btnCloseClick();
 }
 
 void TfmDeleteDialog::closeEvent(QCloseEvent* event) {

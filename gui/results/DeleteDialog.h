@@ -20,8 +20,8 @@ class QWidget;
 namespace korvane {
 
 // The modal dialog that deletes the collected items for good: it asks for confirmation, deletes
-// on a worker while the counters run, and is left through "Rescan" once done. It cannot be closed
-// while it deletes.
+// on a worker while the counters run, and is left through "Rescan" once done. While it asks, its
+// close mark, Cancel and Escape leave it; it cannot be closed while it deletes.
 class TLinkText;
 
 class TfmDeleteDialog : public QDialog {
@@ -46,6 +46,8 @@ public:
     QListWidget* ItemList() const { return lbItems; }
 
     void done(int result) override;
+    // Escape: the same as Cancel while the dialog asks, nothing afterwards.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +78,7 @@ private:
     QLabel* txtDeletedValue = nullptr;
     QLabel* txtErrors = nullptr;
     QLabel* txtErrorsValue = nullptr;
+    QPushButton* btnCancel = nullptr;
     QPushButton* btnDelete = nullptr;
     QPushButton* btnRescan = nullptr;
     QProgressBar* AniIndicator = nullptr;

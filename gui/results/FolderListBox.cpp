@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/TranslationSupport.h"
 #include "scan/ResultsModel.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +26,13 @@ constexpr int kColorRole = Qt::UserRole + 1;
 constexpr int kSizeTextRole = Qt::UserRole + 2;
 constexpr int kIsFolderRole = Qt::UserRole + 3;
 constexpr int kTextGap = 8;
+
+// The remove mark of a bin item, at the right end of its row.
+QRect RemoveMarkRect(const QRect& row) {
+    return {row.right() - TFolderItemDelegate::kRemoveRight - TFolderItemDelegate::kRemoveSize + 1,
+            row.center().y() - TFolderItemDelegate::kRemoveSize / 2,
+            TFolderItemDelegate::kRemoveSize, TFolderItemDelegate::kRemoveSize};
+}
 
 QByteArray NativeBytes(const TNativeString& path) {
     return QByteArray(reinterpret_cast<const char*>(path.data()),
@@ -47,12 +56,12 @@ TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QR
     setData(kSizeTextRole, QString::fromStdString(LocalSize(FSpaceUsed)));
     setData(kIsFolderRole, FIsFolder);
     setCheckState(Qt::Unchecked);
-    setFlags(Qt::ItemIsEnabled);
+    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 }
 
 TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new TFolderItemDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     // Names are elided to the list's width, so there is never anything to scroll sideways to.
@@ -76,9 +85,42 @@ QRect TFolderListBox::CircleRect(const QListWidgetItem* listItem) const {
             TFolderItemDelegate::kCircleSize, TFolderItemDelegate::kCircleSize};
 }
 
+QRect TFolderListBox::RemoveRect(const QListWidgetItem* listItem) const {
+    return RemoveMarkRect(visualItemRect(listItem));
+}
+
+QList<TFolderListBoxItem*> TFolderListBox::ChosenItems() const {
+    QList<TFolderListBoxItem*> chosen;
+    // In list order, whatever order the user picked them in.
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->isSelected()) {
+            chosen.append(ItemAt(row));
+        }
+    }
+    if (chosen.isEmpty() && currentItem() != nullptr) {
+        chosen.append(static_cast<TFolderListBoxItem*>(currentItem()));
+    }
+    return chosen;
+}
+
 bool TFolderListBox::IsUpKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Backspace ||
            (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
+}
+
+std::vector<TDraggedItem> TFolderListBox::DragItemsFrom(const TFolderListBoxItem& pressed) const {
+    const auto chosen = ChosenItems();
+    const bool together = pressed.isSelected() && chosen.contains(&pressed);
+    std::vector<TDraggedItem> items;
+    for (const auto* listItem : together ? chosen : QList<TFolderListBoxItem*>()) {
+        if (!listItem->InBin()) {
+            items.push_back({listItem->FPath, listItem->FSpaceUsed, listItem->FIsFolder});
+        }
+    }
+    if (!together && !pressed.InBin()) {
+        items.push_back({pressed.FPath, pressed.FSpaceUsed, pressed.FIsFolder});
+    }
+    return items;
 }
 
 QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
@@ -86,27 +128,41 @@ QMimeData* TFolderListBox::MimeFor(const TFolderListBoxItem& listItem) {
 }
 
 QMimeData* TFolderListBox::MimeFor(const TDraggedItem& dragged) {
+    return MimeFor(std::vector<TDraggedItem>{dragged});
+}
+
+QMimeData* TFolderListBox::MimeFor(const std::vector<TDraggedItem>& items) {
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size) << dragged.IsFolder;
+    stream << static_cast<quint32>(items.size());
+    for (const auto& dragged : items) {
+        stream << NativeBytes(dragged.Path) << static_cast<qint64>(dragged.Size)
+               << dragged.IsFolder;
+    }
     auto* mime = new QMimeData();
     mime->setData(QString::fromLatin1(kMimeType), payload);
     return mime;
 }
 
-std::optional<TDraggedItem> TFolderListBox::DraggedItem(const QMimeData* mime) {
+std::vector<TDraggedItem> TFolderListBox::DraggedItems(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(kMimeType))) {
-        return std::nullopt;
+        return {};
     }
     QDataStream stream(mime->data(QString::fromLatin1(kMimeType)));
-    QByteArray path;
-    qint64 size = 0;
-    bool isFolder = false;
-    stream >> path >> size >> isFolder;
-    if (stream.status() != QDataStream::Ok || path.isEmpty()) {
-        return std::nullopt;
+    quint32 count = 0;
+    stream >> count;
+    std::vector<TDraggedItem> items;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QByteArray path;
+        qint64 size = 0;
+        bool isFolder = false;
+        stream >> path >> size >> isFolder;
+        if (stream.status() != QDataStream::Ok || path.isEmpty()) {
+            return {};
+        }
+        items.push_back({NativeFromBytes(path), size, isFolder});
     }
-    return TDraggedItem{NativeFromBytes(path), size, isFolder};
+    return items;
 }
 
 void TFolderListBox::mousePressEvent(QMouseEvent* event) {
@@ -130,11 +186,11 @@ void TFolderListBox::mouseMoveEvent(QMouseEvent* event) {
         QListWidget::mouseMoveEvent(event);
         return;
     }
-    auto* dragged = FPressed;
+    const auto items = DragItemsFrom(*FPressed);
     FPressed = nullptr;
     emit ItemDragStarting();
     auto* drag = new QDrag(this);
-    drag->setMimeData(MimeFor(*dragged));
+    drag->setMimeData(MimeFor(items));
     drag->exec(Qt::CopyAction);
     emit ItemDragEnded();
 }
@@ -143,13 +199,16 @@ void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
     auto* pressed = FPressed;
     FPressed = nullptr;
     QListWidget::mouseReleaseEvent(event);
+    // Ctrl and Shift only choose items.
     if (pressed == nullptr || event->button() != Qt::LeftButton ||
-        itemAt(event->position().toPoint()) != pressed) {
+        itemAt(event->position().toPoint()) != pressed ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
         return;
     }
     if (pressed->InBin()) {
-        if (CircleRect(pressed).contains(event->position().toPoint())) {
-            emit CircleClick(pressed);
+        const auto at = event->position().toPoint();
+        if (CircleRect(pressed).contains(at) || RemoveRect(pressed).contains(at)) {
+            emit RemoveClick(pressed);
         }
     } else {
         emit FolderItemClick(pressed);
@@ -176,13 +235,26 @@ void TFolderListBox::keyPressEvent(QKeyEvent* event) {
         }
         return;
     case Qt::Key_Delete:
-        if (current != nullptr) {
-            emit CollectRequest(current);
+        if (const auto chosen = ChosenItems(); !chosen.isEmpty()) {
+            emit DeleteKeyRequest(chosen);
         }
         return;
     default:
         QListWidget::keyPressEvent(event);
     }
+}
+
+bool TFolderListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto at = static_cast<QHelpEvent*>(event)->pos();
+        if (const auto* over = ItemAt(indexAt(at).row());
+            over != nullptr && over->InBin() && RemoveRect(over).contains(at)) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Tr("Remove from bin"),
+                               viewport(), RemoveRect(over));
+            return true;
+        }
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void TFolderListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -204,9 +276,10 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setRenderHint(QPainter::Antialiasing);
     const auto rect = option.rect;
     const QRectF row = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
-    if (option.state & QStyle::State_MouseOver) {
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor::fromRgba(colors::kListHover));
+        painter->setBrush(QColor::fromRgba(
+            (option.state & QStyle::State_Selected) ? colors::kRaised : colors::kListHover));
         painter->drawRoundedRect(row, 4, 4);
     }
     if (option.state & QStyle::State_HasFocus) {
@@ -221,10 +294,21 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setBrush(color);
     painter->drawEllipse(circle);
 
+    int sizeRight = rect.right() - kTextGap;
+    if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
+        const auto mark = RemoveMarkRect(rect);
+        const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
+        painter->setPen(QPen(QColor::fromRgba(hovered ? colors::kWhite : colors::kSizeText), 1.6,
+                             Qt::SolidLine, Qt::RoundCap));
+        const QRectF cross = QRectF(mark).adjusted(2.5, 2.5, -2.5, -2.5);
+        painter->drawLine(cross.topLeft(), cross.bottomRight());
+        painter->drawLine(cross.topRight(), cross.bottomLeft());
+        sizeRight = mark.left() - kTextGap;
+    }
     const auto sizeText = index.data(kSizeTextRole).toString();
     const auto metrics = option.fontMetrics;
     const int sizeWidth = metrics.horizontalAdvance(sizeText);
-    const int sizeLeft = rect.right() - kTextGap - sizeWidth;
+    const int sizeLeft = sizeRight - sizeWidth;
     const int nameLeft = circle.right() + kTextGap;
     const int nameRoom = std::max(0, sizeLeft - kTextGap - nameLeft);
     const auto name =
@@ -241,10 +325,12 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    // Only the circle and the size text ask for room; the name takes what the list has left.
+    // Only the circle, the size text and a bin item's mark ask for room; the name takes what the
+    // list has left.
+    const bool inBin = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     const int width = kCircleLeft + kCircleSize + kTextGap + kTextGap +
                       option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString()) +
-                      kTextGap;
+                      kTextGap + (inBin ? kRemoveSize + kRemoveRight : 0);
     return {width, TFolderListBoxItem::kItemHeight};
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMimeData;
@@ -38,10 +39,11 @@ struct TDraggedItem {
     bool IsFolder = false;
 };
 
-// The list box of the results page and of its bin. Items of the results list are dragged out of it
-// with the left button; the drag is started here so that the list never removes an item itself.
-// A list that takes the keyboard focus answers Return (open), Delete (collect) and Copy on its
-// current item, and leaves the keys and buttons that go up a level to the page.
+// The list box of the results page and of its bin. Ctrl-click and Shift-click choose several items;
+// a plain click opens a folder. Items of the results list are dragged out of it with the left
+// button; the drag is started here so that the list never removes an item itself. A list that
+// takes the keyboard focus answers Return (open) and Copy on its current item and Delete on the
+// chosen ones, and leaves the keys and buttons that go up a level to the page.
 class TFolderListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -50,25 +52,35 @@ public:
     explicit TFolderListBox(QWidget* parent = nullptr);
 
     TFolderListBoxItem* ItemAt(int row) const;
-    // The bounds of an item's circle, in viewport coordinates.
+    // The bounds of an item's circle and of a bin item's remove mark, in viewport coordinates.
     QRect CircleRect(const QListWidgetItem* item) const;
+    QRect RemoveRect(const QListWidgetItem* item) const;
+    // The items Delete and a drag act on: the selected ones, else the current one.
+    QList<TFolderListBoxItem*> ChosenItems() const;
 
     // Backspace and Alt+Left: up a level, which the page does.
     static bool IsUpKey(const QKeyEvent& event);
 
+    // What a drag started on the item carries: the chosen items when it is one of them, else the
+    // item alone; never an item in the bin.
+    std::vector<TDraggedItem> DragItemsFrom(const TFolderListBoxItem& item) const;
+
     static QMimeData* MimeFor(const TFolderListBoxItem& item);
     static QMimeData* MimeFor(const TDraggedItem& item);
-    static std::optional<TDraggedItem> DraggedItem(const QMimeData* mime);
+    static QMimeData* MimeFor(const std::vector<TDraggedItem>& items);
+    // The items a drag carries; none when it is not one of ours.
+    static std::vector<TDraggedItem> DraggedItems(const QMimeData* mime);
 
 signals:
     // A drag of the item is about to start; and it has ended, dropped or not.
     void ItemDragStarting();
     void ItemDragEnded();
-    // A click on an item; and a click on the circle of an item in the bin.
+    // A click on an item; and a click on the circle or the remove mark of an item in the bin.
     void FolderItemClick(TFolderListBoxItem* item);
-    void CircleClick(TFolderListBoxItem* item);
-    // The keys on the current item, and a request for an item's menu at a screen position.
-    void CollectRequest(TFolderListBoxItem* item);
+    void RemoveClick(TFolderListBoxItem* item);
+    // Delete on the chosen items, Copy on the current one, and a request for an item's menu at a
+    // screen position.
+    void DeleteKeyRequest(const QList<TFolderListBoxItem*>& items);
     void CopyPathRequest(TFolderListBoxItem* item);
     void ItemMenuRequest(TFolderListBoxItem* item, QPoint globalPosition);
 
@@ -78,14 +90,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QPoint FPressPos;
     TFolderListBoxItem* FPressed = nullptr;
 };
 
-// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right.
-// The size always shows; a name too long for the rest is elided in the middle.
+// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right,
+// and on a bin item a remove mark at the right end. The size always shows; a name too long for the
+// rest is elided in the middle.
 class TFolderItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -96,6 +110,8 @@ public:
 
     static constexpr int kCircleLeft = 6;
     static constexpr int kCircleSize = 14;
+    static constexpr int kRemoveSize = 12;
+    static constexpr int kRemoveRight = 8;
 };
 
 } // namespace korvane

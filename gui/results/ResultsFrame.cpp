@@ -173,8 +173,8 @@ void TfrResultsFrame::BuildStructure() {
     FFolderList->setFocusPolicy(Qt::StrongFocus);
     connect(FFolderList, &TFolderListBox::FolderItemClick, this,
             [this](TFolderListBoxItem* item) { FolderItemClick(item); });
-    connect(FFolderList, &TFolderListBox::CollectRequest, this,
-            [this](TFolderListBoxItem* item) { ListCollect(item); });
+    connect(FFolderList, &TFolderListBox::DeleteKeyRequest, this,
+            [this](const QList<TFolderListBoxItem*>& items) { ListCollect(items); });
     connect(FFolderList, &TFolderListBox::CopyPathRequest, this,
             [this](TFolderListBoxItem* item) { CopyPath(item->FPath); });
     connect(FFolderList, &TFolderListBox::ItemMenuRequest, this,
@@ -233,8 +233,12 @@ void TfrResultsFrame::BuildBin() {
     FCollectedListBox->setAcceptDrops(true);
     FCollectedListBox->viewport()->setAcceptDrops(true);
     FCollectedListBox->viewport()->installEventFilter(this);
-    connect(FCollectedListBox, &TFolderListBox::CircleClick, this,
-            [this](TFolderListBoxItem* item) { CircleClick(item); });
+    FCollectedListBox->setObjectName(QStringLiteral("CollectedListBox"));
+    FCollectedListBox->setFocusPolicy(Qt::StrongFocus);
+    connect(FCollectedListBox, &TFolderListBox::RemoveClick, this,
+            [this](TFolderListBoxItem* item) { RemoveFromBin({item}); });
+    connect(FCollectedListBox, &TFolderListBox::DeleteKeyRequest, this,
+            [this](const QList<TFolderListBoxItem*>& items) { RemoveFromBin(items); });
     connect(
         FCollectedListBox, &TFolderListBox::ItemMenuRequest, this,
         [this](TFolderListBoxItem* item, QPoint globalPosition) {
@@ -252,6 +256,9 @@ void TfrResultsFrame::BuildItemMenu() {
     miCollect = FItemMenu->addAction(QString());
     miCollect->setShortcut(QKeySequence::Delete);
     miCollect->setShortcutContext(Qt::WidgetShortcut);
+    miRemoveFromBin = FItemMenu->addAction(QString());
+    miRemoveFromBin->setShortcut(QKeySequence::Delete);
+    miRemoveFromBin->setShortcutContext(Qt::WidgetShortcut);
     miCopyPath = FItemMenu->addAction(QString());
     miCopyPath->setShortcut(QKeySequence::Copy);
     miCopyPath->setShortcutContext(Qt::WidgetShortcut);
@@ -266,10 +273,19 @@ void TfrResultsFrame::BuildItemMenu() {
         }
     });
     connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
+    connect(miRemoveFromBin, &QAction::triggered, this, [this] {
+        FModel.Uncollect(FMenuItem.Path);
+        UpdateBin();
+    });
     connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
 }
 
 void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
+    // Going to the drives page and back to the same scan keeps the bin; a rescan makes a new
+    // scanner, and with it a new bin, since what was collected may be gone.
+    const bool sameScan = (item.Saved && item.Saved == FScanInfo.Saved) ||
+                          (item.Scanner && item.Scanner == FScanInfo.Scanner);
+    const auto bin = sameScan ? TResultsModel::TBinOnScan::Keep : TResultsModel::TBinOnScan::Empty;
     FScanInfo = item;
     TResultsSource source;
     if (FScanInfo.Saved) {
@@ -281,7 +297,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
         source.RootPath = FRootPath;
         source.Scan = FScanInfo.Saved;
         source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
-        FModel.SetScan(std::move(source));
+        FModel.SetScan(std::move(source), bin);
         UpdateBin();
         OpenPath(FRootPath);
         return;
@@ -315,7 +331,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.DrivePath = FDriveInfo.Path.native();
     source.TotalSpace = FDriveInfo.TotalSpace;
     source.FreeSpace = FDriveInfo.FreeSpace;
-    FModel.SetScan(std::move(source));
+    FModel.SetScan(std::move(source), bin);
     UpdateBin();
     OpenPath(FRootPath);
 }
@@ -344,7 +360,8 @@ void TfrResultsFrame::ShowOpenedFolder() {
     ShowCurrentLevel();
     ShowFiles();
     FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
-    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1);
+    // The current row is where the keys start; it is chosen only once the user moves or clicks.
+    FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1, QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
@@ -429,6 +446,7 @@ void TfrResultsFrame::UpdateTranslation() {
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 30);
     miShowInFileManager->setText(Tr("Open in file manager"));
     miCollect->setText(Tr("Collect"));
+    miRemoveFromBin->setText(Tr("Remove from bin"));
     miCopyPath->setText(Tr("Copy path"));
     ltNavigation->UpdateTranslation();
     UpdateBin();
@@ -479,11 +497,12 @@ void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow)
     const auto wanted = platform::path_forms::NativeFolderKey(path);
     for (int row = 0; row < FFolderList->count(); ++row) {
         if (platform::path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
-            FFolderList->setCurrentRow(row);
+            FFolderList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
             return;
         }
     }
-    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1));
+    FFolderList->setCurrentRow(std::min(fallbackRow, FFolderList->count() - 1),
+                               QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
@@ -500,14 +519,22 @@ void TfrResultsFrame::CollectItem(const TDraggedItem& item) {
     UpdateBin();
 }
 
-void TfrResultsFrame::ListCollect(TFolderListBoxItem* item) {
-    if (item->InBin()) {
-        return;
+void TfrResultsFrame::ListCollect(const QList<TFolderListBoxItem*>& items) {
+    // Copies: every item collected rebuilds the list.
+    std::vector<TDraggedItem> chosen;
+    int row = FFolderList->count();
+    for (const auto* item : items) {
+        if (!item->InBin()) {
+            chosen.push_back({item->FPath, item->FSpaceUsed, item->FIsFolder});
+            row = std::min(row, FFolderList->row(item));
+        }
     }
-    const int row = FFolderList->row(item);
-    CollectItem({item->FPath, item->FSpaceUsed, item->FIsFolder});
+    for (const auto& item : chosen) {
+        CollectItem(item);
+    }
     // The next Delete takes the row that moved up into its place.
-    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1));
+    FFolderList->setCurrentRow(std::min(row, FFolderList->count() - 1),
+                               QItemSelectionModel::NoUpdate);
 }
 
 void TfrResultsFrame::StartSliceDrag(int index) {
@@ -526,6 +553,7 @@ void TfrResultsFrame::StartSliceDrag(int index) {
 void TfrResultsFrame::ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition) {
     FMenuItem = item;
     miCollect->setVisible(!inBin);
+    miRemoveFromBin->setVisible(inBin);
     FItemMenu->popup(globalPosition);
 }
 
@@ -533,10 +561,24 @@ void TfrResultsFrame::CopyPath(const TNativeString& path) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(TResultsModel::ItemPath(path)));
 }
 
-void TfrResultsFrame::CircleClick(TFolderListBoxItem* item) {
-    const auto path = item->FPath;
-    FModel.Uncollect(path);
+void TfrResultsFrame::RemoveFromBin(const QList<TFolderListBoxItem*>& items) {
+    // Copies: every item taken out rebuilds the bin.
+    std::vector<TNativeString> paths;
+    int row = FCollectedListBox->count();
+    for (const auto* item : items) {
+        paths.push_back(item->FPath);
+        row = std::min(row, FCollectedListBox->row(item));
+    }
+    for (const auto& path : paths) {
+        FModel.Uncollect(path);
+    }
     UpdateBin();
+    if (FCollectedListBox->count() > 0) {
+        FCollectedListBox->setCurrentRow(std::min(row, FCollectedListBox->count() - 1),
+                                         QItemSelectionModel::NoUpdate);
+    } else if (FCollectedListBox->hasFocus()) {
+        FFolderList->setFocus();
+    }
 }
 
 void TfrResultsFrame::btnDeleteClick() {
@@ -585,7 +627,7 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (FOwnDrag && TFolderListBox::DraggedItem(drag->mimeData())) {
+        if (FOwnDrag && !TFolderListBox::DraggedItems(drag->mimeData()).empty()) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             SetBinDropTarget(true);
@@ -601,11 +643,14 @@ bool TfrResultsFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         // Only a drag this page started may fill its bin: one from another window (another
         // scan, a saved scan, another program) names paths this scan never listed.
-        const auto item = FOwnDrag ? TFolderListBox::DraggedItem(drop->mimeData()) : std::nullopt;
-        if (item) {
+        const auto items =
+            FOwnDrag ? TFolderListBox::DraggedItems(drop->mimeData()) : std::vector<TDraggedItem>();
+        if (!items.empty()) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            CollectItem(*item);
+            for (const auto& item : items) {
+                CollectItem(item);
+            }
             return true;
         }
         return false;

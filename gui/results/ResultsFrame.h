@@ -27,7 +27,8 @@ namespace korvane {
 // subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
 // and the bin from which the collected items are deleted. Its list takes the keyboard: Up and
 // Down choose, Return opens, Delete collects, Backspace, Alt+Left and the mouse's back button go
-// up a level; list rows and slices have a menu (file manager, collect, copy path).
+// up a level; list rows and slices have a menu (file manager, collect, copy path). An item leaves
+// the bin by its remove mark or circle, by Delete in the bin, or by its menu.
 class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, public IScanInfoPage {
     Q_OBJECT
 public:
@@ -92,8 +93,8 @@ private:
     void SetBinDropTarget(bool on);
     void SelectListItem(const TNativeString& path, int fallbackRow);
     void FolderItemClick(TFolderListBoxItem* item);
-    void CircleClick(TFolderListBoxItem* item);
-    void ListCollect(TFolderListBoxItem* item);
+    void RemoveFromBin(const QList<TFolderListBoxItem*>& items);
+    void ListCollect(const QList<TFolderListBoxItem*>& items);
     void StartSliceDrag(int index);
     void ShowItemMenu(const TDraggedItem& item, bool inBin, QPoint globalPosition);
     void CopyPath(const TNativeString& path);
@@ -123,6 +124,7 @@ private:
     QMenu* FItemMenu = nullptr;
     QAction* miShowInFileManager = nullptr;
     QAction* miCollect = nullptr;
+    QAction* miRemoveFromBin = nullptr;
     QAction* miCopyPath = nullptr;
 
     TScanItemInfo FScanInfo;

@@ -279,6 +279,23 @@ std::error_code TOpenFolder::RemoveFile(TNativeStringView name) const {
     return {};
 }
 
+std::error_code TOpenFolder::RemoveEmptyFolder(TNativeStringView name,
+                                               const TItemIdentity& expected) const {
+    const std::string ownName(name);
+    struct stat status {};
+    if (::fstatat(FFd, ownName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return LastError();
+    }
+    if (!S_ISDIR(status.st_mode) || IdentityOf(status) != expected) {
+        return TPathError::Changed;
+    }
+    // The system removes a folder only while it is empty, whatever came into it since the check.
+    if (::unlinkat(FFd, ownName.c_str(), AT_REMOVEDIR) != 0) {
+        return LastError();
+    }
+    return {};
+}
+
 struct TFolderReader::TState {
     std::unique_ptr<char[]> Buffer = std::make_unique_for_overwrite<char[]>(kListingBufferSize);
     int Fd = -1;

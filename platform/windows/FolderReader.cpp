@@ -252,6 +252,31 @@ std::error_code TOpenFolder::RemoveFile(TNativeStringView name) const {
     return {};
 }
 
+// Removed through its own handle, so what goes is exactly the folder checked; the system refuses
+// one that is not empty.
+std::error_code TOpenFolder::RemoveEmptyFolder(TNativeStringView name,
+                                               const TItemIdentity& expected) const {
+    const auto path = Child(FPath, name);
+    const THandle handle(OpenNoFollow(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll));
+    TObjectFacts facts;
+    if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts)) {
+        return win::ErrorOf(GetLastError());
+    }
+    if (!NamesItself(handle.Get(), path)) {
+        return TPathError::ThroughLink;
+    }
+    if (!facts.IsFolder() || facts.Identity != expected) {
+        return TPathError::Changed;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &disposition,
+                                    sizeof(disposition))) {
+        return win::ErrorOf(GetLastError());
+    }
+    return {};
+}
+
 struct TFolderReader::TState {
     HANDLE Find = INVALID_HANDLE_VALUE;
     bool HaveData = false;

@@ -104,7 +104,26 @@ private slots:
 
         QVERIFY(!dialog.close());
         QVERIFY(dialog.isVisible());
-        dialog.findChild<QPushButton*>("btnClose")->click();
+    }
+
+    void whileItAsksTheCloseMarkCancelAndEscapeLeaveIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close mark") << "btnClose";
+        QTest::newRow("Cancel") << "btnCancel";
+        QTest::newRow("Escape") << "Escape";
+    }
+
+    void whileItAsksTheCloseMarkCancelAndEscapeLeaveIt() {
+        QFETCH(QString, way);
+        TfmDeleteDialog dialog({}, 2048, nullptr);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QPushButton*>("btnCancel")->text(), QStringLiteral("Cancel"));
+        dialog.findChild<QCheckBox*>("chkConfirm")->setChecked(true);
+        if (way == "Escape") {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            dialog.findChild<QPushButton*>(way)->click();
+        }
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), TfmDeleteDialog::mrClose);
     }
@@ -123,6 +142,9 @@ private slots:
         dialog.findChild<QPushButton*>("btnDelete")->click();
         QVERIFY(dialog.FormMode() != TfmDeleteDialog::dmConfirm);
         QVERIFY(!dialog.findChild<QPushButton*>("btnClose")->isVisible());
+        QVERIFY(!dialog.findChild<QPushButton*>("btnCancel")->isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
 
         QTRY_COMPARE(dialog.FormMode(), TfmDeleteDialog::dmCompleted);
         QCOMPARE(dialog.height(), 326);
@@ -133,6 +155,7 @@ private slots:
 
         QVERIFY(!dialog.close());
         dialog.done(TfmDeleteDialog::mrClose);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         dialog.findChild<QPushButton*>("btnRescan")->click();
         QVERIFY(!dialog.isVisible());

@@ -475,6 +475,134 @@ private slots:
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B"}));
     }
 
+    void anItemLeavesTheBinByItsMarkItsKeyOrItsMenu_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("remove mark") << "mark";
+        QTest::newRow("circle") << "circle";
+        QTest::newRow("Delete key") << "key";
+        QTest::newRow("item menu") << "menu";
+    }
+
+    void anItemLeavesTheBinByItsMarkItsKeyOrItsMenu() {
+        QFETCH(QString, way);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        for (const char* name : {"A", "C", "big.bin"}) {
+            DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), name));
+        }
+        auto* bin = frame.CollectedListBox();
+        auto* c = ItemNamed(bin, "C");
+        if (way == "mark" || way == "circle") {
+            const auto at = way == "mark" ? bin->RemoveRect(c) : bin->CircleRect(c);
+            QVERIFY(!bin->RemoveRect(c).intersects(bin->CircleRect(c)));
+            QVERIFY(bin->visualItemRect(c).contains(at));
+            QTest::mouseClick(bin->viewport(), Qt::LeftButton, {}, at.center());
+        } else if (way == "key") {
+            QVERIFY(QTest::qWaitForWindowActive(&frame));
+            ClickItem(bin, c);
+            QCOMPARE(bin->count(), 3);
+            QTRY_VERIFY(bin->hasFocus());
+            QTest::keyClick(bin, Qt::Key_Delete);
+            // The row that moved up is next.
+            QCOMPARE(bin->currentItem()->text(), QStringLiteral("big.bin"));
+        } else {
+            TriggerItemMenu(frame, bin, c, "Remove from bin");
+        }
+        QCOMPARE(ListNames(bin), (QStringList{"A", "big.bin"}));
+        QCOMPARE(frame.Model().GetCollectedSize(), 380);
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "C", "D"}));
+    }
+
+    void theBinLastsAsLongAsItsScan_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same scan viewed again") << "same" << true;
+        QTest::newRow("a new scan of the same folder") << "rescan" << false;
+        QTest::newRow("a scan of another folder") << "other" << false;
+    }
+
+    void theBinLastsAsLongAsItsScan() {
+        QFETCH(QString, next);
+        QFETCH(bool, kept);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
+        frame.OpenPath((tree.Root / "B").native());
+        std::optional<TScannedTree> other;
+        auto item = tree.Item;
+        if (next == "rescan") {
+            item.Scanner = FinishedScan(tree.Root);
+        } else if (next == "other") {
+            other.emplace();
+            item = other->Item;
+        }
+        // The way back to the drives page, and from there to the results.
+        frame.DisksAndFoldersButton()->click();
+        frame.SetScanInfo(item);
+
+        QCOMPARE(ListNames(frame.CollectedListBox()), kept ? QStringList{"A"} : QStringList{});
+        QCOMPARE(ListNames(frame.FolderList()).contains("A"), !kept);
+        QCOMPARE(frame.Model().GetCollectedSize(), kept ? 300 : 0);
+    }
+
+    void ctrlAndShiftChooseSeveralItemsThatGoToTheBinTogether_data() {
+        QTest::addColumn<bool>("byDrag");
+        QTest::newRow("Delete") << false;
+        QTest::newRow("drag") << true;
+    }
+
+    void ctrlAndShiftChooseSeveralItemsThatGoToTheBinTogether() {
+        QFETCH(bool, byDrag);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* list = frame.FolderList();
+        const auto click = [list](const char* name, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                              list->visualItemRect(ItemNamed(list, name)).center());
+        };
+        click("B", Qt::ControlModifier);
+        click("D", Qt::ShiftModifier);
+        click("big.bin", Qt::ControlModifier);
+        click("C", Qt::ControlModifier);
+        click("C", Qt::ControlModifier);
+        // Choosing opens nothing.
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+        QStringList chosen;
+        for (const auto* item : list->ChosenItems()) {
+            chosen << item->text();
+        }
+        QCOMPARE(chosen, (QStringList{"B", "C", "D", "big.bin"}));
+
+        if (byDrag) {
+            // A drag from an item not chosen takes that item alone.
+            QCOMPARE(list->DragItemsFrom(*ItemNamed(list, "A")).size(), std::size_t(1));
+            const auto items = list->DragItemsFrom(*ItemNamed(list, "D"));
+            std::unique_ptr<QMimeData> mime(TFolderListBox::MimeFor(items));
+            QCOMPARE(TFolderListBox::DraggedItems(mime.get()).size(), std::size_t(4));
+            emit list->ItemDragStarting();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(frame.BinArea(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(frame.BinArea(), &drop);
+            emit list->ItemDragEnded();
+        } else {
+            QTest::keyClick(list, Qt::Key_Delete);
+        }
+        QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"B", "C", "big.bin", "D"}));
+        QCOMPARE(ListNames(list), (QStringList{"A"}));
+        QCOMPARE(frame.Model().GetCollectedSize(), 385);
+    }
+
     void closingTheDeleteDialogKeepsPageAndBin() {
         TScannedTree tree;
         TfrResultsFrame frame;
@@ -516,8 +644,7 @@ private slots:
         });
         frame.DeleteButton()->click();
         QCOMPARE(rescanned, tree.Root);
-        QVERIFY(!fs::exists(tree.Root / "A/a1"));
-        QVERIFY(fs::is_directory(tree.Root / "A"));
+        QVERIFY(!fs::exists(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
     }
 
@@ -868,7 +995,7 @@ private slots:
         auto* bin = frame.CollectedListBox();
         TriggerItemMenu(frame, bin, bin->ItemAt(0), "Copy path");
         QCOMPARE(VisibleEntries(frame.ItemMenu()),
-                 (QStringList{"Open in file manager", "Copy path"}));
+                 (QStringList{"Open in file manager", "Remove from bin", "Copy path"}));
 
         auto* chart = frame.SpaceChart();
         QContextMenuEvent onSlice(QContextMenuEvent::Mouse, chart->SlicePoint(0),

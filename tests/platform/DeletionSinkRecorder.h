@@ -18,6 +18,7 @@ public:
     int Tried = 0;
     int Deleted = 0;
     std::vector<std::pair<std::filesystem::path, std::error_code>> Failures;
+    std::vector<std::pair<std::filesystem::path, std::error_code>> FoldersLeft;
 
     void FileDeleted() override {
         ++Deleted;
@@ -27,6 +28,10 @@ public:
     void FileFailed(const std::filesystem::path& path, const std::error_code& reason) override {
         Failures.emplace_back(path, reason);
         Count();
+    }
+
+    void FolderLeft(const std::filesystem::path& path, const std::error_code& reason) override {
+        FoldersLeft.emplace_back(path, reason);
     }
 
 private:

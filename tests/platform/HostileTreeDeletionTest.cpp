@@ -178,8 +178,8 @@ TEST(HostileTreeDeletionTest, NothingIsReachedThroughALinkOrADotComponent) {
     }
 }
 
-// A chain far deeper than the descriptor limit: every file goes, with at most a bounded number
-// of folders open.
+// A chain far deeper than the descriptor limit: every file and every folder goes, with at most a
+// bounded number of folders open.
 TEST(HostileTreeDeletionTest, AChainDeeperThanTheDescriptorLimitIsDeletedWhole) {
     constexpr int kDepth = 1500;
     ScratchFolder scratch;
@@ -195,7 +195,8 @@ TEST(HostileTreeDeletionTest, AChainDeeperThanTheDescriptorLimitIsDeletedWhole) 
     }
     ASSERT_GE(folder, 0);
     ::close(folder);
-    const auto before = SnapshotTree(scratch.Path(), {"collected"});
+    auto before = SnapshotTree(scratch.Path(), {"collected"});
+    before.erase("collected");
 
     TChildLimits limits;
     limits.MaxOpenFiles = 128;

@@ -43,7 +43,7 @@ void ExpectOutsideIntact(const ScratchFolder& scratch) {
               (std::vector<std::string>{"keep1", "sub/keep2"}));
 }
 
-TEST(ItemDeletionTest, CollectedFolderLosesEveryFileButKeepsItsFolders) {
+TEST(ItemDeletionTest, ACollectedFolderGoesWithEveryFileAndFolderInIt) {
     ScratchFolder scratch;
     MakeOutside(scratch);
     scratch.MakeFile("collected/a", 5);
@@ -58,11 +58,42 @@ TEST(ItemDeletionTest, CollectedFolderLosesEveryFileButKeepsItsFolders) {
 
     EXPECT_EQ(sink.Tried, 3);
     EXPECT_EQ(sink.Deleted, 3);
-    EXPECT_TRUE(FilesBelow(scratch.Path() / "collected").empty());
-    EXPECT_TRUE(fs::is_directory(scratch.Path() / "collected/x/y/z"));
-    EXPECT_TRUE(fs::is_directory(scratch.Path() / "collected/empty"));
+    EXPECT_TRUE(sink.FoldersLeft.empty());
+    EXPECT_FALSE(fs::exists(scratch.Path() / "collected"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "collected-sibling"));
     ExpectOutsideIntact(scratch);
+}
+
+// A folder goes only when the deletion took all it held: one that keeps a file the deletion could
+// not take, or one made since the listing, stays with every folder above it, up to the collected
+// one and never beyond.
+TEST(ItemDeletionTest, OnlyTheFoldersTheDeletionEmptiedGo) {
+    ScratchFolder scratch;
+    scratch.MakeFile("parent/collected/gone/deep/a", 5);
+    scratch.MakeFile("parent/collected/kept/b", 5);
+    scratch.MakeFile("parent/collected/kept/inner/c", 5);
+    scratch.MakeFile("parent/collected/late/d", 5);
+    const auto collected = scratch.Path() / "parent/collected";
+    TRecordingSink sink;
+    sink.AfterFirstFile = [&] {
+        // Taken out of the deletion's hands: the entry it listed is gone, so its folder stays.
+        fs::rename(collected / "kept/b", scratch.Path() / "b");
+        scratch.MakeFolder("parent/collected/kept/b");
+        scratch.MakeFile("parent/collected/kept/b/new", 1);
+        scratch.MakeFile("parent/collected/late/new", 1);
+    };
+
+    DeleteCollectedItem(collected, std::nullopt, sink);
+
+    EXPECT_FALSE(fs::exists(collected / "gone"));
+    EXPECT_FALSE(fs::exists(collected / "kept/inner"));
+    EXPECT_TRUE(fs::exists(collected / "kept/b/new"));
+    EXPECT_TRUE(fs::exists(collected / "late/new"));
+    EXPECT_FALSE(fs::exists(collected / "late/d"));
+    EXPECT_TRUE(fs::is_directory(scratch.Path() / "parent"));
+    ASSERT_EQ(sink.FoldersLeft.size(), 1u);
+    EXPECT_EQ(sink.FoldersLeft[0].first, collected / "late");
+    EXPECT_EQ(sink.FoldersLeft[0].second, std::errc::directory_not_empty);
 }
 
 TEST(ItemDeletionTest, LinksInsideACollectedFolderAreRemovedAsLinksNeverEntered) {
@@ -80,7 +111,7 @@ TEST(ItemDeletionTest, LinksInsideACollectedFolderAreRemovedAsLinksNeverEntered)
 
     EXPECT_EQ(sink.Tried, 5);
     EXPECT_EQ(sink.Deleted, 5);
-    EXPECT_TRUE(FilesBelow(scratch.Path() / "collected").empty());
+    EXPECT_FALSE(fs::exists(scratch.Path() / "collected"));
     ExpectOutsideIntact(scratch);
 }
 
@@ -153,6 +184,8 @@ TEST(ItemDeletionTest, FilesCreatedAfterTheListingStay) {
 
     EXPECT_EQ(sink.Tried, 2);
     EXPECT_EQ(FilesBelow(scratch.Path() / "collected"), std::vector<std::string>{"late"});
+    ASSERT_EQ(sink.FoldersLeft.size(), 1u);
+    EXPECT_EQ(sink.FoldersLeft[0].first, scratch.Path() / "collected");
 }
 
 TEST(ItemDeletionTest, APathThatNamesAnotherObjectSinceItWasShownIsLeftAlone) {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using korvane::testing::ScratchFolder;
 using korvane::testing::TRecordingSink;
 
-TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndFoldersStay) {
+TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndOnlyEmptiedFoldersGo) {
     ScratchFolder scratch;
     scratch.MakeFile("outside/keep", 10);
     scratch.MakeFile("collected-sibling", 5);
@@ -36,7 +36,8 @@ TEST(ItemDeletionWindowsTest, EveryFileBelowIsTriedReadOnlyFilesFailAndFoldersSt
     EXPECT_EQ(sink.Deleted, 2);
     EXPECT_TRUE(fs::exists(readOnly));
     EXPECT_FALSE(fs::exists(scratch.Path() / "collected/a"));
-    EXPECT_TRUE(fs::is_directory(scratch.Path() / "collected/x/y/z"));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "collected/x/y"));
+    EXPECT_TRUE(fs::is_directory(scratch.Path() / "collected/x"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "collected-sibling"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "outside/keep"));
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);

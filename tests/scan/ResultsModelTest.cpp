@@ -265,6 +265,56 @@ TEST(ResultsModelTest, TheBinIsSortedAndComparesPathsWithoutTrailingDelimiter) {
     EXPECT_EQ(Values(model.CurrentLevel()), (std::vector<std::int64_t>{30, -30}));
 }
 
+// A folder in the bin stands for everything in it: its items already in the bin leave when it comes
+// in, and an item inside it is not taken, so that nothing is counted twice.
+TEST(ResultsModelTest, TheBinNeverHoldsAnItemAndAFolderAroundIt) {
+    struct TCollect {
+        std::string Path;
+        std::int64_t Size;
+        bool IsFolder;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TCollect> Steps;
+        std::vector<std::string> Bin;
+        std::int64_t Total;
+    };
+    const std::vector<TCase> cases{
+        {"a file, then its folder", {{"s0/f", 5, false}, {"s0", 10, true}}, {"s0"}, 10},
+        {"a subfolder and a deeper file, then their folder",
+         {{"s0/deep", 4, true}, {"s0/deep/f", 1, false}, {"s0/g", 3, false}, {"s0/", 10, true}},
+         {"s0/"},
+         10},
+        {"a folder, then a file in it", {{"s0", 10, true}, {"s0/f", 5, false}}, {"s0"}, 10},
+        {"a folder, then a deeper folder in it",
+         {{"s0", 10, true}, {"s0/deep/er", 2, true}},
+         {"s0"},
+         10},
+        {"a file beside the folder stays",
+         {{"s1/f", 3, false}, {"s0", 10, true}},
+         {"s0", "s1/f"},
+         13},
+        {"a name that only starts like the folder's is not in it",
+         {{"s0", 10, true}, {"s0x/f", 2, false}},
+         {"s0", "s0x/f"},
+         12},
+    };
+    for (const auto& c : cases) {
+        TScannedFolder folder({10, 20}, 0);
+        TResultsModel model;
+        model.SetScan(folder.Source());
+        for (const auto& step : c.Steps) {
+            model.Collect({folder.Top + "/" + step.Path, step.Size}, step.IsFolder);
+        }
+        std::vector<std::string> bin;
+        for (const auto& item : model.Bin()) {
+            bin.push_back(item.Path.substr(folder.Top.size() + 1));
+        }
+        EXPECT_EQ(bin, c.Bin) << c.Name;
+        EXPECT_EQ(model.GetCollectedSize(), c.Total) << c.Name;
+    }
+}
+
 // Only items below the scan's root enter the bin: the root itself, a path beside it that shares
 // its name's start, one that climbs out through "..", and one from elsewhere stay out.
 TEST(ResultsModelTest, TheBinTakesOnlyItemsBelowTheScanRoot) {
