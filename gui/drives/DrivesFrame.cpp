@@ -355,7 +355,8 @@ void TfrDrivesFrame::StartReadDriveSpaceTask() {
                     for (std::size_t i = 0; i < roots.size(); ++i) {
                         if (item->IsDriveItem() && item->Path() == roots[i] &&
                             drives[i].TotalSpace > 0) {
-                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].FreeSpace);
+                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].UsedSpace,
+                                                drives[i].FreeSpace);
                         }
                     }
                 }

@@ -29,7 +29,9 @@ namespace korvane {
 
 namespace {
 
-TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::int64_t free) {
+// Nothing is reserved unless used is given: then used and free add up to less than the total.
+TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::int64_t free,
+                 std::int64_t used = -1) {
     TDriveInfo drive;
     drive.Path = path;
     drive.Caption = "(" + path + ")";
@@ -37,6 +39,7 @@ TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::
     drive.Model = "Model X";
     drive.Status = std::move(status);
     drive.TotalSpace = total;
+    drive.UsedSpace = used < 0 ? total - free : used;
     drive.FreeSpace = free;
     drive.SSD = true;
     return drive;
@@ -381,8 +384,9 @@ void DrivesFrameTest::driveFiguresAreReadAgainWhenThePageReturns() {
     page->hide();
     page->show();
     QTRY_VERIFY(page->Item(0)->Info().DriveInfo->TotalSpace != 1000);
-    QVERIFY(page->Item(0)->Info().DriveInfo->FreeSpace <=
-            page->Item(0)->Info().DriveInfo->TotalSpace);
+    const auto after = page->Item(0)->Info().DriveInfo;
+    QVERIFY(after->UsedSpace != 500);
+    QVERIFY(after->UsedSpace + after->FreeSpace <= after->TotalSpace);
     // What the results page was handed keeps the figures it was shown with.
     QCOMPARE(before->TotalSpace, 1000);
 }
@@ -419,8 +423,10 @@ void DrivesFrameTest::badgeColours() {
 }
 
 void DrivesFrameTest::usedSpaceBarColours() {
-    auto page = MakePage(
-        {Drive("/a", "", 1000, 500), Drive("/b", "", 1000, 150), Drive("/c", "", 1000, 50)});
+    // The last drive keeps 200 B for root: 700 B used of the 800 B the user has is 87.5 %, shown
+    // as df shows it, 88 %, not as the 90 % of the whole drive that is not free.
+    auto page = MakePage({Drive("/a", "", 1000, 500), Drive("/b", "", 1000, 150),
+                          Drive("/c", "", 1000, 50), Drive("/d", "", 1000, 100, 700)});
     struct TExpected {
         QRgb From;
         QRgb To;
@@ -428,9 +434,10 @@ void DrivesFrameTest::usedSpaceBarColours() {
     };
     const TExpected expected[] = {{0xFF008000, 0xFF00FF00, QStringLiteral("#ff939393")},
                                   {0xFFFF8C00, 0xFFFFD700, QStringLiteral("#ffff8c00")},
-                                  {0xFF8B0000, 0xFFFF0000, QStringLiteral("#ffff0000")}};
-    const double used[] = {0.5, 0.85, 0.95};
-    for (int row = 0; row < 3; ++row) {
+                                  {0xFF8B0000, 0xFFFF0000, QStringLiteral("#ffff0000")},
+                                  {0xFFFF8C00, 0xFFFFD700, QStringLiteral("#ffff8c00")}};
+    const double used[] = {0.5, 0.85, 0.95, 0.88};
+    for (int row = 0; row < 4; ++row) {
         auto* item = page->Item(row);
         QCOMPARE(item->Bar()->From().rgba(), expected[row].From);
         QCOMPARE(item->Bar()->To().rgba(), expected[row].To);
@@ -440,6 +447,7 @@ void DrivesFrameTest::usedSpaceBarColours() {
         QCOMPARE(last, static_cast<int>(std::nearbyint(used[row] * item->Bar()->width())));
     }
     QCOMPARE(page->Item(1)->BarText()->text(), QStringLiteral("850 B"));
+    QCOMPARE(page->Item(3)->BarText()->text(), QStringLiteral("700 B"));
 }
 
 void DrivesFrameTest::systemSummaryArrivesByMessage() {
