@@ -272,7 +272,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
         }
     }
     tbFileSizeChange();
-    cbSizeOnDisk->setChecked(FRememberFolders && AppSettings().SizeOnDisk());
+    cbSizeOnDisk->setChecked(FRememberFolders ? AppSettings().SizeOnDisk()
+                                              : TAppSettings::kSizeOnDiskByDefault);
     connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
         if (FRememberFolders) {
             AppSettings().SetSizeOnDisk(checked);

@@ -134,7 +134,7 @@ void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
         // The list holds this machine's drives and folders only.
         QCOMPARE(page->ItemCount(), 0);
     }
-    AppSettings().SetSizeOnDisk(false);
+    AppSettings().SetSizeOnDisk(TAppSettings::kSizeOnDiskByDefault);
 }
 
 void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
@@ -332,14 +332,25 @@ void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
     QVERIFY(AppSettings().AddedFolders().empty());
 }
 
+// Until the user chooses, the box shows what the system's own tools count first: on Linux what
+// files occupy on the disk, as du does. The choice reaches the scan and outlives the page.
 void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
+#ifdef _WIN32
+    const bool systemDefault = false;
+#else
+    const bool systemDefault = true;
+#endif
+    const auto measure = [](bool sizeOnDisk) {
+        return sizeOnDisk ? platform::TSizeMeasure::Allocated : platform::TSizeMeasure::Length;
+    };
     testing::ScratchFolder scratch;
     const auto folder = Native(scratch.MakeFolder("data"));
     const TfrDrivesFrame::TOptions options{{}, false, true};
+    std::filesystem::remove(TAppSettings::SettingsFileName());
+    AppSettings().LoadSettings();
     {
         TfrDrivesFrame page(options, nullptr);
-        QVERIFY(!page.SizeOnDiskBox()->isChecked());
-        page.SizeOnDiskBox()->setChecked(true);
+        QCOMPARE(page.SizeOnDiskBox()->isChecked(), systemDefault);
         page.SetFolderChooser([&](const QString&, QStringList& chosen) {
             chosen = {folder};
             return true;
@@ -348,16 +359,22 @@ void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
         auto* item = page.Item(page.ItemCount() - 1);
         item->ScanButton()->click();
         QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-        QCOMPARE(item->Info().Scanner->Measure(), platform::TSizeMeasure::Allocated);
+        QCOMPARE(item->Info().Scanner->Measure(), measure(systemDefault));
+        page.SizeOnDiskBox()->setChecked(!systemDefault);
+        item->PopupButton()->click();
+        page.RescanAction()->trigger();
+        page.DrivePopupMenu()->hide();
+        QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+        QCOMPARE(item->Info().Scanner->Measure(), measure(!systemDefault));
     }
-    AppSettings().SetSizeOnDisk(false);
+    AppSettings().SetSizeOnDisk(systemDefault);
     AppSettings().LoadSettings();
-    QVERIFY(AppSettings().SizeOnDisk());
+    QCOMPARE(AppSettings().SizeOnDisk(), !systemDefault);
     TfrDrivesFrame page(options, nullptr);
-    QVERIFY(page.SizeOnDiskBox()->isChecked());
-    page.SizeOnDiskBox()->setChecked(false);
+    QCOMPARE(page.SizeOnDiskBox()->isChecked(), !systemDefault);
+    page.SizeOnDiskBox()->setChecked(systemDefault);
     AppSettings().LoadSettings();
-    QVERIFY(!AppSettings().SizeOnDisk());
+    QCOMPARE(AppSettings().SizeOnDisk(), systemDefault);
     page.Item(page.ItemCount() - 1)->PopupButton()->click();
     page.RemoveAction()->trigger();
     page.DrivePopupMenu()->hide();
