@@ -2,6 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
+#include "gui/base/AppDialog.h"
 #include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
@@ -87,6 +88,7 @@ private slots:
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
     void foldersAreListedOnceInTheSystemsLetterCase();
+    void aFolderReachedThroughALinkIsRefusedWithItsReason();
     void addedFoldersShowTheirNamesAndOutliveThePage();
     void sizeOnDiskReachesTheScanAndOutlivesThePage();
     void aNewFolderBelowTheFoldIsScrolledIntoView();
@@ -293,6 +295,43 @@ void DrivesFrameTest::foldersAreListedOnceInTheSystemsLetterCase() {
     if (folders == 2) {
         QCOMPARE(page->Item(1)->Detail()->text(), other);
     }
+}
+
+// A scan never follows a link, so a folder reached through one would be an entry whose Scan does
+// nothing: it is refused when chosen, with the link named, and the other folders are added.
+void DrivesFrameTest::aFolderReachedThroughALinkIsRefusedWithItsReason() {
+#ifdef _WIN32
+    QSKIP("links are made with POSIX calls here");
+#else
+    testing::ScratchFolder scratch;
+    const auto base = std::filesystem::canonical(scratch.Path());
+    scratch.MakeFolder("real/sub");
+    std::filesystem::create_directory_symlink(base / "real", base / "link");
+    QString header;
+    QString body;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TAppDialog*>(QApplication::activeModalWidget())) {
+            header = dialog->HeaderText()->text();
+            for (const auto* label : dialog->findChildren<QLabel*>()) {
+                if (label != dialog->HeaderText() && label->text().contains(QLatin1Char('/'))) {
+                    body = label->text();
+                }
+            }
+            dialog->Buttons().front()->click();
+        }
+    });
+    auto page =
+        MakePage({}, {Native(base / "link"), Native(base / "real"), Native(base / "link/sub")});
+    QCOMPARE(page->ItemCount(), 1);
+    QCOMPARE(page->Item(0)->Path(), base / "real");
+    QCOMPARE(header, QStringLiteral("This folder cannot be added"));
+    const auto reason =
+        Native(base / "link") +
+        QStringLiteral(" is a symbolic link, and a scan never follows links: add the folder it "
+                       "leads to instead.");
+    QCOMPARE(body, Native(base / "link") + QStringLiteral("\n") + reason + QStringLiteral("\n\n") +
+                       Native(base / "link/sub") + QStringLiteral("\n") + reason);
+#endif
 }
 
 void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
