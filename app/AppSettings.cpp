@@ -156,7 +156,8 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
         SetCurrentLanguage(language ? AsciiLowerCase(*language)
                                     : platform::GetUserDefaultLanguageCode());
         const auto sizeOnDisk = document.Value(kSection, kSizeOnDiskKey);
-        FSizeOnDisk = sizeOnDisk && (*sizeOnDisk == "1" || AsciiLowerCase(*sizeOnDisk) == "true");
+        FSizeOnDisk = sizeOnDisk ? *sizeOnDisk == "1" || AsciiLowerCase(*sizeOnDisk) == "true"
+                                 : kSizeOnDiskByDefault;
         FAddedFolders.clear();
         for (std::size_t i = 1;; ++i) {
             const auto folder =
@@ -178,8 +179,9 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
 std::string TAppSettings::SaveToText(std::string_view oldContent) const {
     auto document = TIniDocument::Parse(DecodeSettingsText(oldContent));
     document.SetValue(kSection, kLanguageKey, CurrentLanguage());
-    // Written once switched on, so the file of someone who never did stays as it was.
-    if (FSizeOnDisk || document.Value(kSection, kSizeOnDiskKey)) {
+    // Written once switched from the default, so the file of someone who never did stays as it
+    // was and follows the default should it change.
+    if (FSizeOnDisk != kSizeOnDiskByDefault || document.Value(kSection, kSizeOnDiskKey)) {
         document.SetValue(kSection, kSizeOnDiskKey, FSizeOnDisk ? "1" : "0");
     }
     // A folder removed since the last save must not come back from a stale key.
@@ -249,7 +251,7 @@ void TAppSettings::SaveToFile(const fs::path& fileName) {
 void TAppSettings::ResetToDefaults() {
     SetCurrentLanguage(platform::GetUserDefaultLanguageCode());
     FAddedFolders.clear();
-    FSizeOnDisk = false;
+    FSizeOnDisk = kSizeOnDiskByDefault;
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MessageManager.h"
+#include "platform/SizeMeasure.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -30,7 +31,9 @@ public:
     const std::vector<std::string>& AddedFolders() const { return FAddedFolders; }
     void SetAddedFolders(std::vector<std::string> folders) { FAddedFolders = std::move(folders); }
 
-    // False by default: sizes are file lengths, as Windows shows them first.
+    // Until the user chooses, sizes are what the system's own tools show first.
+    static constexpr bool kSizeOnDiskByDefault =
+        platform::kDefaultSizeMeasure == platform::TSizeMeasure::Allocated;
     bool SizeOnDisk() const { return FSizeOnDisk; }
     void SetSizeOnDisk(bool sizeOnDisk) { FSizeOnDisk = sizeOnDisk; }
 
@@ -64,7 +67,7 @@ private:
 
     std::filesystem::path FLoadedFileName;
     std::vector<std::string> FAddedFolders;
-    bool FSizeOnDisk = false;
+    bool FSizeOnDisk = kSizeOnDiskByDefault;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

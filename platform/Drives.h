@@ -28,9 +28,11 @@ struct TDriveFacts {
     // fixed drives report them.
     std::string Vendor;
     std::string Product;
-    // Sizes as the caller sees them: free is what the caller may still write, and the total is
-    // that plus what is used, so space reserved for the administrator counts in neither.
+    // Sizes as df shows them: free is what the caller may still write. Space reserved for the
+    // administrator is in the total but neither used nor free, so used + free may fall short of
+    // the total; how full the drive is goes by used / (used + free), as df's Use%.
     std::int64_t TotalBytes = 0;
+    std::int64_t UsedBytes = 0;
     std::int64_t FreeBytes = 0;
 };
 

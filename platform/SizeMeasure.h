@@ -11,6 +11,14 @@ namespace korvane::platform {
 // small ones. Only the allocated size tells what a deletion frees.
 enum class TSizeMeasure : std::uint8_t { Length, Allocated };
 
+// The measure a user of the system expects until choosing: on Linux what files occupy, as du and
+// ncdu count; on Windows the length, as Explorer shows it first.
+#ifdef _WIN32
+inline constexpr TSizeMeasure kDefaultSizeMeasure = TSizeMeasure::Length;
+#else
+inline constexpr TSizeMeasure kDefaultSizeMeasure = TSizeMeasure::Allocated;
+#endif
+
 // Which regular files count, and by which measure: those strictly larger than the limit.
 struct TFileCounting {
     // Implicit, so that a bare limit still means "by length", as it always did.

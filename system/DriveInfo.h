@@ -19,7 +19,9 @@ struct TDriveInfo {
     std::filesystem::path Path;
     // Health status text of the disk; empty shows no badge.
     std::string Status;
+    // As df shows them (see platform::TDriveFacts): used + free may be less than the total.
     std::int64_t TotalSpace = 0;
+    std::int64_t UsedSpace = 0;
     std::int64_t FreeSpace = 0;
     bool SSD = false;
 };

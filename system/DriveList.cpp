@@ -58,6 +58,7 @@ TDriveInfo DescribeDrive(const platform::TDriveFacts& facts) {
     info.Model = NormalizeDriveModel(JoinVendorProduct(facts.Vendor, facts.Product));
     info.Path = facts.Root;
     info.TotalSpace = facts.TotalBytes;
+    info.UsedSpace = facts.UsedBytes;
     info.FreeSpace = facts.FreeBytes;
     info.SSD = facts.SSD;
     return info;

@@ -2,8 +2,10 @@
 
 #include "common/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace korvane {
 
@@ -24,19 +26,30 @@ std::optional<TBadgeColors> StatusBadgeColors(std::string_view status) {
     return TBadgeColors{0xFFB8860B, 0xFFFFD700};
 }
 
-TUsedBarStyle UsedBarStyle(std::int64_t totalSpace, std::int64_t freeSpace, int barWidth) {
-    const double ratio = totalSpace > 0 ? static_cast<double>(totalSpace - freeSpace) /
-                                              static_cast<double>(totalSpace)
-                                        : 0.0;
+int UsedPercent(std::int64_t usedSpace, std::int64_t freeSpace) {
+    if (usedSpace <= 0) {
+        return 0;
+    }
+    const auto used = static_cast<std::uint64_t>(usedSpace);
+    const auto whole = used + static_cast<std::uint64_t>(std::max<std::int64_t>(freeSpace, 0));
+    if (used <= std::numeric_limits<std::uint64_t>::max() / 100) {
+        const auto hundredfold = used * 100;
+        return static_cast<int>(hundredfold / whole + (hundredfold % whole != 0 ? 1 : 0));
+    }
+    return static_cast<int>(std::ceil(static_cast<long double>(used) * 100 / whole));
+}
+
+TUsedBarStyle UsedBarStyle(std::int64_t usedSpace, std::int64_t freeSpace, int barWidth) {
+    const int percent = UsedPercent(usedSpace, freeSpace);
     TUsedBarStyle style;
-    if (ratio > 0.9) {
+    if (percent > 90) {
         style = {0xFF8B0000, 0xFFFF0000, 0xFFFF0000, 0};
-    } else if (ratio > 0.8) {
+    } else if (percent > 80) {
         style = {0xFFFF8C00, 0xFFFFD700, 0xFFFF8C00, 0};
     } else {
         style = {0xFF008000, 0xFF00FF00, 0xFF939393, 0};
     }
-    style.FilledWidth = static_cast<int>(std::nearbyint(ratio * barWidth));
+    style.FilledWidth = static_cast<int>(std::nearbyint(percent * barWidth / 100.0));
     return style;
 }
 

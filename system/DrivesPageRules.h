@@ -21,17 +21,22 @@ struct TBadgeColors {
 // letter case), dark gold for any other.
 std::optional<TBadgeColors> StatusBadgeColors(std::string_view status);
 
+// How full a drive is, as df's Use%: the used share of what is used plus what the caller may
+// still write, in whole percent rounded up, so that only an empty drive shows 0 % and only a
+// drive the caller cannot write to any more shows 100 %.
+int UsedPercent(std::int64_t usedSpace, std::int64_t freeSpace);
+
 struct TUsedBarStyle {
     std::uint32_t From = 0; // gradient, left to right
     std::uint32_t To = 0;
     std::uint32_t Text = 0;
-    // Width of the filled part: used / total of the bar width, to the nearest pixel (halves to
-    // even).
+    // Width of the filled part: the used percent of the bar width, to the nearest pixel (halves
+    // to even).
     int FilledWidth = 0;
 };
 
 // Above 90 % used red, above 80 % orange to gold, otherwise green.
-TUsedBarStyle UsedBarStyle(std::int64_t totalSpace, std::int64_t freeSpace, int barWidth);
+TUsedBarStyle UsedBarStyle(std::int64_t usedSpace, std::int64_t freeSpace, int barWidth);
 
 // The running-scan animation: the index runs 0..125 and back, one step a tick.
 inline constexpr int kProgressIndexMax = 125;

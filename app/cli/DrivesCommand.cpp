@@ -6,6 +6,7 @@
 #include "common/CommonUtils.h"
 #include "platform/ComputerName.h"
 #include "system/DriveList.h"
+#include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
 
 #include <string>
@@ -68,6 +69,10 @@ std::string DriveJson(const TDriveInfo& drive) {
     Field(out, "status", drive.Status);
     Number(out, "totalSpace", static_cast<std::uint64_t>(drive.TotalSpace));
     Field(out, "totalText", FormatSize(drive.TotalSpace));
+    Number(out, "usedSpace", static_cast<std::uint64_t>(drive.UsedSpace));
+    Field(out, "usedText", FormatSize(drive.UsedSpace));
+    Number(out, "usedPercent",
+           static_cast<std::uint64_t>(UsedPercent(drive.UsedSpace, drive.FreeSpace)));
     Number(out, "freeSpace", static_cast<std::uint64_t>(drive.FreeSpace));
     Field(out, "freeText", FormatSize(drive.FreeSpace));
     Flag(out, "ssd", drive.SSD);
@@ -84,8 +89,9 @@ std::string DriveLine(const TDriveInfo& drive) {
     if (!drive.Status.empty()) {
         line += "  [" + drive.Status + "]";
     }
-    line += "  " + FormatSize(drive.TotalSpace - drive.FreeSpace) + " used of " +
-            FormatSize(drive.TotalSpace) + ", " + FormatSize(drive.FreeSpace) + " free";
+    line += "  " + FormatSize(drive.UsedSpace) + " used of " + FormatSize(drive.TotalSpace) + ", " +
+            FormatSize(drive.FreeSpace) + " free, " +
+            std::to_string(UsedPercent(drive.UsedSpace, drive.FreeSpace)) + "% full";
     return line + "  " + drive.Path.string();
 }
 

@@ -66,7 +66,8 @@ private:
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
-    bool DiskUsage = false;
+    // Set only by --disk-usage or --apparent-size; the system's default measure otherwise.
+    std::optional<platform::TSizeMeasure> Measure;
     std::string_view Path;
     std::optional<std::string_view> Open;
     std::optional<std::string_view> Export;
@@ -79,8 +80,13 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
-        } else if (arg == "--disk-usage") {
-            options.DiskUsage = true;
+        } else if (arg == "--disk-usage" || arg == "--apparent-size") {
+            const auto measure = arg == "--disk-usage" ? platform::TSizeMeasure::Allocated
+                                                       : platform::TSizeMeasure::Length;
+            if (options.Measure && *options.Measure != measure) {
+                return false;
+            }
+            options.Measure = measure;
         } else if (arg == "--open" && i + 1 < args.size()) {
             options.Open = args[++i];
         } else if (arg == "--export" && i + 1 < args.size()) {
@@ -109,8 +115,7 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         return !havePath && !options.Export;
     }
     // The export is the whole tree: no level, limit or table of it.
-    if (options.Export &&
-        (options.Json || options.Open || options.Step != 0 || options.DiskUsage)) {
+    if (options.Export && (options.Json || options.Open || options.Step != 0 || options.Measure)) {
         return false;
     }
     return havePath;
@@ -274,8 +279,7 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     std::shared_ptr<const TSavedScan> scan;
     try {
         scan = TSavedScan::Load(file, FileSizeLimitOfStep(options.Step),
-                                options.DiskUsage ? platform::TSizeMeasure::Allocated
-                                                  : platform::TSizeMeasure::Length);
+                                options.Measure.value_or(platform::kDefaultSizeMeasure));
     } catch (const TSavedScanError& error) {
         std::fprintf(err, "korvane scan: %s is not a saved scan: %s\n",
                      OneLine(*options.Import).c_str(), OneLine(error.Message()).c_str());
@@ -451,8 +455,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
     scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
-                 options.DiskUsage ? platform::TSizeMeasure::Allocated
-                                   : platform::TSizeMeasure::Length);
+                 options.Measure.value_or(platform::kDefaultSizeMeasure));
     while (!scanner.ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
             scanner.Stop();

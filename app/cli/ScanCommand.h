@@ -8,17 +8,19 @@
 namespace korvane::cli {
 
 inline constexpr std::string_view kScanUsage =
-    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] PATH";
+    "scan [--min-size-step 0-5] [--disk-usage | --apparent-size] [--json] [--open SUBFOLDER] PATH";
 // The same command on a saved scan, and making one.
 inline constexpr std::string_view kScanImportUsage =
-    "scan [--min-size-step 0-5] [--disk-usage] [--json] [--open SUBFOLDER] --import FILE";
+    "scan [--min-size-step 0-5] [--disk-usage | --apparent-size] [--json] [--open SUBFOLDER] "
+    "--import FILE";
 inline constexpr std::string_view kScanExportUsage = "scan --export FILE PATH";
 
 // Scans the folder the system reaches for PATH (a link named last is refused) and prints its
 // total and biggest subfolders, or those of SUBFOLDER below it, or with --json the whole
-// folder-size table as one object. With --disk-usage files count by what they occupy on disk. Exit
-// code 0 after a finished scan; 2 for a bad command line, a PATH that is not a readable folder, or
-// a SUBFOLDER that is not a folder of the scan; 130 when Ctrl-C stopped the scan; 1 when the scan
+// folder-size table as one object. Files count by what they occupy on disk (--disk-usage) or by
+// their lengths (--apparent-size); without either, by the system's default measure. Exit code 0
+// after a finished scan; 2 for a bad command line, a PATH that is not a readable folder, or a
+// SUBFOLDER that is not a folder of the scan; 130 when Ctrl-C stopped the scan; 1 when the scan
 // failed or its output could not be written.
 // --export writes the tree under PATH to FILE ("-": the standard output) in ncdu's JSON export
 // format instead; --import shows a scan saved in that format (plain or gzip-compressed) as the

@@ -53,11 +53,11 @@ TProgressBar::TProgressBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("progressfg"));
 }
 
-void TProgressBar::ShowUsedSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+void TProgressBar::ShowUsedSpace(std::int64_t usedSpace, std::int64_t freeSpace) {
     FScanning = false;
-    FTotal = totalSpace;
+    FUsed = usedSpace;
     FFree = freeSpace;
-    const auto style = UsedBarStyle(totalSpace, freeSpace, width());
+    const auto style = UsedBarStyle(usedSpace, freeSpace, width());
     FFrom = QColor::fromRgba(style.From);
     FTo = QColor::fromRgba(style.To);
     update();
@@ -77,7 +77,7 @@ std::pair<int, int> TProgressBar::FilledRange() const {
         return {static_cast<int>(std::lround(segment.Left)),
                 static_cast<int>(std::lround(width() - segment.Right))};
     }
-    return {0, UsedBarStyle(FTotal, FFree, width()).FilledWidth};
+    return {0, UsedBarStyle(FUsed, FFree, width()).FilledWidth};
 }
 
 void TProgressBar::paintEvent(QPaintEvent*) {
@@ -223,12 +223,14 @@ bool TDriveListItem::Tick() {
     return changed;
 }
 
-void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t freeSpace) {
+void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpace,
+                                   std::int64_t freeSpace) {
     if (!FDriveInfo) {
         return;
     }
     auto drive = std::make_shared<TDriveInfo>(*FDriveInfo);
     drive->TotalSpace = totalSpace;
+    drive->UsedSpace = usedSpace;
     drive->FreeSpace = freeSpace;
     FDriveInfo = std::move(drive);
     ApplyItemStyle();
@@ -298,12 +300,11 @@ void TDriveListItem::ApplyItemStyle() {
     ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
     if (driveItem) {
         const auto& drive = *FDriveInfo;
-        progressfg->ShowUsedSpace(drive.TotalSpace, drive.FreeSpace);
-        const auto style = UsedBarStyle(drive.TotalSpace, drive.FreeSpace, progressfg->width());
+        progressfg->ShowUsedSpace(drive.UsedSpace, drive.FreeSpace);
+        const auto style = UsedBarStyle(drive.UsedSpace, drive.FreeSpace, progressfg->width());
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetTextColor(progresstext, style.Text);
-        progresstext->setText(
-            QString::fromStdString(LocalSize(drive.TotalSpace - drive.FreeSpace)));
+        progresstext->setText(QString::fromStdString(LocalSize(drive.UsedSpace)));
     }
 }
 

@@ -40,7 +40,7 @@ class TProgressBar : public QWidget {
     Q_OBJECT
 public:
     explicit TProgressBar(QWidget* parent);
-    void ShowUsedSpace(std::int64_t totalSpace, std::int64_t freeSpace);
+    void ShowUsedSpace(std::int64_t usedSpace, std::int64_t freeSpace);
     void ShowScanProgress(int index);
     // The filled part at the present width, in pixels from the left end: [first, last).
     std::pair<int, int> FilledRange() const;
@@ -53,7 +53,7 @@ protected:
 private:
     bool FScanning = false;
     int FIndex = 0;
-    std::int64_t FTotal = 0;
+    std::int64_t FUsed = 0;
     std::int64_t FFree = 0;
     QColor FFrom;
     QColor FTo;
@@ -84,7 +84,7 @@ public:
 
     void ApplyItemStyle();
     // New figures of the drive, read again; the record handed out before keeps the old ones.
-    void SetDriveSpace(std::int64_t totalSpace, std::int64_t freeSpace);
+    void SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpace, std::int64_t freeSpace);
 
     QPushButton* ScanButton() const { return scanbtn; }
     QPushButton* PopupButton() const { return popbtn; }

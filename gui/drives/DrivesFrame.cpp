@@ -20,6 +20,7 @@
 #include "scan/ScanSession.h"
 #include "system/DriveList.h"
 #include "system/DrivesPageRules.h"
+#include "system/FolderChoice.h"
 #include "system/SysInfoSummary.h"
 
 #include <QApplication>
@@ -272,7 +273,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
         }
     }
     tbFileSizeChange();
-    cbSizeOnDisk->setChecked(FRememberFolders && AppSettings().SizeOnDisk());
+    cbSizeOnDisk->setChecked(FRememberFolders ? AppSettings().SizeOnDisk()
+                                              : TAppSettings::kSizeOnDiskByDefault);
     connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
         if (FRememberFolders) {
             AppSettings().SetSizeOnDisk(checked);
@@ -355,7 +357,8 @@ void TfrDrivesFrame::StartReadDriveSpaceTask() {
                     for (std::size_t i = 0; i < roots.size(); ++i) {
                         if (item->IsDriveItem() && item->Path() == roots[i] &&
                             drives[i].TotalSpace > 0) {
-                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].FreeSpace);
+                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].UsedSpace,
+                                                drives[i].FreeSpace);
                         }
                     }
                 }
@@ -418,8 +421,23 @@ void TfrDrivesFrame::btnScanFolderClick() {
         return;
     }
     bool added = false;
+    std::string refusals;
     for (const auto& folder : folders) {
+        // Refused here rather than left to a Scan that could never enter the folder.
+        if (const auto link = LinkOnTheWay(PathFromText(folder))) {
+            refusals += (refusals.empty() ? "" : "\n\n") + folder.toStdString() + "\n" +
+                        Tr("%s is a symbolic link, and a scan never follows links: add the folder "
+                           "it leads to instead.")
+                            .replace(QStringLiteral("%s"), TextFromPath(*link))
+                            .toStdString();
+            continue;
+        }
         added = AddFolder(folder) != nullptr || added;
+    }
+    if (!refusals.empty()) {
+        TAppDialogCheckState check = TAppDialogCheckState::dcsHidden;
+        TAppDialog::ShowDialogEx(mtError, "This folder cannot be added", refusals, {"OK"}, 1, {},
+                                 check, false);
     }
     if (!added) {
         return;

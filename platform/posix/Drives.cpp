@@ -14,16 +14,13 @@ namespace korvane::platform {
 
 namespace {
 
-bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
+std::optional<TVolumeSpace> ReadSpace(const std::string& mountPoint) {
     struct statvfs facts {};
     if (statvfs(mountPoint.c_str(), &facts) != 0) {
-        return false;
+        return std::nullopt;
     }
-    const auto space = SpaceForCaller({facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize,
-                                       facts.f_blocks, facts.f_bfree, facts.f_bavail});
-    total = space.Total;
-    free = space.Free;
-    return true;
+    return SpaceFromBlocks({facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize, facts.f_blocks,
+                            facts.f_bfree, facts.f_bavail});
 }
 
 // A share whose server stopped answering blocks statvfs for as long as the kernel keeps trying,
@@ -31,36 +28,26 @@ bool ReadSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t&
 // it does not answer in time; the thread ends whenever the kernel gives up.
 constexpr auto kShareAnswerTime = std::chrono::seconds(2);
 
-bool ReadShareSpace(const std::string& mountPoint, std::int64_t& total, std::int64_t& free) {
-    struct TAnswer {
-        bool Read = false;
-        std::int64_t Total = 0;
-        std::int64_t Free = 0;
-    };
-    auto promise = std::make_shared<std::promise<TAnswer>>();
+std::optional<TVolumeSpace> ReadShareSpace(const std::string& mountPoint) {
+    auto promise = std::make_shared<std::promise<std::optional<TVolumeSpace>>>();
     auto answer = promise->get_future();
-    std::thread([mountPoint, promise] {
-        TAnswer result;
-        result.Read = ReadSpace(mountPoint, result.Total, result.Free);
-        promise->set_value(result);
-    }).detach();
+    std::thread([mountPoint, promise] { promise->set_value(ReadSpace(mountPoint)); }).detach();
     if (answer.wait_for(kShareAnswerTime) != std::future_status::ready) {
-        return false;
+        return std::nullopt;
     }
-    const auto result = answer.get();
-    total = result.Total;
-    free = result.Free;
-    return result.Read;
+    return answer.get();
 }
 
 std::optional<TDriveFacts> DescribeVolume(const TMountedVolume& volume) {
-    TDriveFacts facts;
-    const bool read = volume.Kind == TDriveKind::Network
-                          ? ReadShareSpace(volume.MountPoint, facts.TotalBytes, facts.FreeBytes)
-                          : ReadSpace(volume.MountPoint, facts.TotalBytes, facts.FreeBytes);
-    if (!read || facts.TotalBytes <= 0) {
+    const auto space = volume.Kind == TDriveKind::Network ? ReadShareSpace(volume.MountPoint)
+                                                          : ReadSpace(volume.MountPoint);
+    if (!space || space->Total <= 0) {
         return std::nullopt;
     }
+    TDriveFacts facts;
+    facts.TotalBytes = space->Total;
+    facts.UsedBytes = space->Used;
+    facts.FreeBytes = space->Free;
     facts.Root = volume.MountPoint;
     facts.MountPoint = volume.MountPoint;
     facts.Kind = volume.Kind;

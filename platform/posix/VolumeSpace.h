@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The space of a volume as the user sees it, made of the block counts statvfs gives.
+// The space of a volume as df shows it, made of the block counts statvfs gives.
 namespace korvane::platform {
 
 struct TBlockCounts {
@@ -14,12 +14,13 @@ struct TBlockCounts {
 
 struct TVolumeSpace {
     std::int64_t Total = 0;
+    std::int64_t Used = 0;
     std::int64_t Free = 0;
 };
 
-// What the caller can still write, as df shows it: the used blocks are all blocks but the free
-// ones, and the total is what is used plus what the caller may fill, so the blocks reserved for
-// root count neither as free nor in the total. Windows reports the caller's share the same way.
-TVolumeSpace SpaceForCaller(const TBlockCounts& counts);
+// df's Size, Used and Avail: the total is every block, the used ones are all blocks but those
+// free to root, and free is what the caller may still write. The blocks reserved for root are
+// thus in the total but neither used nor free, so used and free do not add up to the total.
+TVolumeSpace SpaceFromBlocks(const TBlockCounts& counts);
 
 } // namespace korvane::platform

@@ -95,6 +95,7 @@ std::optional<TDriveFacts> FindDriveOfPath(const std::filesystem::path& path) {
     facts.Root = std::wstring{letter, L':', L'\\'};
     facts.MountPoint = win::WideToUtf8(std::wstring{letter, L':'});
     facts.TotalBytes = space->Total;
+    facts.UsedBytes = space->Total - space->Free;
     facts.FreeBytes = space->Free;
     if (const auto label = win::VolumeLabel(letter)) {
         facts.Label = win::WideToUtf8(*label);

@@ -221,6 +221,43 @@ TEST_F(AppSettingsTest, KeepsTheAddedFoldersBesideTheOtherSections) {
     EXPECT_TRUE(FSettings.AddedFolders().empty());
 }
 
+// Until a choice is saved, sizes are what the system's own tools show first: on Linux what files
+// occupy on the disk, as du does. A file without the key follows that default and is left
+// without it; a choice away from it is written, and a saved choice wins either way.
+TEST_F(AppSettingsTest, SizeOnDiskFollowsTheSystemUntilAChoiceIsSaved) {
+#ifdef _WIN32
+    const bool systemDefault = false;
+#else
+    const bool systemDefault = true;
+#endif
+    EXPECT_EQ(TAppSettings().SizeOnDisk(), systemDefault);
+    const struct {
+        const char* Content;
+        bool SizeOnDisk;
+    } cases[] = {
+        {"[Preferences]\r\nLanguage=en\r\n", systemDefault},
+        {"[Preferences]\r\nSizeOnDisk=1\r\n", true},
+        {"[Preferences]\r\nsizeondisk=True\r\n", true},
+        {"[Preferences]\r\nSizeOnDisk=0\r\n", false},
+        {"[Preferences]\r\nSizeOnDisk=\r\n", false},
+    };
+    for (const auto& test : cases) {
+        FSettings.SetSizeOnDisk(!test.SizeOnDisk);
+        Load(test.Content);
+        EXPECT_EQ(FSettings.SizeOnDisk(), test.SizeOnDisk) << test.Content;
+        Load(FSettings.SaveToText(test.Content));
+        EXPECT_EQ(FSettings.SizeOnDisk(), test.SizeOnDisk) << test.Content;
+    }
+
+    FSettings.ResetToDefaults();
+    EXPECT_EQ(FSettings.SizeOnDisk(), systemDefault);
+    EXPECT_EQ(FSettings.SaveToText("").find("SizeOnDisk"), std::string::npos);
+    FSettings.SetSizeOnDisk(!systemDefault);
+    EXPECT_NE(
+        FSettings.SaveToText("").find(systemDefault ? "SizeOnDisk=0\r\n" : "SizeOnDisk=1\r\n"),
+        std::string::npos);
+}
+
 TEST_F(AppSettingsTest, FailuresKeepTheLanguageAndTheOldFile) {
     LanguageController().SetCurrentLanguage("fr");
     const auto blocker = FFolder.MakeFile("blocker");

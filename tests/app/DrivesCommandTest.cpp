@@ -36,14 +36,16 @@ testing::TCommandRun RunCommand(int (*command)(TCommandArgs, std::FILE*, std::FI
 TEST(DrivesCommandTest, ListsDrivesAsLinesOrJson) {
     const auto lines = RunCommand(RunDrivesCommand, {});
     EXPECT_EQ(lines.Code, 0);
-    EXPECT_NE(lines.Out.find(" free  "), std::string::npos) << lines.Out;
+    EXPECT_NE(lines.Out.find(" free, "), std::string::npos) << lines.Out;
+    EXPECT_NE(lines.Out.find("% full  "), std::string::npos) << lines.Out;
 
     const auto json = RunCommand(RunDrivesCommand, {"--json"});
     EXPECT_EQ(json.Code, 0);
     EXPECT_TRUE(json.Out.starts_with("[\n{\"caption\":")) << json.Out;
     for (const auto* field :
          {"\"details\":", "\"model\":", "\"status\":", "\"totalSpace\":", "\"totalText\":",
-          "\"freeSpace\":", "\"freeText\":", "\"ssd\":", "\"path\":"}) {
+          "\"usedSpace\":", "\"usedText\":", "\"usedPercent\":", "\"freeSpace\":", "\"freeText\":",
+          "\"ssd\":", "\"path\":"}) {
         EXPECT_NE(json.Out.find(field), std::string::npos) << field;
     }
 }
@@ -68,7 +70,8 @@ TEST(DrivesCommandTest, AMountedDriveIsListedWithItsOwnFigures) {
     ASSERT_NE(start, std::string::npos) << json.Out;
     const auto drive = json.Out.substr(start, json.Out.find('}', start) + 1 - start);
     for (const auto& part : {std::string("\"model\":\"\",\"status\":\"\",\"totalSpace\":4194304,"),
-                             std::string("\"freeSpace\":3145728,"),
+                             std::string("\"usedSpace\":1048576,"),
+                             std::string("\"usedPercent\":25,\"freeSpace\":3145728,"),
                              "\"ssd\":false,\"path\":\"" + mount.string() + "\"}"}) {
         EXPECT_NE(drive.find(part), std::string::npos) << part << " in " << drive;
     }

@@ -2,6 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
+#include "gui/base/AppDialog.h"
 #include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
@@ -29,7 +30,9 @@ namespace korvane {
 
 namespace {
 
-TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::int64_t free) {
+// Nothing is reserved unless used is given: then used and free add up to less than the total.
+TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::int64_t free,
+                 std::int64_t used = -1) {
     TDriveInfo drive;
     drive.Path = path;
     drive.Caption = "(" + path + ")";
@@ -37,6 +40,7 @@ TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::
     drive.Model = "Model X";
     drive.Status = std::move(status);
     drive.TotalSpace = total;
+    drive.UsedSpace = used < 0 ? total - free : used;
     drive.FreeSpace = free;
     drive.SSD = true;
     return drive;
@@ -84,6 +88,7 @@ private slots:
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
     void foldersAreListedOnceInTheSystemsLetterCase();
+    void aFolderReachedThroughALinkIsRefusedWithItsReason();
     void addedFoldersShowTheirNamesAndOutliveThePage();
     void sizeOnDiskReachesTheScanAndOutlivesThePage();
     void aNewFolderBelowTheFoldIsScrolledIntoView();
@@ -131,7 +136,7 @@ void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
         // The list holds this machine's drives and folders only.
         QCOMPARE(page->ItemCount(), 0);
     }
-    AppSettings().SetSizeOnDisk(false);
+    AppSettings().SetSizeOnDisk(TAppSettings::kSizeOnDiskByDefault);
 }
 
 void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
@@ -292,6 +297,43 @@ void DrivesFrameTest::foldersAreListedOnceInTheSystemsLetterCase() {
     }
 }
 
+// A scan never follows a link, so a folder reached through one would be an entry whose Scan does
+// nothing: it is refused when chosen, with the link named, and the other folders are added.
+void DrivesFrameTest::aFolderReachedThroughALinkIsRefusedWithItsReason() {
+#ifdef _WIN32
+    QSKIP("links are made with POSIX calls here");
+#else
+    testing::ScratchFolder scratch;
+    const auto base = std::filesystem::canonical(scratch.Path());
+    scratch.MakeFolder("real/sub");
+    std::filesystem::create_directory_symlink(base / "real", base / "link");
+    QString header;
+    QString body;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TAppDialog*>(QApplication::activeModalWidget())) {
+            header = dialog->HeaderText()->text();
+            for (const auto* label : dialog->findChildren<QLabel*>()) {
+                if (label != dialog->HeaderText() && label->text().contains(QLatin1Char('/'))) {
+                    body = label->text();
+                }
+            }
+            dialog->Buttons().front()->click();
+        }
+    });
+    auto page =
+        MakePage({}, {Native(base / "link"), Native(base / "real"), Native(base / "link/sub")});
+    QCOMPARE(page->ItemCount(), 1);
+    QCOMPARE(page->Item(0)->Path(), base / "real");
+    QCOMPARE(header, QStringLiteral("This folder cannot be added"));
+    const auto reason =
+        Native(base / "link") +
+        QStringLiteral(" is a symbolic link, and a scan never follows links: add the folder it "
+                       "leads to instead.");
+    QCOMPARE(body, Native(base / "link") + QStringLiteral("\n") + reason + QStringLiteral("\n\n") +
+                       Native(base / "link/sub") + QStringLiteral("\n") + reason);
+#endif
+}
+
 void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
     testing::ScratchFolder scratch;
     const auto pictures = Native(scratch.MakeFolder("Bilder \u00E4"));
@@ -329,14 +371,25 @@ void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
     QVERIFY(AppSettings().AddedFolders().empty());
 }
 
+// Until the user chooses, the box shows what the system's own tools count first: on Linux what
+// files occupy on the disk, as du does. The choice reaches the scan and outlives the page.
 void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
+#ifdef _WIN32
+    const bool systemDefault = false;
+#else
+    const bool systemDefault = true;
+#endif
+    const auto measure = [](bool sizeOnDisk) {
+        return sizeOnDisk ? platform::TSizeMeasure::Allocated : platform::TSizeMeasure::Length;
+    };
     testing::ScratchFolder scratch;
     const auto folder = Native(scratch.MakeFolder("data"));
     const TfrDrivesFrame::TOptions options{{}, false, true};
+    std::filesystem::remove(TAppSettings::SettingsFileName());
+    AppSettings().LoadSettings();
     {
         TfrDrivesFrame page(options, nullptr);
-        QVERIFY(!page.SizeOnDiskBox()->isChecked());
-        page.SizeOnDiskBox()->setChecked(true);
+        QCOMPARE(page.SizeOnDiskBox()->isChecked(), systemDefault);
         page.SetFolderChooser([&](const QString&, QStringList& chosen) {
             chosen = {folder};
             return true;
@@ -345,16 +398,22 @@ void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
         auto* item = page.Item(page.ItemCount() - 1);
         item->ScanButton()->click();
         QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-        QCOMPARE(item->Info().Scanner->Measure(), platform::TSizeMeasure::Allocated);
+        QCOMPARE(item->Info().Scanner->Measure(), measure(systemDefault));
+        page.SizeOnDiskBox()->setChecked(!systemDefault);
+        item->PopupButton()->click();
+        page.RescanAction()->trigger();
+        page.DrivePopupMenu()->hide();
+        QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+        QCOMPARE(item->Info().Scanner->Measure(), measure(!systemDefault));
     }
-    AppSettings().SetSizeOnDisk(false);
+    AppSettings().SetSizeOnDisk(systemDefault);
     AppSettings().LoadSettings();
-    QVERIFY(AppSettings().SizeOnDisk());
+    QCOMPARE(AppSettings().SizeOnDisk(), !systemDefault);
     TfrDrivesFrame page(options, nullptr);
-    QVERIFY(page.SizeOnDiskBox()->isChecked());
-    page.SizeOnDiskBox()->setChecked(false);
+    QCOMPARE(page.SizeOnDiskBox()->isChecked(), !systemDefault);
+    page.SizeOnDiskBox()->setChecked(systemDefault);
     AppSettings().LoadSettings();
-    QVERIFY(!AppSettings().SizeOnDisk());
+    QCOMPARE(AppSettings().SizeOnDisk(), systemDefault);
     page.Item(page.ItemCount() - 1)->PopupButton()->click();
     page.RemoveAction()->trigger();
     page.DrivePopupMenu()->hide();
@@ -381,8 +440,9 @@ void DrivesFrameTest::driveFiguresAreReadAgainWhenThePageReturns() {
     page->hide();
     page->show();
     QTRY_VERIFY(page->Item(0)->Info().DriveInfo->TotalSpace != 1000);
-    QVERIFY(page->Item(0)->Info().DriveInfo->FreeSpace <=
-            page->Item(0)->Info().DriveInfo->TotalSpace);
+    const auto after = page->Item(0)->Info().DriveInfo;
+    QVERIFY(after->UsedSpace != 500);
+    QVERIFY(after->UsedSpace + after->FreeSpace <= after->TotalSpace);
     // What the results page was handed keeps the figures it was shown with.
     QCOMPARE(before->TotalSpace, 1000);
 }
@@ -419,8 +479,10 @@ void DrivesFrameTest::badgeColours() {
 }
 
 void DrivesFrameTest::usedSpaceBarColours() {
-    auto page = MakePage(
-        {Drive("/a", "", 1000, 500), Drive("/b", "", 1000, 150), Drive("/c", "", 1000, 50)});
+    // The last drive keeps 200 B for root: 700 B used of the 800 B the user has is 87.5 %, shown
+    // as df shows it, 88 %, not as the 90 % of the whole drive that is not free.
+    auto page = MakePage({Drive("/a", "", 1000, 500), Drive("/b", "", 1000, 150),
+                          Drive("/c", "", 1000, 50), Drive("/d", "", 1000, 100, 700)});
     struct TExpected {
         QRgb From;
         QRgb To;
@@ -428,9 +490,10 @@ void DrivesFrameTest::usedSpaceBarColours() {
     };
     const TExpected expected[] = {{0xFF008000, 0xFF00FF00, QStringLiteral("#ff939393")},
                                   {0xFFFF8C00, 0xFFFFD700, QStringLiteral("#ffff8c00")},
-                                  {0xFF8B0000, 0xFFFF0000, QStringLiteral("#ffff0000")}};
-    const double used[] = {0.5, 0.85, 0.95};
-    for (int row = 0; row < 3; ++row) {
+                                  {0xFF8B0000, 0xFFFF0000, QStringLiteral("#ffff0000")},
+                                  {0xFFFF8C00, 0xFFFFD700, QStringLiteral("#ffff8c00")}};
+    const double used[] = {0.5, 0.85, 0.95, 0.88};
+    for (int row = 0; row < 4; ++row) {
         auto* item = page->Item(row);
         QCOMPARE(item->Bar()->From().rgba(), expected[row].From);
         QCOMPARE(item->Bar()->To().rgba(), expected[row].To);
@@ -440,6 +503,7 @@ void DrivesFrameTest::usedSpaceBarColours() {
         QCOMPARE(last, static_cast<int>(std::nearbyint(used[row] * item->Bar()->width())));
     }
     QCOMPARE(page->Item(1)->BarText()->text(), QStringLiteral("850 B"));
+    QCOMPARE(page->Item(3)->BarText()->text(), QStringLiteral("700 B"));
 }
 
 void DrivesFrameTest::systemSummaryArrivesByMessage() {

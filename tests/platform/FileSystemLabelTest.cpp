@@ -6,10 +6,10 @@
 #include "support/IsolatedChild.h"
 #include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
+#include "system/DrivesPageRules.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -74,16 +74,10 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// The number after "name:" in dumpe2fs's header.
-std::int64_t SuperblockField(const std::string& header, const std::string& name) {
-    const auto at = header.find("\n" + name + ":");
-    return at == std::string::npos ? -1 : std::stoll(header.substr(at + name.size() + 2));
-}
-
 // Without udev's database, as in this container, the label comes from the file system itself.
-// Its sizes are those df shows, made of the same statvfs figures by another program: the blocks
-// reserved for root, as the file system's own superblock counts them, are in neither.
-TEST(FileSystemLabelTest, ALoopMountedExt4ImageGivesItsLabelAndTheCallersSpace) {
+// Its figures are those df shows, made of the same statvfs figures by another program; the image
+// keeps a tenth of its blocks for root, which are in df's Size but neither Used nor Avail.
+TEST(FileSystemLabelTest, ALoopMountedExt4ImageGivesItsLabelAndDfsFigures) {
     if (::geteuid() != 0 || std::system("command -v mkfs.ext4 >/dev/null 2>&1") != 0) {
         KORVANE_SKIP_MISSING() << "needs root and mkfs.ext4 to mount an image";
     }
@@ -104,23 +98,20 @@ TEST(FileSystemLabelTest, ALoopMountedExt4ImageGivesItsLabelAndTheCallersSpace) 
     EXPECT_EQ(drive->MountPoint, folder.string());
     EXPECT_EQ(drive->Label, std::optional<std::string>("Korvane Disk"));
 
-    std::istringstream df(Output("df -B1 --output=size,used,avail '" + folder.string() + "'"));
+    std::istringstream df(
+        Output("df -B1 --output=size,used,avail,pcent '" + folder.string() + "'"));
     std::string heading;
     std::getline(df, heading);
     std::int64_t size = -1, used = -1, avail = -1;
-    df >> size >> used >> avail;
-    ASSERT_GT(avail, 0) << heading;
+    int percent = -1;
+    char percentSign = 0;
+    df >> size >> used >> avail >> percent >> percentSign;
+    ASSERT_EQ(percentSign, '%') << heading;
+    ASSERT_LT(used + avail, size) << "no blocks reserved: " << heading;
+    EXPECT_EQ(drive->TotalBytes, size);
+    EXPECT_EQ(drive->UsedBytes, used);
     EXPECT_EQ(drive->FreeBytes, avail);
-    EXPECT_EQ(drive->TotalBytes, used + avail);
-    // The kernel keeps back, besides root's blocks, a fiftieth of all blocks (at most 4096) for
-    // its own delayed writes; neither is the caller's.
-    const auto superblock = Output("dumpe2fs -h '" + image.string() + "' 2>/dev/null");
-    const auto blockSize = SuperblockField(superblock, "Block size");
-    const auto blocks = SuperblockField(superblock, "Block count");
-    const auto forRoot = SuperblockField(superblock, "Reserved block count");
-    ASSERT_GT(forRoot, 0) << superblock;
-    const auto reserved = (forRoot + std::min<std::int64_t>(blocks / 50, 4096)) * blockSize;
-    EXPECT_EQ(size - drive->TotalBytes, reserved);
+    EXPECT_EQ(UsedPercent(drive->UsedBytes, drive->FreeBytes), percent);
 }
 
 // A share whose server never answers: a FUSE file system of a network kind ("fuse.sshfs") whose

@@ -64,6 +64,8 @@ TEST(WindowsDrivesTest, EveryLetterWithSpaceIsListedInLetterOrder) {
         EXPECT_EQ(drive.MountPoint, drive.Root.string().substr(0, 2));
         EXPECT_GT(drive.TotalBytes, 0);
         EXPECT_LE(drive.FreeBytes, drive.TotalBytes);
+        // Windows keeps nothing back from the clusters it counts.
+        EXPECT_EQ(drive.UsedBytes + drive.FreeBytes, drive.TotalBytes);
     }
     EXPECT_EQ(listed, expected);
 }

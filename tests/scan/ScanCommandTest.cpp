@@ -123,7 +123,7 @@ TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     scratch.MakeFile("root/two\nlines/big", 80000);
     const std::string rootText = root.string();
 
-    const auto result = RunScan({"--min-size-step", "1", "--json", rootText});
+    const auto result = RunScan({"--min-size-step", "1", "--apparent-size", "--json", rootText});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     const std::string expected = "{\"root\": \"" + rootText +
                                  "\", \"limit\": 65536, \"measure\": \"length\", \"done\": true, "
@@ -147,11 +147,11 @@ TEST(ScanCommandTest, SummaryShowsTheLevelAsTheResultsPageDoes) {
         std::string Report;
     };
     const TCase cases[] = {
-        {{root.string()},
+        {{"--apparent-size", root.string()},
          "root  1 000 B\nSlices:\n  #7799D6  alpha               400 B\n"
          "  #FFCF68  beta?line           200 B\n  #696969  Smaller objects...  400 B\n"
          "Biggest files:\n  #808080  big  400 B\n"},
-        {{"--open", "alpha", root.string()},
+        {{"--open", "alpha", "--apparent-size", root.string()},
          "alpha  400 B\nSlices:\n  #7799D6  inner               100 B\n"
          "  #696969  Smaller objects...  300 B\nBiggest files:\n  #808080  f  300 B\n"},
     };
@@ -159,6 +159,42 @@ TEST(ScanCommandTest, SummaryShowsTheLevelAsTheResultsPageDoes) {
         const auto result = RunScan(c.Args);
         EXPECT_EQ(result.ExitCode, 0) << result.Err;
         EXPECT_TRUE(result.Out.starts_with(c.Report)) << result.Out;
+    }
+}
+
+// As du and ncdu, a scan counts what files occupy on the disk unless asked for their lengths with
+// du's --apparent-size. A hard-linked file counts once on the disk and by each name in length.
+TEST(ScanCommandTest, CountsSizeOnDiskUnlessAskedForApparentSizes) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const auto file = root / "file";
+    std::ofstream(file, std::ios::binary) << std::string(100, 'x');
+    fs::create_hard_link(file, root / "again");
+    struct stat facts {};
+    ASSERT_EQ(::stat(file.c_str(), &facts), 0);
+    const std::int64_t onDisk = facts.st_blocks * 512;
+    ASSERT_GT(onDisk, 0) << "the scratch file system keeps small files in their inode";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Measure;
+        std::int64_t Total;
+    } cases[] = {
+        {{}, "disk usage", onDisk},
+        {{"--disk-usage"}, "disk usage", onDisk},
+        {{"--apparent-size"}, "length", 200},
+        {{"--apparent-size", "--apparent-size"}, "length", 200},
+    };
+    for (const auto& c : cases) {
+        auto args = c.Args;
+        args.insert(args.end(), {"--json", root.string()});
+        const auto result = RunScan(args);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_NE(result.Out.find(", \"measure\": \"" + c.Measure + "\","), std::string::npos)
+            << result.Out;
+        const auto key = "\n  \"" + root.string() + "\": ";
+        const auto at = result.Out.find(key);
+        ASSERT_NE(at, std::string::npos) << result.Out;
+        EXPECT_EQ(std::stoll(result.Out.substr(at + key.size())), c.Total) << result.Out;
     }
 }
 
@@ -181,6 +217,8 @@ TEST(ScanCommandTest, RefusesWhatIsNotAFolderWithExitCodeTwo) {
         {"--unknown", folder.string()},
         {"--export", "-"},
         {"--export", "-", "--json", folder.string()},
+        {"--export", "-", "--apparent-size", folder.string()},
+        {"--disk-usage", "--apparent-size", folder.string()},
         {"--import"},
         {"--import", file.string(), folder.string()},
         {"--import", (scratch.Path() / "missing").string()},
@@ -235,7 +273,7 @@ TEST(ScanCommandTest, ScansTheFolderTheSystemReachesForThePath) {
     };
     for (const auto& c : cases) {
         fs::current_path(c.WorkingFolder);
-        const auto result = RunScan({"--json", c.Path});
+        const auto result = RunScan({"--apparent-size", "--json", c.Path});
         EXPECT_EQ(result.ExitCode, 0) << c.Path << ": " << result.Err;
         EXPECT_TRUE(result.Out.starts_with("{\"root\": \"" + c.Root.string() + "\", "))
             << c.Path << ": " << result.Out;
@@ -324,7 +362,7 @@ TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
         {root.string() + "/", "root  600 B\n"},
     };
     for (const auto& c : shown) {
-        const auto result = RunScan({"--open", c.Open, root.string()});
+        const auto result = RunScan({"--apparent-size", "--open", c.Open, root.string()});
         EXPECT_EQ(result.ExitCode, 0) << c.Open << ": " << result.Err;
         EXPECT_TRUE(result.Out.starts_with(c.Level)) << c.Open << ": " << result.Out;
     }
@@ -351,7 +389,7 @@ TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
     }
     for (const auto& open : refused) {
         for (const auto* format : {"", "--json"}) {
-            std::vector<std::string> args = {"--open", open, root.string()};
+            std::vector<std::string> args = {"--apparent-size", "--open", open, root.string()};
             if (*format != '\0') {
                 args.insert(args.begin(), format);
             }
@@ -369,10 +407,14 @@ TEST(ScanCommandTest, OpensOnlyAFolderOfTheScanBelowItsRoot) {
 TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
-    scratch.MakeFile("root/alpha/f", 300000);
-    scratch.MakeFile("root/alpha/inner/g", 100000);
-    scratch.MakeFile("root/beta\xffline/f", 200);
-    scratch.MakeFile("root/big", 400000);
+    // Written, not sized, so that they occupy blocks on the disk too.
+    for (const auto& [name, size] : {std::pair<const char*, std::size_t>{"alpha/f", 300000},
+                                     {"alpha/inner/g", 100000},
+                                     {"beta\xffline/f", 200},
+                                     {"big", 400000}}) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << std::string(size, 'x');
+    }
     fs::create_hard_link(root / "big", root / "alpha/again");
     const auto saved = (scratch.Path() / "saved.json").string();
     const auto exported = RunScan({"--export", saved, root.string()});
@@ -383,8 +425,13 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
         return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
     };
     const std::vector<std::vector<std::string>> views = {
-        {},         {"--open", "alpha"},       {"--min-size-step", "1"}, {"--disk-usage"},
-        {"--json"}, {"--disk-usage", "--json"}};
+        {},
+        {"--open", "alpha"},
+        {"--min-size-step", "1"},
+        {"--disk-usage"},
+        {"--apparent-size", "--min-size-step", "1"},
+        {"--json"},
+        {"--apparent-size", "--json"}};
     for (const auto& view : views) {
         auto live = view;
         live.push_back(root.string());

@@ -22,7 +22,7 @@ TEST(DriveListTest, ThisMachineListsUsableFileSystemsOnly) {
         const auto path = drive.Path.string();
         EXPECT_FALSE(path.starts_with("/proc") || path.starts_with("/sys")) << path;
         EXPECT_GT(drive.TotalSpace, 0) << path;
-        EXPECT_LE(drive.FreeSpace, drive.TotalSpace) << path;
+        EXPECT_LE(drive.UsedSpace + drive.FreeSpace, drive.TotalSpace) << path;
 #ifdef _WIN32
         // "X:\" is captioned "(X:)".
         EXPECT_TRUE(drive.Caption.ends_with("(" + path.substr(0, 2) + ")")) << drive.Caption;
@@ -66,46 +66,55 @@ TEST(DriveListTest, RecordsAreMadeOfThePlatformFacts) {
         std::string_view IconName;
     };
     const TCase cases[] = {
-        {{"/", "/", TDriveKind::Fixed, true, {}, "", "Samsung SSD 970 EVO Plus 1TB   ", 500, 100},
+        {{"/",
+          "/",
+          TDriveKind::Fixed,
+          true,
+          {},
+          "",
+          "Samsung SSD 970 EVO Plus 1TB   ",
+          500,
+          380,
+          100},
          "(/)",
          "Fixed SSD",
          "Samsung SSD 970 EVO Plus 1TB",
          "drive-harddisk-solidstate"},
         {{"/media/alex/Backup", "/media/alex/Backup", TDriveKind::Removable, false, "Backup", "WD",
-          "Elements_25A2", 500, 100},
+          "Elements_25A2", 500, 380, 100},
          "Backup (/media/alex/Backup)",
          "Removable media",
          "WDElements 25A2",
          "drive-removable-media"},
         {{"/media/alex/KINGSTON 32G", "/media/alex/KINGSTON 32G", TDriveKind::Removable, false,
-          "KINGSTON 32G", "Kingston", "DataTraveler 3.0", 500, 100},
+          "KINGSTON 32G", "Kingston", "DataTraveler 3.0", 500, 380, 100},
          "KINGSTON 32G (/media/alex/KINGSTON 32G)",
          "Removable media",
          "KingstonDataTraveler 3.0",
          "drive-removable-media"},
-        {{"/", "/", TDriveKind::Fixed, false, "root", "", "ST2000DM008-2FR1", 500, 100},
+        {{"/", "/", TDriveKind::Fixed, false, "root", "", "ST2000DM008-2FR1", 500, 380, 100},
          "root (/)",
          "Fixed HDD",
          "ST2000DM008-2FR1",
          "drive-harddisk"},
-        {{"/mnt/nfs", "/mnt/nfs", TDriveKind::Network, false, {}, "", "", 500, 100},
+        {{"/mnt/nfs", "/mnt/nfs", TDriveKind::Network, false, {}, "", "", 500, 380, 100},
          "(/mnt/nfs)",
          "Network share",
          "",
          "folder-remote"},
-        {{"/tmp", "/tmp", TDriveKind::RamDisk, false, {}, "", "", 500, 100},
+        {{"/tmp", "/tmp", TDriveKind::RamDisk, false, {}, "", "", 500, 380, 100},
          "(/tmp)",
          "RAM disk",
          "",
          "media-memory"},
         // Windows names an unlabelled volume by its empty label: the caption starts with a blank.
-        {{"C:\\", "C:", TDriveKind::Fixed, false, "", "", "", 500, 100},
+        {{"C:\\", "C:", TDriveKind::Fixed, false, "", "", "", 500, 380, 100},
          " (C:)",
          "Fixed HDD",
          "",
          "drive-harddisk"},
         {{"D:\\", "D:", TDriveKind::Removable, false, "Stick", "SanDisk ", "Cruzer  Blade   ", 500,
-          100},
+          380, 100},
          "Stick (D:)",
          "Removable media",
          "SanDiskCruzer Blade",
@@ -120,6 +129,7 @@ TEST(DriveListTest, RecordsAreMadeOfThePlatformFacts) {
         EXPECT_EQ(info.Path, c.Facts.Root) << c.Caption;
         EXPECT_EQ(info.SSD, c.Facts.SSD) << c.Caption;
         EXPECT_EQ(info.TotalSpace, 500) << c.Caption;
+        EXPECT_EQ(info.UsedSpace, 380) << c.Caption;
         EXPECT_EQ(info.FreeSpace, 100) << c.Caption;
         EXPECT_EQ(info.Status, "") << c.Caption;
     }

@@ -30,27 +30,53 @@ TEST(DrivesPageRulesTest, BadgeColoursByStatus) {
     }
 }
 
+// df's Use%: used against used plus what the caller may write, rounded up.
+TEST(DrivesPageRulesTest, UsedPercentRoundsUpAsDfDoes) {
+    struct TCase {
+        std::int64_t Used, Free;
+        int Percent;
+    };
+    const TCase cases[] = {
+        {0, 100, 0},
+        {1, 1'000'000, 1},           // a single used byte is not an empty drive
+        {999'999, 1, 100},           // one byte left is rounded up to full
+        {85, 15, 85},                // exact
+        {4'432'000, 17'578'000, 21}, // 20.14 %: the reserved blocks are in neither figure
+        {1, 2, 34},                  // 33.3 %
+        {950, 0, 100},               // nothing left to the caller, root's share aside
+        {0, 0, 0},                   // nothing to measure
+        {-5, 10, 0},                 // no negative fill
+        {4'000'000'000'000'000'000, 4'000'000'000'000'000'000, 50}, // beyond a hundredfold
+        {3'000'000'000'000'000'001, 6'000'000'000'000'000'000, 34},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UsedPercent(c.Used, c.Free), c.Percent) << c.Used << "/" << c.Free;
+    }
+}
+
 TEST(DrivesPageRulesTest, UsedBarColoursAndWidth) {
     struct TCase {
-        std::int64_t Total, Free;
+        std::int64_t Used, Free;
         int Width;
         std::uint32_t From, Text;
         int Filled;
     };
     const TCase cases[] = {
-        {100, 15, 200, 0xFFFF8C00, 0xFFFF8C00, 170}, // 85 %
-        {100, 5, 200, 0xFF8B0000, 0xFFFF0000, 190},  // 95 %
-        {100, 20, 200, 0xFF008000, 0xFF939393, 160}, // exactly 80 %
-        {100, 10, 200, 0xFFFF8C00, 0xFFFF8C00, 180}, // exactly 90 %
-        {8, 7, 4, 0xFF008000, 0xFF939393, 0},        // 0.5 px rounds to even
-        {8, 5, 4, 0xFF008000, 0xFF939393, 2},        // 1.5 px rounds to even
+        {85, 15, 200, 0xFFFF8C00, 0xFFFF8C00, 170},   // 85 %
+        {95, 5, 200, 0xFF8B0000, 0xFFFF0000, 190},    // 95 %
+        {80, 20, 200, 0xFF008000, 0xFF939393, 160},   // exactly 80 %
+        {90, 10, 200, 0xFFFF8C00, 0xFFFF8C00, 180},   // exactly 90 %
+        {801, 199, 200, 0xFFFF8C00, 0xFFFF8C00, 162}, // 80.1 % shows as df's 81 %
+        {901, 99, 100, 0xFF8B0000, 0xFFFF0000, 91},   // 90.1 % shows as df's 91 %
+        {1, 199, 50, 0xFF008000, 0xFF939393, 0},      // 1 % of 50 px: 0.5 px rounds to even
+        {3, 97, 50, 0xFF008000, 0xFF939393, 2},       // 1.5 px rounds to even
         {0, 0, 100, 0xFF008000, 0xFF939393, 0},
     };
     for (const auto& c : cases) {
-        const auto style = UsedBarStyle(c.Total, c.Free, c.Width);
-        EXPECT_EQ(style.From, c.From) << c.Total << "/" << c.Free;
-        EXPECT_EQ(style.Text, c.Text) << c.Total << "/" << c.Free;
-        EXPECT_EQ(style.FilledWidth, c.Filled) << c.Total << "/" << c.Free;
+        const auto style = UsedBarStyle(c.Used, c.Free, c.Width);
+        EXPECT_EQ(style.From, c.From) << c.Used << "/" << c.Free;
+        EXPECT_EQ(style.Text, c.Text) << c.Used << "/" << c.Free;
+        EXPECT_EQ(style.FilledWidth, c.Filled) << c.Used << "/" << c.Free;
     }
 }
 
