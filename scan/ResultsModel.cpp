@@ -243,7 +243,7 @@ std::string TResultsModel::FolderLabel() const {
 
 std::optional<std::int64_t> TResultsModel::UsedSpace() const {
     if (FCurrentPath == FSource.RootPath && FSource.DrivePath == FSource.RootPath) {
-        return FSource.TotalSpace - FSource.FreeSpace;
+        return FSource.UsedSpace;
     }
     return FSource.Scan ? FSource.Scan->FolderSize(FolderKey(FCurrentPath)) : std::nullopt;
 }

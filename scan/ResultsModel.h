@@ -32,6 +32,9 @@ struct TResultsSource {
     TNativeString DrivePath;
     std::int64_t TotalSpace = 0;
     std::int64_t FreeSpace = 0;
+    // The drive's own used figure: blocks reserved for the administrator are neither used nor
+    // free, so it is not the total less the free space.
+    std::int64_t UsedSpace = 0;
 };
 
 // The logic of the results page, without any control: the level of the folder shown (its biggest

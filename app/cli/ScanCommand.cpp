@@ -259,7 +259,7 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
                 std::make_shared<TLiveScanSource>(
                     [&table](TNativeStringView key) { return table.Find(key); }, scanner.Measure()),
                 scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
-                drive.FreeSpace},
+                drive.FreeSpace, drive.UsedSpace},
                openKey);
     const auto progress = scanner.Progress();
     char figures[160];

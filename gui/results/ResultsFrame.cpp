@@ -331,6 +331,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.DrivePath = FDriveInfo.Path.native();
     source.TotalSpace = FDriveInfo.TotalSpace;
     source.FreeSpace = FDriveInfo.FreeSpace;
+    source.UsedSpace = FDriveInfo.UsedSpace;
     FModel.SetScan(std::move(source), bin);
     UpdateBin();
     OpenPath(FRootPath);

@@ -268,14 +268,16 @@ private slots:
         auto drive = std::make_shared<TDriveInfo>();
         drive->Caption = "Data (/data)";
         drive->Path = tree.Root;
+        // 2 KB of the 10 are reserved: the used figure is the drive's own, not total less free.
         drive->TotalSpace = 10240;
+        drive->UsedSpace = 4096;
         drive->FreeSpace = 4096;
         tree.Item.DriveInfo = drive;
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("Data (/data)"));
         QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("Data (/data)"));
-        QCOMPARE(frame.UsedText()->text(), QStringLiteral("6 KB"));
+        QCOMPARE(frame.UsedText()->text(), QStringLiteral("4 KB"));
         QCOMPARE(frame.FreeText()->text(), QStringLiteral("4 KB"));
         QCOMPARE(frame.TotalText()->text(), QStringLiteral("10 KB"));
     }

@@ -44,7 +44,8 @@ public:
                 "Data (/data)",
                 "/data",
                 1000,
-                400};
+                400,
+                500};
     }
 
     ScratchFolder& Scratch() { return FScratch; }
@@ -358,7 +359,8 @@ TEST(ResultsModelTest, NavigationGivesCrumbsAndFigures) {
     model.SetScan(source);
     EXPECT_EQ(model.RootCaption(), "Data (/data)");
     EXPECT_EQ(model.FolderLabel(), "Data (/data)");
-    EXPECT_EQ(model.UsedSpace(), 600);
+    // The drive's own figure: of 1,000 bytes, 400 are free and 100 reserved.
+    EXPECT_EQ(model.UsedSpace(), 500);
 }
 
 TEST(ResultsModelTest, AFolderGoneSinceTheScanShowsEmpty) {
