@@ -28,7 +28,7 @@ check_installed_program() {
     head -c 300000 /dev/zero >"$scratch/tree/photos/holiday.jpg"
     head -c 1000 /dev/zero >"$scratch/tree/notes.txt"
     local scan
-    scan=$("$program" scan --json "$scratch/tree") || fail "korvane scan exits $?"
+    scan=$("$program" scan --apparent-size --json "$scratch/tree") || fail "korvane scan exits $?"
     grep -qF "\"$scratch/tree/photos\": 300000" <<<"$scan" ||
         fail "korvane scan misses a folder: $scan"
 }
