@@ -35,10 +35,7 @@ namespace korvane {
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using korvane::testing::ReadText;
 
 void WriteText(const fs::path& file, const QByteArray& data) {
     std::ofstream(file, std::ios::binary).write(data.constData(), data.size());

@@ -18,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using korvane::testing::ScratchFolder;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using korvane::testing::ReadText;
 
 // Whatever lies under the name goes, and nothing is written through it: the file that moves in
 // place holds what was written, and what a link led to is as it was.

@@ -44,10 +44,7 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using korvane::testing::ReadText;
 
 // The body's text, or "skip: why" where the child's conditions cannot be had here.
 std::string InChild(const std::function<std::string()>& body, bool ownMounts = false) {

@@ -22,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using korvane::testing::ReadText;
 
 void WriteText(const fs::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;

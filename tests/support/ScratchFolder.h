@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace korvane::testing {
@@ -24,5 +25,8 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// A file's bytes as they are; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& file);
 
 } // namespace korvane::testing

@@ -158,10 +158,7 @@ TEST(MovableFolders, FailureTextsNameTheSystemsReasonOrTheClashes) {
 
 #ifndef _WIN32
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using korvane::testing::ReadText;
 
 // HOME and XDG_CONFIG_HOME at a scratch folder for the test's lifetime.
 class ScratchHome : public ::testing::Test {

@@ -29,10 +29,7 @@ platform::TSha256 DigestOf(std::string_view data) {
     return digest.Finish();
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using korvane::testing::ReadText;
 
 // The text of the error the steps end with; empty when they all succeed.
 std::string ErrorOf(const std::function<void()>& steps) {

@@ -20,10 +20,7 @@ platform::TSha256 DigestOf(std::string_view data) {
     return digest.Finish();
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using korvane::testing::ReadText;
 
 class InstallerDownloadTest : public ::testing::Test {
 protected:
