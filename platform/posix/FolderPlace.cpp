@@ -1,5 +1,7 @@
 #include "platform/FolderPlace.h"
 
+#include "platform/posix/OwnedFd.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -7,13 +9,7 @@ namespace korvane::platform {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-} // namespace
+using posix::LastError;
 
 TFolderPlace ReadFolderPlace(const fs::path& path, std::error_code& error) {
     error.clear();

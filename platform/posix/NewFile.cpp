@@ -1,5 +1,7 @@
 #include "platform/NewFile.h"
 
+#include "platform/posix/OwnedFd.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -15,9 +17,7 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kReadBackPiece = 64 * 1024;
 
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
+using posix::LastError;
 
 int CreateExclusive(const std::filesystem::path& path) {
     for (;;) {
