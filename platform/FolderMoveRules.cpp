@@ -1,6 +1,35 @@
 #include "platform/FolderMoveRules.h"
 
+#include <algorithm>
+
 namespace korvane::platform {
+namespace {
+
+// A standard folder that does not exist yet has no identity to compare; its resolved path does,
+// since both paths were resolved up to the nearest folder that exists. Nothing can exist below
+// it, so only a target that does not exist either can lie there.
+enum class TPathRelation { Apart, Same, Below };
+
+TPathRelation RelateMissingPlaces(const TFolderPlace& target, const TFolderPlace& other) {
+    if (other.Exists || target.Exists || other.Resolved.empty()) {
+        return TPathRelation::Apart;
+    }
+    auto targetPart = target.Resolved.begin();
+    for (const auto& part : other.Resolved) {
+        if (part.empty()) {
+            continue; // a trailing delimiter
+        }
+        if (targetPart == target.Resolved.end() || *targetPart != part) {
+            return TPathRelation::Apart;
+        }
+        ++targetPart;
+    }
+    const bool more = std::any_of(targetPart, target.Resolved.end(),
+                                  [](const auto& part) { return !part.empty(); });
+    return more ? TPathRelation::Below : TPathRelation::Same;
+}
+
+} // namespace
 
 TMoveRuling JudgeFolderMove(const TFolderPlace& source, const TFolderPlace& target,
                             const TFolderPlace& home,
@@ -29,8 +58,14 @@ TMoveRuling JudgeFolderMove(const TFolderPlace& source, const TFolderPlace& targ
         }
     }
     for (const auto& other : others) {
-        if (target.IsSameAs(other.Place)) {
+        if (target.IsSameAs(other.Place) ||
+            RelateMissingPlaces(target, other.Place) == TPathRelation::Same) {
             return {TMoveRefusal::TargetIsOtherFolder, other.Name};
+        }
+    }
+    for (const auto& other : others) {
+        if (RelateMissingPlaces(target, other.Place) == TPathRelation::Below) {
+            return {TMoveRefusal::TargetInsideOtherFolder, other.Name};
         }
     }
     for (const auto& other : others) {

@@ -1,5 +1,6 @@
 #include "platform/FolderPlace.h"
 
+#include "platform/PathErrors.h"
 #include "platform/posix/OwnedFd.h"
 
 #include <cerrno>
@@ -36,7 +37,7 @@ TFolderPlace ReadFolderPlace(const fs::path& path, std::error_code& error) {
         }
         const auto name = existing.filename();
         if (name == "..") {
-            error = std::make_error_code(std::errc::invalid_argument);
+            error = TPathError::DotComponent;
             return place;
         }
         if (!name.empty() && name != ".") {

@@ -54,8 +54,8 @@ fs::path CurrentPathOf(std::string_view text, const posix::TUserDirKind& kind,
     return posix::FindUserDir(text, kind.Key, home).value_or(home / std::string(kind.DefaultName));
 }
 
-// The standard folders but `key`, where they are now. One that cannot be placed rules out
-// nothing.
+// The standard folders but `key`, where they are now, those not made yet included. One that cannot
+// be placed rules out nothing.
 std::vector<TStandardFolderPlace> OtherPlaces(std::string_view text, std::string_view key) {
     const auto home = posix::HomeFolder();
     std::vector<TStandardFolderPlace> others;
@@ -65,7 +65,7 @@ std::vector<TStandardFolderPlace> OtherPlaces(std::string_view text, std::string
         }
         std::error_code error;
         auto place = ReadFolderPlace(CurrentPathOf(text, kind, home), error);
-        if (!error && place.Exists) {
+        if (!error) {
             others.push_back({std::string(kind.DefaultName), std::move(place)});
         }
     }

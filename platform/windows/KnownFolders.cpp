@@ -152,7 +152,7 @@ std::string RefusalOf(const TKnownFolderRecord& folder, const std::filesystem::p
             continue;
         }
         auto other = ReadFolderPlace(*record.CurrentPath, error);
-        if (error || !other.Exists) {
+        if (error) {
             continue;
         }
         auto name = record.LocalizedName.empty() ? std::string()

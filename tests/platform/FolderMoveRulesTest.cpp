@@ -32,6 +32,11 @@ const TFolderPlace kNewInPictures = Place({kPictures, kHome, kVar, kRoot}, false
 const TFolderPlace kNewInDocuments = Place({kDocuments, kHome, kVar, kRoot}, false);
 const TFolderPlace kDocumentsTripPlace = Place({kDocumentsTrip, kDocuments, kHome, kVar, kRoot});
 
+// Standard folders and targets that do not exist yet are placed by their resolved paths.
+TFolderPlace Missing(const char* resolved) {
+    return {resolved, {kHome, kVar, kRoot}, false};
+}
+
 TEST(FolderMoveRulesTest, FoldersAreJudgedByWhatTheyAreNotByTheirNames) {
     struct TCase {
         const char* What;
@@ -90,6 +95,21 @@ TEST(FolderMoveRulesTest, FoldersAreJudgedByWhatTheyAreNotByTheirNames) {
          kNewInDocuments,
          desktopIsHome,
          {TMoveRefusal::TargetInsideOtherFolder, "Documents"}},
+        {"onto a standard folder not made yet",
+         kPicturesPlace,
+         Missing("/var/home/ada/Documents/"),
+         {{"Documents", Missing("/var/home/ada/Documents")}},
+         {TMoveRefusal::TargetIsOtherFolder, "Documents"}},
+        {"into a standard folder not made yet",
+         kPicturesPlace,
+         Missing("/var/home/ada/Documents/x"),
+         {{"Documents", Missing("/var/home/ada/Documents")}},
+         {TMoveRefusal::TargetInsideOtherFolder, "Documents"}},
+        {"beside a standard folder not made yet, with a name it begins",
+         kPicturesPlace,
+         Missing("/var/home/ada/Documents2"),
+         {{"Documents", Missing("/var/home/ada/Documents")}},
+         {}},
         {"onto a standard folder that is the home",
          kPicturesPlace,
          kHomePlace,
