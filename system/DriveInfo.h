@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/DriveHealth.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,8 +19,8 @@ struct TDriveInfo {
     std::string Model;
     // Root of the volume: "X:\" on Windows, the mount point on Linux.
     std::filesystem::path Path;
-    // Health status text of the disk; empty shows no badge.
-    std::string Status;
+    // Health of the disk; an unknown one shows no badge.
+    TDriveHealth Status;
     // As df shows them (see platform::TDriveFacts): used + free may be less than the total.
     std::int64_t TotalSpace = 0;
     std::int64_t UsedSpace = 0;

@@ -9,7 +9,7 @@ namespace {
 
 struct TStatusCache {
     std::mutex Lock;
-    std::map<std::filesystem::path::string_type, std::string> Entries;
+    std::map<std::filesystem::path::string_type, TDriveHealth> Entries;
 };
 
 TStatusCache& StatusCache() {
@@ -30,7 +30,7 @@ std::filesystem::path::string_type CacheKey(const std::filesystem::path& drive) 
 
 } // namespace
 
-std::string GetDriveStatus(const std::filesystem::path& drive) {
+TDriveHealth GetDriveStatus(const std::filesystem::path& drive) {
     const auto key = CacheKey(drive);
     auto& cache = StatusCache();
     {
@@ -44,7 +44,7 @@ std::string GetDriveStatus(const std::filesystem::path& drive) {
     if (disk.empty()) {
         return {};
     }
-    auto status = DiskHealthText(platform::QueryDiskHealth(disk));
+    auto status = DiskHealthVerdict(platform::QueryDiskHealth(disk));
     std::lock_guard guard(cache.Lock);
     cache.Entries.emplace(key, status);
     return status;
@@ -56,19 +56,11 @@ void WarmStatusCache() {
     }
 }
 
-std::string SmartVerdictText(bool supported, bool enabled, bool failing) {
-    if (!supported || !enabled) {
-        return {};
-    }
-    return failing ? "Pred Fail" : "OK";
-}
-
-std::string DiskHealthText(const platform::TDiskHealth& health) {
+TDriveHealth DiskHealthVerdict(const platform::TDiskHealth& health) {
     if (health.Smart) {
-        return SmartVerdictText(health.Smart->Supported, health.Smart->Enabled,
-                                health.Smart->Failing);
+        return SmartVerdict(health.Smart->Supported, health.Smart->Enabled, health.Smart->Failing);
     }
-    return health.ReportedStatus;
+    return ReportedHealth(health.ReportedStatus);
 }
 
 } // namespace korvane

@@ -3,25 +3,22 @@
 #include "common/NumberFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 namespace korvane {
 
-std::optional<TBadgeColors> StatusBadgeColors(std::string_view status) {
-    if (status.empty()) {
+std::optional<TBadgeColors> StatusBadgeColors(const TDriveHealth& health) {
+    if (!health.Known()) {
         return std::nullopt;
     }
-    if (status == "OK") {
+    switch (health.Severity) {
+    case THealthSeverity::Good:
         return TBadgeColors{0xFF008000, 0xFF90EE90};
-    }
-    const auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    if (status.size() >= 3 && lower(status[0]) == 'e' && lower(status[1]) == 'r' &&
-        lower(status[2]) == 'r') {
+    case THealthSeverity::Failing:
         return TBadgeColors{0xFF8B0000, 0xFFFFB6C1};
+    case THealthSeverity::Warning:
+        break;
     }
     return TBadgeColors{0xFFB8860B, 0xFFFFD700};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/DriveHealth.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -17,9 +19,8 @@ struct TBadgeColors {
     std::uint32_t Stroke = 0;
 };
 
-// No badge for an empty status; green for "OK", dark red for a status beginning with "Err" (any
-// letter case), dark gold for any other.
-std::optional<TBadgeColors> StatusBadgeColors(std::string_view status);
+// No badge for an unknown health; green when good, dark gold for a warning, dark red when failing.
+std::optional<TBadgeColors> StatusBadgeColors(const TDriveHealth& health);
 
 // How full a drive is, as df's Use%: the used share of what is used plus what the caller may
 // still write, in whole percent rounded up, so that only an empty drive shows 0 % and only a

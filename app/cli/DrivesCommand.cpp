@@ -66,7 +66,7 @@ std::string DriveJson(const TDriveInfo& drive) {
     Field(out, "caption", drive.Caption, true);
     Field(out, "details", drive.Details);
     Field(out, "model", drive.Model);
-    Field(out, "status", drive.Status);
+    Field(out, "status", drive.Status.Text);
     Number(out, "totalSpace", static_cast<std::uint64_t>(drive.TotalSpace));
     Field(out, "totalText", FormatSize(drive.TotalSpace));
     Number(out, "usedSpace", static_cast<std::uint64_t>(drive.UsedSpace));
@@ -86,8 +86,8 @@ std::string DriveLine(const TDriveInfo& drive) {
     if (!drive.Model.empty()) {
         line += " (" + drive.Model + ")";
     }
-    if (!drive.Status.empty()) {
-        line += "  [" + drive.Status + "]";
+    if (drive.Status.Known()) {
+        line += "  [" + drive.Status.Text + "]";
     }
     line += "  " + FormatSize(drive.UsedSpace) + " used of " + FormatSize(drive.TotalSpace) + ", " +
             FormatSize(drive.FreeSpace) + " free, " +

@@ -262,7 +262,7 @@ void TDriveListItem::ApplyItemStyle() {
     const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());
     if (colors) {
-        smart->SetBadge(Tr(FDriveInfo->Status), QColor::fromRgba(colors->Fill),
+        smart->SetBadge(Tr(FDriveInfo->Status.Text), QColor::fromRgba(colors->Fill),
                         QColor::fromRgba(colors->Stroke));
         smart->setToolTip(Tr("The drive status reported by the operating system"));
     }

@@ -38,7 +38,7 @@ TDriveInfo Drive(std::string path, std::string status, std::int64_t total, std::
     drive.Caption = "(" + path + ")";
     drive.Details = "Fixed SSD";
     drive.Model = "Model X";
-    drive.Status = std::move(status);
+    drive.Status = ReportedHealth(std::move(status));
     drive.TotalSpace = total;
     drive.UsedSpace = used < 0 ? total - free : used;
     drive.FreeSpace = free;

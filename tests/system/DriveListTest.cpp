@@ -131,24 +131,24 @@ TEST(DriveListTest, RecordsAreMadeOfThePlatformFacts) {
         EXPECT_EQ(info.TotalSpace, 500) << c.Caption;
         EXPECT_EQ(info.UsedSpace, 380) << c.Caption;
         EXPECT_EQ(info.FreeSpace, 100) << c.Caption;
-        EXPECT_EQ(info.Status, "") << c.Caption;
+        EXPECT_FALSE(info.Status.Known()) << c.Caption;
     }
 }
 
-TEST(DriveListTest, HealthTextsFollowTheDiskVerdict) {
-    EXPECT_EQ(SmartVerdictText(true, true, false), "OK");
-    EXPECT_EQ(SmartVerdictText(true, true, true), "Pred Fail");
-    EXPECT_EQ(SmartVerdictText(true, false, true), "");
-    EXPECT_EQ(SmartVerdictText(false, false, false), "");
-    const std::pair<platform::TDiskHealth, std::string_view> cases[] = {
-        {{platform::TSmartState{true, true, false}, ""}, "OK"},
-        {{platform::TSmartState{true, true, true}, ""}, "Pred Fail"},
-        {{platform::TSmartState{true, false, true}, ""}, ""},
-        {{std::nullopt, "Degraded"}, "Degraded"},
-        {{std::nullopt, ""}, ""},
+TEST(DriveListTest, HealthFollowsTheDiskVerdict) {
+    using enum THealthSeverity;
+    const std::pair<platform::TDiskHealth, TDriveHealth> cases[] = {
+        {{platform::TSmartState{true, true, false}, ""}, {"OK", Good}},
+        {{platform::TSmartState{true, true, true}, ""}, {"Pred Fail", Warning}},
+        {{platform::TSmartState{true, false, true}, ""}, {}},
+        {{platform::TSmartState{false, false, false}, ""}, {}},
+        {{std::nullopt, "Degraded"}, {"Degraded", Warning}},
+        {{std::nullopt, "Error"}, {"Error", Failing}},
+        {{std::nullopt, "OK"}, {"OK", Good}},
+        {{std::nullopt, ""}, {}},
     };
-    for (const auto& [health, text] : cases) {
-        EXPECT_EQ(DiskHealthText(health), text) << health.ReportedStatus;
+    for (const auto& [health, expected] : cases) {
+        EXPECT_EQ(DiskHealthVerdict(health), expected) << health.ReportedStatus;
     }
 }
 
@@ -164,7 +164,7 @@ TEST(DriveListTest, WineDriveIsAnUnnamedFixedDiskWithoutModelOrHealth) {
     EXPECT_EQ(info.Details, "Fixed HDD");
     EXPECT_FALSE(info.SSD);
     EXPECT_EQ(info.Model, "");
-    EXPECT_EQ(info.Status, "");
+    EXPECT_FALSE(info.Status.Known());
     EXPECT_EQ(info.IconName, "drive-harddisk");
 }
 #endif

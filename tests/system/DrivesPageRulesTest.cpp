@@ -10,8 +10,9 @@
 namespace korvane {
 namespace {
 
-TEST(DrivesPageRulesTest, BadgeColoursByStatus) {
-    const std::pair<std::string_view, std::optional<TBadgeColors>> cases[] = {
+// The severity is decided where the system's word is read; the badge only follows it.
+TEST(DrivesPageRulesTest, BadgeColoursBySeverityOfTheSystemsWord) {
+    const std::pair<std::string, std::optional<TBadgeColors>> cases[] = {
         {"", std::nullopt},
         {"OK", TBadgeColors{0xFF008000, 0xFF90EE90}},
         {"Error", TBadgeColors{0xFF8B0000, 0xFFFFB6C1}},
@@ -21,7 +22,7 @@ TEST(DrivesPageRulesTest, BadgeColoursByStatus) {
         {"ok", TBadgeColors{0xFFB8860B, 0xFFFFD700}},
     };
     for (const auto& [status, colors] : cases) {
-        const auto got = StatusBadgeColors(status);
+        const auto got = StatusBadgeColors(ReportedHealth(status));
         ASSERT_EQ(got.has_value(), colors.has_value()) << status;
         if (got) {
             EXPECT_EQ(got->Fill, colors->Fill) << status;
