@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev clang-format
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
-    python3 e2fsprogs util-linux
+    python3 e2fsprogs util-linux xvfb xdotool
 )
 if [[ "${1:-}" == windows* ]]; then
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)

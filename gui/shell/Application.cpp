@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LanguagesFolder.h"
+#include "common/AppLog.h"
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "gui/base/AppStyle.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace korvane {
@@ -24,6 +26,23 @@ std::optional<TUpdateSource> BuildUpdateSource() {
     return TUpdateSource{DefaultUpdateSettings(), [] { return TQtUpdateHttp::Make(); },
                          SystemInstallerLaunch()};
 }
+
+namespace {
+
+// As the application object goes, Qt waits for the host-name lookups still running in its lookup
+// threads, which the system cannot cancel: with a name server that does not answer, an update
+// check started just before the window closed held the program for many seconds. By then every
+// window is gone, the settings are saved and the clipboard has been handed to the desktop, so the
+// program writes its log and ends there.
+void EndWithoutWaitingForLookups(QCoreApplication& application, const int& exitCode) {
+    QObject::connect(&application, &QObject::destroyed, [&exitCode] {
+        AppLog().Commit();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    });
+}
+
+} // namespace
 
 int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) {
     // The disks' health answers are ready before the drives page asks for them.
@@ -37,6 +56,7 @@ int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) 
     std::unique_ptr<TfmMain> mainWindow;
     {
         QApplication application(argc, argv);
+        EndWithoutWaitingForLookups(application, exitCode);
         application.setApplicationName(QStringLiteral("Korvane"));
         // Lets the desktop match the window to the installed entry and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
