@@ -4,8 +4,8 @@
 # The result lives outside the repository, keyed by version and options, so a machine pays for
 # it once; a run that finds it complete does nothing.
 #
-# Qt is static: korvane.exe then carries its whole GUI, platform plugin included, and the
-# installer has no DLL set or plugin folder to keep in step with the program.
+# Qt is shared: korvane.exe loads Qt's DLLs and plugins from its own folder, so a user can replace
+# them, as Qt's LGPL asks. Only Qt's base modules are built (Core, Gui, Widgets, Network, Test).
 #
 # Usage: scripts/build-qt-mingw.sh [--print-prefix]
 #   --print-prefix   print the install folder and exit (does not build)
@@ -15,14 +15,14 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
 # Each module's source package, pinned to the version Debian installs natively for the host tools.
-modules=(qt6-base=6.4.2+dfsg-10 qt6-svg=6.4.2-2 qt6-charts=6.4.2-3)
+modules=(qt6-base=6.4.2+dfsg-10)
 toolchain="$repo/cmake/qt-mingw-toolchain.cmake"
 host_cmake=/usr/lib/x86_64-linux-gnu/cmake
 
 base_options=(
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
-    -DBUILD_SHARED_LIBS=OFF
+    -DBUILD_SHARED_LIBS=ON
     -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF
@@ -39,7 +39,10 @@ base_options=(
     -DFEATURE_openssl=OFF
     -DINPUT_openssl=no
     -DFEATURE_tabletevent=OFF
+    # The platform plugin uses Direct2D's font database whenever DirectWrite 3 is on, so both go
+    # together; GDI's font database is what the plugin falls back to.
     -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_pkg_config=OFF
 )
 

@@ -38,11 +38,22 @@ if [[ $# -gt 0 && "$1" == *.exe && -f "$1" ]]; then
     # others wait, so none replaces a copy another has just started.
     exec {lock}>"$programs/.lock"
     flock "$lock"
-    if [[ ! -f "$copy" || "$1" -nt "$copy" ]]; then
-        staged=$(mktemp "$programs/.staged.XXXXXX")
-        cp -p "$1" "$staged"
-        mv -f "$staged" "$copy"
-    fi
+    stage() {
+        if [[ ! -f "$2" || "$1" -nt "$2" ]]; then
+            staged=$(mktemp "$programs/.staged.XXXXXX")
+            cp -p "$1" "$staged"
+            mv -f "$staged" "$2"
+        fi
+    }
+    stage "$1" "$copy"
+    # A program built against a shared Qt loads its DLLs and plugins from its own folder.
+    folder=$(dirname "$1")
+    for file in "$folder"/*.dll "$folder"/{platforms,tls}/*.dll; do
+        [[ -f "$file" ]] || continue
+        relative=${file#"$folder"/}
+        mkdir -p "$programs/$(dirname "$relative")"
+        stage "$file" "$programs/$relative"
+    done
     exec {lock}>&-
     shift
     set -- "$copy" "$@"
