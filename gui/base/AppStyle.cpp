@@ -238,9 +238,6 @@ QRadioButton:disabled { color: ${disabledText}; }
 )";
     case TStyleSheet::ssCalloutLabel:
         return "color: ${calloutText};";
-    case TStyleSheet::ssChartView:
-        // A selector keeps the sheet off the tool tips the chart shows.
-        return "QGraphicsView { background: transparent; border: none; }";
     case TStyleSheet::ssFolderList:
         return R"(
 QListWidget { background: transparent; border: none; }

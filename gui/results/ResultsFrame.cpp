@@ -25,8 +25,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -143,7 +141,6 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
 
 void TfrResultsFrame::BuildChart() {
     FSpaceChart = new TPieChartView(ltContent);
-    FPieSeries = FSpaceChart->Series();
     connect(FSpaceChart, &TPieChartView::SliceClicked, this,
             [this](int index) { SpaceChartClickSeries(index); });
     connect(FSpaceChart, &TPieChartView::SliceDragStarting, this,
@@ -366,21 +363,17 @@ void TfrResultsFrame::ShowOpenedFolder() {
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
-    FPieSeries->clear();
     FFolderList->clear();
     const auto& level = FModel.CurrentLevel();
     const auto& colors = FModel.LevelColors();
+    std::vector<TPieSlice> slices;
     QStringList toolTips;
     for (std::size_t i = 0; i < level.size(); ++i) {
         const auto& entry = level[i];
         const auto label = entry.Key.empty()
                                ? Tr("Smaller objects...")
                                : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
-        auto* slice = new QPieSlice(label, static_cast<qreal>(entry.Value));
-        slice->setColor(QColor::fromRgba(colors[i]));
-        // A slice alone would show its seam from the centre up.
-        slice->setBorderColor(QColor::fromRgba(level.size() == 1 ? colors[i] : colors::kPage));
-        FPieSeries->append(slice);
+        slices.push_back({label, static_cast<double>(entry.Value), QColor::fromRgba(colors[i])});
         const auto name =
             entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
         toolTips << name + QLatin1Char('\n') + QString::fromStdString(LocalSize(entry.Value));
@@ -388,6 +381,7 @@ void TfrResultsFrame::ShowCurrentLevel() {
             FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
         }
     }
+    FSpaceChart->SetSlices(std::move(slices));
     FSpaceChart->SetSliceToolTips(std::move(toolTips));
 }
 
@@ -604,7 +598,6 @@ void TfrResultsFrame::SetFadeOpacity(double opacity) {
 }
 
 void TfrResultsFrame::SetChartHitTest(bool enabled) {
-    FSpaceChart->setInteractive(enabled);
     FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
