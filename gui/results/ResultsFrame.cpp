@@ -4,6 +4,7 @@
 #include "common/AppLog.h"
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/results/DeleteDialog.h"
@@ -75,9 +76,9 @@ QWidget* MakeFigureRow(QLabel*& caption, QLabel*& value, QWidget* parent) {
     return row;
 }
 
-QLabel* MakePicture(const char* resource, QWidget* parent) {
+QLabel* MakePicture(const char* file, QWidget* parent) {
     auto* picture = new QLabel(parent);
-    picture->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(32, 32));
+    picture->setPixmap(PictureIcon(QString::fromLatin1(file), QSize(32, 32)).pixmap(32, 32));
     picture->setFixedSize(36, 36);
     picture->setAlignment(Qt::AlignCenter);
     return picture;
@@ -208,8 +209,8 @@ void TfrResultsFrame::BuildBin() {
     auto* bin = new QVBoxLayout(ltBin);
     bin->setContentsMargins(10, 8, 10, 10);
     auto* top = new QHBoxLayout();
-    imgDropArrow = MakePicture(":/images/drop-arrow.svg", ltBin);
-    imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
+    imgDropArrow = MakePicture("drop-arrow", ltBin);
+    imgDropArrowActive = MakePicture("drop-arrow-active", ltBin);
     txtDropHere = MakeText("txtDropHere", ltBin);
     txtDropHere->setTextFormat(Qt::RichText);
     txtDropHere->setWordWrap(true);
