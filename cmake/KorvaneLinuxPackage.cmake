@@ -3,9 +3,9 @@
 # `cmake --install` lays the program out as the file-system hierarchy expects: the program in
 # bin/, its translations in share/korvane/languages (where the program looks when there is no
 # "Languages" folder beside it), the desktop entry, the icon in the hicolor theme as SVG and as
-# PNGs rendered here from the same SVG, the AppStream metainfo, the manual page and the Debian
-# copyright, changelog and lintian overrides. CPack's DEB generator packs exactly that;
-# scripts/package-deb.sh drives it.
+# PNGs rendered here from the same SVG, the AppStream metainfo, the manual page, the Debian
+# copyright and changelog, the third-party notices and the lintian overrides. CPack's DEB
+# generator packs exactly that; scripts/package-deb.sh drives it.
 
 set(KORVANE_APP_ID "org.korvane.Korvane")
 set(KORVANE_REPOSITORY_URL "https://github.com/korvane/korvane" CACHE STRING
@@ -98,6 +98,7 @@ add_custom_command(OUTPUT "${korvane_staged}/korvane.1.gz"
 add_custom_target(korvane_compressed_docs ALL
     DEPENDS "${korvane_staged}/changelog.Debian.gz" "${korvane_staged}/korvane.1.gz")
 install(FILES "${korvane_staged}/copyright" "${korvane_staged}/changelog.Debian.gz"
+              "${PROJECT_SOURCE_DIR}/resources/THIRD-PARTY-NOTICES.txt"
         DESTINATION share/doc/korvane)
 install(FILES "${korvane_staged}/korvane.1.gz" DESTINATION share/man/man1)
 install(FILES "${korvane_linux}/lintian-overrides" DESTINATION share/lintian/overrides

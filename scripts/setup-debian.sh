@@ -9,7 +9,7 @@ packages=(
     g++ cmake ninja-build ccache pkg-config git
     libsystemd-dev zlib1g-dev libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev googletest
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
+    qt6-base-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev clang-format
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
     python3 e2fsprogs util-linux xvfb xdotool

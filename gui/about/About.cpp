@@ -1,6 +1,7 @@
 #include "gui/about/About.h"
 
 #include "common/CommonUtils.h"
+#include "gui/about/LicencesDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/LinkText.h"
@@ -132,6 +133,15 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     lCopyToClipboard->setCursor(Qt::PointingHandCursor);
     lCopyToClipboard->installEventFilter(this);
     formLayout->addWidget(lCopyToClipboard);
+    formLayout->addSpacing(8);
+    lThirdPartyLicences = new QLabel(QStringLiteral("Third-party licences"), this);
+    lThirdPartyLicences->setObjectName(QStringLiteral("lThirdPartyLicences"));
+    lThirdPartyLicences->setFont(AppFont(TFontFace::ffAbout, 12));
+    SetTextColor(lThirdPartyLicences, colors::kAboutLink);
+    lThirdPartyLicences->setAlignment(Qt::AlignCenter);
+    lThirdPartyLicences->setCursor(Qt::PointingHandCursor);
+    lThirdPartyLicences->installEventFilter(this);
+    formLayout->addWidget(lThirdPartyLicences);
     formLayout->addSpacing(20);
 
     auto* ltOkBtn = new QHBoxLayout;
@@ -171,9 +181,14 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 }
 
 bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lCopyToClipboard && event->type() == QEvent::MouseButtonRelease &&
+    if ((watched == lCopyToClipboard || watched == lThirdPartyLicences) &&
+        event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lCopyToClipboardClick();
+        if (watched == lCopyToClipboard) {
+            lCopyToClipboardClick();
+        } else {
+            lThirdPartyLicencesClick();
+        }
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -223,6 +238,12 @@ void TfmAbout::lCopyToClipboardClick() {
     cplClip->show();
     cplClip->raise();
     FClipTimer->start();
+}
+
+void TfmAbout::lThirdPartyLicencesClick() {
+    auto* licences = new TfmLicences(this);
+    licences->setAttribute(Qt::WA_DeleteOnClose);
+    licences->open();
 }
 
 void TfmAbout::ClipTimerTimer() {

@@ -12,7 +12,8 @@ class TLinkText;
 
 // The About window: logo, product name with version and release date (the name is a link to the
 // web site), a link that copies the product information to the clipboard with a confirmation
-// callout for two seconds, and "OK". It dims the main window while it is open.
+// callout for two seconds, a link to the third-party licences, and "OK". It dims the main window
+// while it is open.
 class TfmAbout : public QDialog {
     Q_OBJECT
 public:
@@ -26,12 +27,15 @@ public:
     static QString ProductInformation();
 
     void lCopyToClipboardClick();
+    // Opens the licences window over this one, without waiting for it.
+    void lThirdPartyLicencesClick();
     void ClipTimerTimer();
 
     TLinkText* VersionLine() const { return txtVersion; }
     QWidget* ClipCallout() const { return cplClip; }
     QTimer* ClipTimer() const { return FClipTimer; }
     QPushButton* OkButton() const { return btnOK; }
+    QLabel* ThirdPartyLink() const { return lThirdPartyLicences; }
 
 protected:
     void reject() override { done(1); }
@@ -44,6 +48,7 @@ private:
     QLabel* lbCaption = nullptr;
     QPushButton* imgCapClose = nullptr;
     QLabel* lCopyToClipboard = nullptr;
+    QLabel* lThirdPartyLicences = nullptr;
     QWidget* cplClip = nullptr;
     QLabel* txtClip = nullptr;
     QTimer* FClipTimer = nullptr;

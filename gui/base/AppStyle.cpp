@@ -120,7 +120,7 @@ QPushButton[kvxStyle="button"]:pressed, QPushButton[kvxStyle="button"]:checked {
 QPushButton[kvxStyle="button"]:focus { border: 1px solid ${blueFocus}; }
 QCheckBox { color: ${text}; spacing: 6px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid ${indicatorBorder}; background: ${indicator}; }
-QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark.svg); }
+QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark-14x14.png); }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QMenu { background-color: ${calloutBackground}; border: 1px solid ${controlBorder}; padding: 4px 0; }
 QMenu::item { color: ${text}; background: transparent; padding: 5px 24px 5px 20px; }
@@ -238,9 +238,6 @@ QRadioButton:disabled { color: ${disabledText}; }
 )";
     case TStyleSheet::ssCalloutLabel:
         return "color: ${calloutText};";
-    case TStyleSheet::ssChartView:
-        // A selector keeps the sheet off the tool tips the chart shows.
-        return "QGraphicsView { background: transparent; border: none; }";
     case TStyleSheet::ssFolderList:
         return R"(
 QListWidget { background: transparent; border: none; }

@@ -38,9 +38,8 @@ enum class TStyleSheet : std::uint8_t {
     ssSettingsCallout,
     ssDriveCancelButton,
     ssResultsPage,
-    // The results page's path and crumbs, its chart, and its and the bin's lists.
+    // The results page's path and crumbs, and its and the bin's lists.
     ssCalloutLabel,
-    ssChartView,
     ssFolderList,
     ssAboutWindow,
     ssAppDialog,

@@ -2,17 +2,18 @@
 
 #include "common/QuietLog.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-// The pictures live in a static library, whose resources the linker keeps only when asked.
+// The pictures and notices live in a static library, whose resources the linker keeps only when
+// asked.
 static void InitPictureResources() {
     Q_INIT_RESOURCE(korvane);
 }
@@ -21,38 +22,65 @@ namespace korvane {
 
 namespace {
 
+// Each name's picture, by its file name in the build's resources, without size and extension.
 constexpr std::array<std::pair<std::string_view, const char*>, 21> kPictures{{
-    {"Warning", ":/images/dialog-warning.svg"},
-    {"Error", ":/images/dialog-error.svg"},
-    {"Info", ":/images/dialog-info.svg"},
-    {"Confirm", ":/images/dialog-confirm.svg"},
-    {"CloseWindow", ":/images/close-window.svg"},
-    {"Logo", ":/images/logo.svg"},
-    {"LogoHeader", ":/images/logo-header.svg"},
-    {"WelcomeBackground", ":/images/welcome-background.svg"},
-    {"en", ":/images/flag-en.svg"},
-    {"de", ":/images/flag-de.svg"},
-    {"es", ":/images/flag-es.svg"},
-    {"fr", ":/images/flag-fr.svg"},
-    {"DriveHdd", ":/images/drive-hdd.svg"},
-    {"DriveSsd", ":/images/drive-ssd.svg"},
-    {"DriveRemovable", ":/images/drive-removable.svg"},
-    {"DriveNetwork", ":/images/drive-network.svg"},
-    {"DriveRam", ":/images/drive-ram.svg"},
-    {"Folder", ":/images/folder.svg"},
-    {"Desktop", ":/images/desktop.svg"},
-    {"Laptop", ":/images/laptop.svg"},
-    {"Settings", ":/images/settings.svg"},
+    {"Warning", "dialog-warning"},
+    {"Error", "dialog-error"},
+    {"Info", "dialog-info"},
+    {"Confirm", "dialog-confirm"},
+    {"CloseWindow", "close-window"},
+    {"Logo", "logo"},
+    {"LogoHeader", "logo-header"},
+    {"WelcomeBackground", "welcome-background"},
+    {"en", "flag-en"},
+    {"de", "flag-de"},
+    {"es", "flag-es"},
+    {"fr", "flag-fr"},
+    {"DriveHdd", "drive-hdd"},
+    {"DriveSsd", "drive-ssd"},
+    {"DriveRemovable", "drive-removable"},
+    {"DriveNetwork", "drive-network"},
+    {"DriveRam", "drive-ram"},
+    {"Folder", "folder"},
+    {"Desktop", "desktop"},
+    {"Laptop", "laptop"},
+    {"Settings", "settings"},
 }};
+
+// The build renders every picture at these multiples of the size it is shown at.
+constexpr std::array<std::pair<qreal, const char*>, 4> kScales{{
+    {1.0, ""},
+    {1.5, "@1.5x"},
+    {2.0, "@2x"},
+    {3.0, "@3x"},
+}};
+
+void EnsureResources() {
+    static const bool resourcesReady = (InitPictureResources(), true);
+    Q_UNUSED(resourcesReady);
+}
 
 } // namespace
 
-QString ResourcePathOf(std::string_view name) {
-    static const bool resourcesReady = (InitPictureResources(), true);
-    Q_UNUSED(resourcesReady);
-    for (const auto& [pictureName, path] : kPictures) {
+QIcon PictureIcon(const QString& file, QSize size) {
+    EnsureResources();
+    const auto base =
+        QStringLiteral(":/images/%1-%2x%3").arg(file).arg(size.width()).arg(size.height());
+    QIcon icon;
+    if (!QFile::exists(base + QStringLiteral(".png"))) {
+        return icon;
+    }
+    // The icon picks the file nearest above the screen's scale and shrinks it where needed.
+    for (const auto& [scale, suffix] : kScales) {
+        icon.addFile(base + QLatin1String(suffix) + QStringLiteral(".png"), size * scale);
+    }
+    return icon;
+}
+
+QIcon NamedPictureIcon(std::string_view name, QSize size) {
+    for (const auto& [pictureName, file] : kPictures) {
         if (pictureName == name) {
-            return QString::fromLatin1(path);
+            return PictureIcon(QString::fromLatin1(file), size);
         }
     }
     return {};
@@ -60,28 +88,36 @@ QString ResourcePathOf(std::string_view name) {
 
 void LoadBitmapFromResource(QPixmap& bitmap, std::string_view name, QSize size) {
     try {
-        const auto path = ResourcePathOf(name);
-        QSvgRenderer renderer(path);
-        if (path.isEmpty() || !renderer.isValid()) {
-            throw std::runtime_error("no picture " + path.toStdString());
+        const auto icon = NamedPictureIcon(name, size);
+        if (icon.isNull()) {
+            throw std::runtime_error("no picture of " + std::to_string(size.width()) + "x" +
+                                     std::to_string(size.height()));
         }
         const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+        // A picture of other proportions than the box comes centred in it.
+        const auto fitted = icon.pixmap(size, ratio);
         QPixmap picture(size * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        // Drawn at its own proportions, centred in the requested box.
-        const QSizeF natural =
-            renderer.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(renderer.defaultSize());
-        const QSizeF fitted = natural.scaled(QSizeF(size), Qt::KeepAspectRatio);
-        renderer.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2,
-                                                 (size.height() - fitted.height()) / 2),
-                                         fitted));
+        const QSizeF drawn = fitted.deviceIndependentSize();
+        painter.drawPixmap(
+            QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2),
+            fitted);
         painter.end();
         bitmap = picture;
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load resource " + std::string(name), e);
     }
+}
+
+QString ThirdPartyNotices() {
+    EnsureResources();
+    QFile notices(QStringLiteral(":/notices/THIRD-PARTY-NOTICES.txt"));
+    if (!notices.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(notices.readAll());
 }
 
 QSize FitToScreen(QSize wanted) {

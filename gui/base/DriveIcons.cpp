@@ -36,7 +36,7 @@ bool DrawIcon(const QIcon& icon, QPixmap& bitmap) {
 QIcon GetStockFolderIcon() {
     auto icon = QIcon::fromTheme(QStringLiteral("folder"));
     if (icon.isNull()) {
-        icon = QIcon(ResourcePathOf("Folder"));
+        icon = NamedPictureIcon("Folder", QSize(kIconSize, kIconSize));
     }
     return icon;
 }

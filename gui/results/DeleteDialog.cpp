@@ -4,6 +4,7 @@
 #include "gui/base/AppColors.h"
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ControlUtils.h"
 #include "gui/base/LinkText.h"
 #include "gui/base/TranslationSupport.h"
 #include "scan/ResultsModel.h"
@@ -64,7 +65,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     btnClose->setFocusPolicy(Qt::NoFocus);
 
     imgTrash = new QLabel(BordersRect);
-    imgTrash->setPixmap(QIcon(QStringLiteral(":/images/waste-bin.svg")).pixmap(96, 96));
+    imgTrash->setPixmap(PictureIcon(QStringLiteral("waste-bin"), QSize(96, 96)).pixmap(96, 96));
     imgTrash->setFixedSize(110, 110);
     imgTrash->setAlignment(Qt::AlignCenter);
 

@@ -4,6 +4,7 @@
 #include "common/AppLog.h"
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/results/DeleteDialog.h"
@@ -25,8 +26,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,9 +76,9 @@ QWidget* MakeFigureRow(QLabel*& caption, QLabel*& value, QWidget* parent) {
     return row;
 }
 
-QLabel* MakePicture(const char* resource, QWidget* parent) {
+QLabel* MakePicture(const char* file, QWidget* parent) {
     auto* picture = new QLabel(parent);
-    picture->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(32, 32));
+    picture->setPixmap(PictureIcon(QString::fromLatin1(file), QSize(32, 32)).pixmap(32, 32));
     picture->setFixedSize(36, 36);
     picture->setAlignment(Qt::AlignCenter);
     return picture;
@@ -143,7 +142,6 @@ TfrResultsFrame::TfrResultsFrame(QWidget* owner) : QWidget(owner) {
 
 void TfrResultsFrame::BuildChart() {
     FSpaceChart = new TPieChartView(ltContent);
-    FPieSeries = FSpaceChart->Series();
     connect(FSpaceChart, &TPieChartView::SliceClicked, this,
             [this](int index) { SpaceChartClickSeries(index); });
     connect(FSpaceChart, &TPieChartView::SliceDragStarting, this,
@@ -211,8 +209,8 @@ void TfrResultsFrame::BuildBin() {
     auto* bin = new QVBoxLayout(ltBin);
     bin->setContentsMargins(10, 8, 10, 10);
     auto* top = new QHBoxLayout();
-    imgDropArrow = MakePicture(":/images/drop-arrow.svg", ltBin);
-    imgDropArrowActive = MakePicture(":/images/drop-arrow-active.svg", ltBin);
+    imgDropArrow = MakePicture("drop-arrow", ltBin);
+    imgDropArrowActive = MakePicture("drop-arrow-active", ltBin);
     txtDropHere = MakeText("txtDropHere", ltBin);
     txtDropHere->setTextFormat(Qt::RichText);
     txtDropHere->setWordWrap(true);
@@ -366,21 +364,17 @@ void TfrResultsFrame::ShowOpenedFolder() {
 }
 
 void TfrResultsFrame::ShowCurrentLevel() {
-    FPieSeries->clear();
     FFolderList->clear();
     const auto& level = FModel.CurrentLevel();
     const auto& colors = FModel.LevelColors();
+    std::vector<TPieSlice> slices;
     QStringList toolTips;
     for (std::size_t i = 0; i < level.size(); ++i) {
         const auto& entry = level[i];
         const auto label = entry.Key.empty()
                                ? Tr("Smaller objects...")
                                : QString::fromStdString(TResultsModel::SliceLabel(entry.Key));
-        auto* slice = new QPieSlice(label, static_cast<qreal>(entry.Value));
-        slice->setColor(QColor::fromRgba(colors[i]));
-        // A slice alone would show its seam from the centre up.
-        slice->setBorderColor(QColor::fromRgba(level.size() == 1 ? colors[i] : colors::kPage));
-        FPieSeries->append(slice);
+        slices.push_back({label, static_cast<double>(entry.Value), QColor::fromRgba(colors[i])});
         const auto name =
             entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
         toolTips << name + QLatin1Char('\n') + QString::fromStdString(LocalSize(entry.Value));
@@ -388,6 +382,7 @@ void TfrResultsFrame::ShowCurrentLevel() {
             FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
         }
     }
+    FSpaceChart->SetSlices(std::move(slices));
     FSpaceChart->SetSliceToolTips(std::move(toolTips));
 }
 
@@ -604,7 +599,6 @@ void TfrResultsFrame::SetFadeOpacity(double opacity) {
 }
 
 void TfrResultsFrame::SetChartHitTest(bool enabled) {
-    FSpaceChart->setInteractive(enabled);
     FSpaceChart->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 

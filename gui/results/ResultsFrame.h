@@ -18,7 +18,6 @@
 class QAction;
 class QFrame;
 class QMenu;
-class QPieSeries;
 class QPushButton;
 
 namespace korvane {
@@ -51,7 +50,6 @@ public:
 
     // For the page's tests and the screenshots.
     TPieChartView* SpaceChart() const { return FSpaceChart; }
-    QPieSeries* PieSeries() const { return FPieSeries; }
     TFolderListBox* FolderList() const { return FFolderList; }
     TFolderListBox* CollectedListBox() const { return FCollectedListBox; }
     QWidget* BinArea() const { return ltBin; }
@@ -104,7 +102,6 @@ private:
     TBreadcrumbBar* ltNavigation = nullptr;
     QWidget* ltContent = nullptr;
     TPieChartView* FSpaceChart = nullptr;
-    QPieSeries* FPieSeries = nullptr;
     QWidget* ltStructure = nullptr;
     TElidedLabel* txtDriveLabel = nullptr;
     QLabel* txtUsed = nullptr;

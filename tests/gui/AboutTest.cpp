@@ -2,6 +2,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/LanguageController.h"
+#include "gui/about/LicencesDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/LinkText.h"
 #include "support/QtTestMain.h"
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +56,26 @@ private slots:
                  (QStringList{QStringLiteral("Product: Korvane"), QStringLiteral("Build: 1.9.0.12"),
                               QString::fromStdString(GetOSVersionText()), QString()}));
         QVERIFY(!lines[2].isEmpty() && !lines[2].contains(QLatin1Char('\n')));
+    }
+
+    void theLicencesLinkOpensTheNoticesOfTheLibraries() {
+        TfmAbout about;
+        about.show();
+        auto* link = about.ThirdPartyLink();
+        QVERIFY(link->isVisible());
+        QCOMPARE(link->text(), QStringLiteral("Third-party licences"));
+        QTest::mouseClick(link, Qt::LeftButton);
+        auto* licences = about.findChild<TfmLicences*>();
+        QVERIFY(licences != nullptr);
+        QTRY_VERIFY(licences->isVisible());
+        QVERIFY(licences->Text()->isReadOnly());
+        const auto text = licences->Text()->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
+        for (const char* library : {"Qt 6", "OpenSSL", "libsystemd", "MinGW-w64", "winpthreads"}) {
+            QVERIFY2(text.contains(QLatin1String(library)), library);
+        }
+        QTest::keyClick(licences, Qt::Key_Escape);
+        QTRY_VERIFY(about.findChild<TfmLicences*>() == nullptr);
     }
 
     void theConfirmationShowsForTwoSeconds() {

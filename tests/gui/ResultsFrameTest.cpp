@@ -13,24 +13,23 @@
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +165,13 @@ void TriggerItemMenu(TfrResultsFrame& frame, TFolderListBox* list, TFolderListBo
     QFAIL(qPrintable(entry + QStringLiteral(" is not in the menu")));
 }
 
+// A move without a button held, as the window system sends it.
+void MoveMouse(QWidget* widget, QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 QStringList VisibleEntries(QMenu* menu) {
     QStringList entries;
     for (auto* action : menu->actions()) {
@@ -195,12 +201,12 @@ private slots:
 
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("root"));
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"A", "B", "C", "D", "big.bin"}));
-        const auto slices = frame.PieSeries()->slices();
-        QCOMPARE(slices.size(), 4);
-        QCOMPARE(slices[0]->label(), QStringLiteral("A"));
-        QCOMPARE(slices[0]->value(), 300.0);
-        QCOMPARE(slices[0]->color(), QColor::fromRgba(0xFF7799D6));
-        QCOMPARE(slices[3]->label(), QStringLiteral("D"));
+        const auto* chart = frame.SpaceChart();
+        QCOMPARE(chart->SliceCount(), 4);
+        QCOMPARE(chart->Slice(0).Label, QStringLiteral("A"));
+        QCOMPARE(chart->Slice(0).Value, 300.0);
+        QCOMPARE(chart->Slice(0).Color, QColor::fromRgba(0xFF7799D6));
+        QCOMPARE(chart->Slice(3).Label, QStringLiteral("D"));
         QCOMPARE(frame.FolderList()->ItemAt(4)->FColor, TResultsModel::FileColor);
         QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("root"));
         QCOMPARE(frame.UsedText()->text(), QStringLiteral("685 B"));
@@ -324,7 +330,7 @@ private slots:
 
         QTest::mouseClick(frame.RootPathLabel(), Qt::LeftButton);
         QVERIFY(frame.Crumbs().empty());
-        QCOMPARE(frame.PieSeries()->count(), 4);
+        QCOMPARE(frame.SpaceChart()->SliceCount(), 4);
 
         frame.SpaceChartClickSeries(1);
         QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
@@ -405,10 +411,11 @@ private slots:
         tree.Item.Scanner = FinishedScan(tree.Root);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
-        const auto slices = frame.PieSeries()->slices();
-        QCOMPARE(slices.back()->label(), QStringLiteral("Smaller objects..."));
-        QCOMPARE(slices.back()->color(), QColor::fromRgba(TResultsModel::SmallerObjectsColor));
-        frame.SpaceChartClickSeries(static_cast<int>(slices.size()) - 1);
+        const auto* chart = frame.SpaceChart();
+        const int last = chart->SliceCount() - 1;
+        QCOMPARE(chart->Slice(last).Label, QStringLiteral("Smaller objects..."));
+        QCOMPARE(chart->Slice(last).Color, QColor::fromRgba(TResultsModel::SmallerObjectsColor));
+        frame.SpaceChartClickSeries(last);
         QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
     }
 
@@ -419,8 +426,7 @@ private slots:
         frame.SetScanInfo(tree.Item);
         frame.show();
         const auto takesTheMouse = [&frame] {
-            return frame.SpaceChart()->isInteractive() &&
-                   !frame.SpaceChart()->testAttribute(Qt::WA_TransparentForMouseEvents);
+            return !frame.SpaceChart()->testAttribute(Qt::WA_TransparentForMouseEvents);
         };
         QVERIFY(takesTheMouse());
         std::optional<bool> duringTheDrag;
@@ -464,7 +470,8 @@ private slots:
         QCOMPARE(frame.BinArea()->height(), 4 * 26 + 90);
         QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A", "B", "C", "big.bin", "D"}));
         QVERIFY(frame.FolderList()->count() == 0);
-        QCOMPARE(frame.PieSeries()->slices().back()->value(), 685.0);
+        const auto* chart = frame.SpaceChart();
+        QCOMPARE(chart->Slice(chart->SliceCount() - 1).Value, 685.0);
 
         auto* binB = ItemNamed(frame.CollectedListBox(), "B");
         QTest::mouseClick(frame.CollectedListBox()->viewport(), Qt::LeftButton, {},
@@ -797,7 +804,7 @@ private slots:
         frame.show();
         frame.OpenPath((tree.Root / "Libraries").native());
         auto* chart = frame.SpaceChart();
-        QCOMPARE(frame.PieSeries()->count(), 7);
+        QCOMPARE(chart->SliceCount(), 7);
 
         const auto places = chart->LabelPlaces();
         for (std::size_t i = 0; i < places.size(); ++i) {
@@ -824,16 +831,15 @@ private slots:
         frame.show();
         auto* chart = frame.SpaceChart();
 
-        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->SlicePoint(1));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->SlicePoint(1));
         QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
         frame.OpenParent();
 
         QSignalSpy dragged(chart, &TPieChartView::SliceDragStarting);
         const auto from = chart->SlicePoint(0);
-        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(chart->viewport(),
-                         from + QPoint(2 * QApplication::startDragDistance(), 0));
-        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, from);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, from + QPoint(2 * QApplication::startDragDistance(), 0));
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, from);
         QCOMPARE(dragged.count(), 1);
         QCOMPARE(dragged.front().front().toInt(), 0);
         QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
@@ -844,7 +850,7 @@ private slots:
         QVERIFY(slice->IsFolder);
         DropOnBin(frame.BinArea(), *slice);
         QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A"}));
-        QVERIFY(!frame.SliceItem(frame.PieSeries()->count() - 1).has_value());
+        QVERIFY(!frame.SliceItem(chart->SliceCount() - 1).has_value());
     }
 
     void theBinLightsUpWhileADragIsOverIt() {
@@ -1001,12 +1007,153 @@ private slots:
 
         auto* chart = frame.SpaceChart();
         QContextMenuEvent onSlice(QContextMenuEvent::Mouse, chart->SlicePoint(0),
-                                  chart->viewport()->mapToGlobal(chart->SlicePoint(0)));
-        QApplication::sendEvent(chart->viewport(), &onSlice);
+                                  chart->mapToGlobal(chart->SlicePoint(0)));
+        QApplication::sendEvent(chart, &onSlice);
         QVERIFY(frame.ItemMenu()->isVisible());
         QCOMPARE(VisibleEntries(frame.ItemMenu()),
                  (QStringList{"Open in file manager", "Collect", "Copy path"}));
         frame.ItemMenu()->hide();
+    }
+
+    void thePiePaintsEachSliceInItsColour() {
+        TScannedTree tree;
+        MakeFile(tree.Root / "huge.bin", 2000);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* chart = frame.SpaceChart();
+        QCOMPARE(chart->SliceCount(), 5);
+        const auto picture = chart->grab().toImage();
+        int checked = 0;
+        for (int i = 0; i < chart->SliceCount(); ++i) {
+            // A hair-thin slice is all seam at its middle.
+            if (chart->Slice(i).Value * 20 < 2605) {
+                continue;
+            }
+            QCOMPARE(picture.pixelColor(chart->SlicePoint(i)).rgb(), chart->Slice(i).Color.rgb());
+            ++checked;
+        }
+        QVERIFY(checked >= 3);
+    }
+
+    void theSliceUnderTheMouseStandsOutAndTellsItsName() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* chart = frame.SpaceChart();
+        const auto colourAt = [chart](QPoint point) {
+            return chart->grab().toImage().pixelColor(point);
+        };
+        const auto at = chart->SlicePoint(1);
+        const QColor before = colourAt(at);
+
+        MoveMouse(chart, at);
+        QCOMPARE(chart->HoveredSlice(), 1);
+        QCOMPARE(chart->cursor().shape(), Qt::PointingHandCursor);
+        const QColor lit = colourAt(at);
+        QVERIFY2(lit.lightness() > before.lightness(), qPrintable(lit.name()));
+        // The slice moved out of the pie: its outer edge now covers what was beside the pie.
+        const auto place = chart->LabelPlaces()[1];
+        const QPointF outward = place.Anchor - QPointF(chart->SlicePoint(1));
+        const auto beyond = (place.Anchor + outward / QLineF({}, outward).length() * 2).toPoint();
+        QCOMPARE(chart->SliceAt(beyond), 1);
+        QCOMPARE(colourAt(beyond).rgb(), lit.rgb());
+
+        QHelpEvent help(QEvent::ToolTip, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart, &help);
+        QTRY_COMPARE(QToolTip::text(), chart->SliceToolTip(1));
+        QVERIFY(QToolTip::text().startsWith(PathText(tree.Root / "B") + "\n"));
+        QToolTip::hideText();
+
+        MoveMouse(chart, QPoint(2, 2));
+        QCOMPARE(chart->HoveredSlice(), -1);
+        QCOMPARE(colourAt(at), before);
+    }
+
+    void keysMoveTheMarkAndOpenTheSlice_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Return opens the first slice") << "Return"
+                                                      << "A";
+        QTest::newRow("Right moves clockwise") << "Right Right Enter"
+                                               << "C";
+        QTest::newRow("Down as Right, Up as Left") << "Down Down Up Return"
+                                                   << "B";
+        QTest::newRow("Left from the first goes round to the last") << "Left Left Return"
+                                                                    << "C";
+    }
+
+    void keysMoveTheMarkAndOpenTheSlice() {
+        QFETCH(QString, keys);
+        QFETCH(QString, opened);
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* chart = frame.SpaceChart();
+        // Tab reaches the pie from the list.
+        for (int i = 0; i < 10 && !chart->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(chart->hasFocus());
+        QSignalSpy clicked(chart, &TPieChartView::SliceClicked);
+        for (const auto& key : keys.split(QLatin1Char(' '))) {
+            QTest::keySequence(chart, QKeySequence(key));
+        }
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / (opened.toStdString() + "/")).native());
+    }
+
+    void theMarkIsSeenAndTheMenuKeysOpenItsMenu() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(900, 600);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* chart = frame.SpaceChart();
+        const auto unmarked = chart->grab().toImage();
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_Right);
+        QCOMPARE(chart->CurrentSlice(), 1);
+        // The mark rings the current slice only: the centre is on every slice's edge, the outer
+        // rim of slice 1 on its own.
+        const auto marked = chart->grab().toImage();
+        const auto rimOf = [chart](int index) {
+            const auto place = chart->LabelPlaces()[static_cast<std::size_t>(index)];
+            const QPointF inward = QPointF(chart->SlicePoint(index)) - place.Anchor;
+            return (place.Anchor + inward / QLineF({}, inward).length()).toPoint();
+        };
+        QVERIFY(marked.pixelColor(rimOf(1)) != unmarked.pixelColor(rimOf(1)));
+        QCOMPARE(marked.pixelColor(rimOf(0)), unmarked.pixelColor(rimOf(0)));
+
+        for (const auto& open :
+             {std::function<void()>(
+                  [chart] { QTest::keyClick(chart, Qt::Key_F10, Qt::ShiftModifier); }),
+              std::function<void()>([chart] {
+                  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                  QApplication::sendEvent(chart, &key);
+              })}) {
+            open();
+            QVERIFY(frame.ItemMenu()->isVisible());
+            QCOMPARE(VisibleEntries(frame.ItemMenu()),
+                     (QStringList{"Open in file manager", "Collect", "Copy path"}));
+            frame.ItemMenu()->hide();
+            for (auto* action : frame.ItemMenu()->actions()) {
+                if (action->text() == QStringLiteral("Copy path")) {
+                    QGuiApplication::clipboard()->clear();
+                    action->trigger();
+                }
+            }
+            QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "B"));
+        }
     }
 };
 

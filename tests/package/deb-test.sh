@@ -14,8 +14,13 @@ debs=("$scratch"/out/korvane_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6svg6 libsystemd0 libstdc++6; do
+for library in libqt6widgets6 libqt6network6 libsystemd0 libstdc++6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+# Qt Charts is GPL only, which the program's licence does not allow, and the artwork is rendered
+# at build time: neither module may be linked.
+for library in libqt6charts6 libqt6svg6 libqt6svgwidgets6; do
+    grep -q "\b$library\b" <<<"$depends" && fail "Depends has $library: $depends"
 done
 
 # Lintian's warnings are shown; its errors fail the test.

@@ -18,6 +18,7 @@ expected=(
     "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$id.svg"
     share/doc/korvane/copyright share/doc/korvane/changelog.Debian.gz
+    share/doc/korvane/THIRD-PARTY-NOTICES.txt
     share/man/man1/korvane.1.gz share/lintian/overrides/korvane
 )
 for size in 16 24 32 48 64 128 256; do
