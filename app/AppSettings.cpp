@@ -26,6 +26,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSection = "Preferences";
 constexpr std::string_view kLanguageKey = "Language";
 constexpr std::string_view kSizeOnDiskKey = "SizeOnDisk";
+constexpr std::string_view kShowWelcomeKey = "ShowWelcomePage";
 // One key a folder, numbered from 1 in the order they were added: a path may hold any character
 // a list separator could be.
 constexpr std::string_view kFoldersSection = "Folders";
@@ -158,6 +159,9 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
         const auto sizeOnDisk = document.Value(kSection, kSizeOnDiskKey);
         FSizeOnDisk = sizeOnDisk ? *sizeOnDisk == "1" || AsciiLowerCase(*sizeOnDisk) == "true"
                                  : kSizeOnDiskByDefault;
+        const auto showWelcome = document.Value(kSection, kShowWelcomeKey);
+        FShowWelcome =
+            !showWelcome || *showWelcome == "1" || AsciiLowerCase(*showWelcome) == "true";
         FAddedFolders.clear();
         for (std::size_t i = 1;; ++i) {
             const auto folder =
@@ -183,6 +187,9 @@ std::string TAppSettings::SaveToText(std::string_view oldContent) const {
     // was and follows the default should it change.
     if (FSizeOnDisk != kSizeOnDiskByDefault || document.Value(kSection, kSizeOnDiskKey)) {
         document.SetValue(kSection, kSizeOnDiskKey, FSizeOnDisk ? "1" : "0");
+    }
+    if (!FShowWelcome || document.Value(kSection, kShowWelcomeKey)) {
+        document.SetValue(kSection, kShowWelcomeKey, FShowWelcome ? "1" : "0");
     }
     // A folder removed since the last save must not come back from a stale key.
     document.ClearSection(kFoldersSection);
@@ -252,6 +259,7 @@ void TAppSettings::ResetToDefaults() {
     SetCurrentLanguage(platform::GetUserDefaultLanguageCode());
     FAddedFolders.clear();
     FSizeOnDisk = kSizeOnDiskByDefault;
+    FShowWelcome = true;
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

@@ -37,6 +37,10 @@ public:
     bool SizeOnDisk() const { return FSizeOnDisk; }
     void SetSizeOnDisk(bool sizeOnDisk) { FSizeOnDisk = sizeOnDisk; }
 
+    // Whether the program opens on the welcome page; the user may switch it off there.
+    bool ShowWelcome() const { return FShowWelcome; }
+    void SetShowWelcome(bool show) { FShowWelcome = show; }
+
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
     // Loads the file when it exists, else resets to the defaults. A file that exists but cannot
@@ -68,6 +72,7 @@ private:
     std::filesystem::path FLoadedFileName;
     std::vector<std::string> FAddedFolders;
     bool FSizeOnDisk = kSizeOnDiskByDefault;
+    bool FShowWelcome = true;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

@@ -30,7 +30,7 @@ namespace korvane {
 namespace {
 
 constexpr int kWidth = 440;
-constexpr int kHeight = 450;
+constexpr int kHeight = 478;
 constexpr int kCalloutWidth = 300;
 constexpr int kCalloutLineHeight = 27;
 constexpr int kPointerLength = 10;
@@ -75,7 +75,8 @@ QString ReleaseDateText() {
 
 } // namespace
 
-TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TfmAbout::TfmAbout(QWidget* parent, bool offerUpdateCheck)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fmAbout"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
@@ -134,6 +135,28 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     lCopyToClipboard->installEventFilter(this);
     formLayout->addWidget(lCopyToClipboard);
     formLayout->addSpacing(8);
+    const auto smallLink = [this](const char* text, const char* name) {
+        auto* link = new QLabel(QString::fromLatin1(text), this);
+        link->setObjectName(QString::fromLatin1(name));
+        link->setFont(AppFont(TFontFace::ffAbout, 12));
+        SetTextColor(link, colors::kAboutLink);
+        link->setAlignment(Qt::AlignCenter);
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+        return link;
+    };
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(24);
+    actions->addStretch(1);
+    if (offerUpdateCheck) {
+        lCheckForUpdates = smallLink("Check for updates", "lCheckForUpdates");
+        actions->addWidget(lCheckForUpdates);
+    }
+    lWelcomePage = smallLink("Show the welcome page", "lWelcomePage");
+    actions->addWidget(lWelcomePage);
+    actions->addStretch(1);
+    formLayout->addLayout(actions);
+    formLayout->addSpacing(8);
     lThirdPartyLicences = new QLabel(QStringLiteral("Third-party licences"), this);
     lThirdPartyLicences->setObjectName(QStringLiteral("lThirdPartyLicences"));
     lThirdPartyLicences->setFont(AppFont(TFontFace::ffAbout, 12));
@@ -181,13 +204,19 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 }
 
 bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == lCopyToClipboard || watched == lThirdPartyLicences) &&
-        event->type() == QEvent::MouseButtonRelease &&
+    const bool link = watched == lCopyToClipboard || watched == lThirdPartyLicences ||
+                      (lCheckForUpdates != nullptr && watched == lCheckForUpdates) ||
+                      watched == lWelcomePage;
+    if (link && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == lCopyToClipboard) {
             lCopyToClipboardClick();
-        } else {
+        } else if (watched == lThirdPartyLicences) {
             lThirdPartyLicencesClick();
+        } else if (watched == lWelcomePage) {
+            done(kResultShowWelcome);
+        } else {
+            done(kResultCheckForUpdates);
         }
         return true;
     }
@@ -262,8 +291,8 @@ void TfmAbout::paintEvent(QPaintEvent* event) {
     painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
 }
 
-int TfmAbout::ShowForm(QWidget* parent) {
-    TfmAbout window(parent != nullptr ? parent : MainWindowOf(nullptr));
+int TfmAbout::ShowForm(QWidget* parent, bool offerUpdateCheck) {
+    TfmAbout window(parent != nullptr ? parent : MainWindowOf(nullptr), offerUpdateCheck);
     if (const auto* main = window.parentWidget()) {
         const auto frame = main->geometry();
         window.move(frame.left() + (frame.width() - kWidth) / 2,

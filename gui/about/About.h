@@ -12,15 +12,22 @@ class TLinkText;
 
 // The About window: logo, product name with version and release date (the name is a link to the
 // web site), a link that copies the product information to the clipboard with a confirmation
-// callout for two seconds, a link to the third-party licences, and "OK". It dims the main window
-// while it is open.
+// callout for two seconds, links that check for updates and show the welcome page again (both
+// close the window for the caller to act), a link to the third-party licences, and "OK". It dims
+// the main window while it is open.
 class TfmAbout : public QDialog {
     Q_OBJECT
 public:
-    // Creates, shows modally and frees the window; 1 when closed with "OK" or the close picture.
-    static int ShowForm(QWidget* parent = nullptr);
+    static constexpr int kResultOk = 1;
+    // The window closed to let the caller run what the user asked for.
+    static constexpr int kResultCheckForUpdates = 2;
+    static constexpr int kResultShowWelcome = 3;
 
-    explicit TfmAbout(QWidget* parent = nullptr);
+    // Creates, shows modally and frees the window; kResultOk when closed with "OK" or the close
+    // picture. "Check for updates" is offered only when the program may check.
+    static int ShowForm(QWidget* parent = nullptr, bool offerUpdateCheck = false);
+
+    explicit TfmAbout(QWidget* parent = nullptr, bool offerUpdateCheck = false);
 
     void UpdateInfo();
     // The three CR LF-ended lines that go to the clipboard.
@@ -36,6 +43,8 @@ public:
     QTimer* ClipTimer() const { return FClipTimer; }
     QPushButton* OkButton() const { return btnOK; }
     QLabel* ThirdPartyLink() const { return lThirdPartyLicences; }
+    QLabel* CheckForUpdatesLink() const { return lCheckForUpdates; }
+    QLabel* WelcomePageLink() const { return lWelcomePage; }
 
 protected:
     void reject() override { done(1); }
@@ -49,6 +58,8 @@ private:
     QPushButton* imgCapClose = nullptr;
     QLabel* lCopyToClipboard = nullptr;
     QLabel* lThirdPartyLicences = nullptr;
+    QLabel* lCheckForUpdates = nullptr;
+    QLabel* lWelcomePage = nullptr;
     QWidget* cplClip = nullptr;
     QLabel* txtClip = nullptr;
     QTimer* FClipTimer = nullptr;

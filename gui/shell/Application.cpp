@@ -6,8 +6,10 @@
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ModalWindows.h"
 #include "gui/shell/MainForm.h"
 #include "gui/update/QtUpdateHttp.h"
+#include "gui/update/UpdateWindow.h"
 #include "system/DriveStatus.h"
 
 #include <QApplication>
@@ -75,6 +77,13 @@ int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) 
         if (update) {
             mainWindow->SetStartupCheck([window = mainWindow.get(), update] {
                 CheckForUpdates(window, update->Settings, update->MakeHttp(), update->Launch);
+            });
+            mainWindow->SetUpdateWindow([window = mainWindow.get(), update] {
+                TfmUpdate updateWindow(update->Settings, update->MakeHttp(), update->Launch,
+                                       window);
+                ExecFaded(updateWindow, [&updateWindow, window] {
+                    updateWindow.move(window->geometry().center() - updateWindow.rect().center());
+                });
             });
         }
         mainWindow->show();

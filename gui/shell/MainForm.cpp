@@ -109,7 +109,7 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     setWindowTitle(
         QString::fromStdString(MakeMainCaption(GetProgramFileVersion(), GetOSVersionText())));
 
-    SetCurrentStep(TCurrentStep::csWelcome);
+    SetCurrentStep(AppSettings().ShowWelcome() ? TCurrentStep::csWelcome : TCurrentStep::csDrives);
 
     auto& messages = DefaultMessageManager();
     FSubscriptions.push_back(messages.Subscribe<TShowResultsMessage>(
@@ -172,6 +172,11 @@ QWidget* TfmMain::GetStepFrame() {
         page->hide();
         if (auto* welcome = qobject_cast<TfrWelcomeFrame*>(page.data())) {
             connect(welcome, &TfrWelcomeFrame::ButtonClick, this, &TfmMain::WelcomeButtonClick);
+            welcome->SetShownAtStart(AppSettings().ShowWelcome());
+            connect(welcome, &TfrWelcomeFrame::ShowAtStartChanged, this, [](bool show) {
+                AppSettings().SetShowWelcome(show);
+                AppSettings().SaveSettings();
+            });
         }
     }
     return page.data();
@@ -329,7 +334,16 @@ void TfmMain::StartupTimerTimer() {
 }
 
 void TfmMain::btnAboutClick() {
-    TfmAbout::ShowForm(this);
+    switch (TfmAbout::ShowForm(this, static_cast<bool>(FUpdateWindow))) {
+    case TfmAbout::kResultCheckForUpdates:
+        FUpdateWindow();
+        break;
+    case TfmAbout::kResultShowWelcome:
+        SetCurrentStep(TCurrentStep::csWelcome);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfmMain::WelcomeButtonClick() {

@@ -49,6 +49,8 @@ public:
 
     // What the start-up timer runs, once, 500 ms after the window was made.
     void SetStartupCheck(std::function<void()> check) { FStartupCheck = std::move(check); }
+    // Opens the update window, which checks at once; the About window offers it when set.
+    void SetUpdateWindow(std::function<void()> open) { FUpdateWindow = std::move(open); }
 
     // Shows the current page again so that it re-applies its texts.
     void UpdateTranslation() override;
@@ -89,6 +91,7 @@ private:
     std::vector<QPointer<QWidget>> FFadeStack;
     QPointer<QWidget> FFadeTarget;
     std::function<void()> FStartupCheck;
+    std::function<void()> FUpdateWindow;
     std::vector<TSubscription> FSubscriptions;
 };
 

@@ -8,10 +8,12 @@
 #include "gui/base/TranslationSupport.h"
 #include "platform/ShellActions.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QOperatingSystemVersion>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -99,7 +101,18 @@ TfrWelcomeFrame::TfrWelcomeFrame(QWidget* owner) : QWidget(owner) {
     btnContinue->setCursor(Qt::PointingHandCursor);
     SetStyleSheet(btnContinue, TStyleSheet::ssWelcomeContinue);
     connect(btnContinue, &QPushButton::clicked, this, &TfrWelcomeFrame::ButtonClick);
+    btnContinue->setDefault(true);
+    setFocusProxy(btnContinue);
     contentLayout->addWidget(btnContinue, 0, Qt::AlignHCenter);
+    contentLayout->addSpacing(14);
+    chkDontShowAgain = new QCheckBox(QStringLiteral("Don't show this page again"), content);
+    chkDontShowAgain->setObjectName(QStringLiteral("chkDontShowAgain"));
+    chkDontShowAgain->setFont(AppFont(TFontFace::ffInterface, 12));
+    SetTextColor(chkDontShowAgain, colors::kSilverText);
+    chkDontShowAgain->setCursor(Qt::PointingHandCursor);
+    connect(chkDontShowAgain, &QCheckBox::toggled, this,
+            [this](bool ticked) { emit ShowAtStartChanged(!ticked); });
+    contentLayout->addWidget(chkDontShowAgain, 0, Qt::AlignHCenter);
     contentLayout->addStretch(1);
 
     txtFooter = new QLabel(content);
@@ -154,6 +167,11 @@ void TfrWelcomeFrame::UpdateTranslation() {
                                  static_cast<int>(phrase.size()), QColor(colors::kWelcomeLink));
     txtFooter->setText(QStringLiteral("Korvane ") +
                        QString::fromStdString(GetProgramFileVersion()));
+}
+
+void TfrWelcomeFrame::SetShownAtStart(bool shown) {
+    const QSignalBlocker quiet(chkDontShowAgain);
+    chkDontShowAgain->setChecked(!shown);
 }
 
 int TfrWelcomeFrame::LinkPosition() const {

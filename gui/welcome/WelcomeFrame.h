@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
+class QCheckBox;
 class QHBoxLayout;
 
 class QPushButton;
@@ -13,9 +14,10 @@ namespace korvane {
 
 class TLinkText;
 
-// The first page: a greeting, "Continue" to the drives page and, at its foot, the recommendation
-// to look after the disks whose words "click here" start the system's disk tool, worded for the
-// tool the system has.
+// The first page: a greeting, "Continue" to the drives page (the key focus starts there) with the
+// choice not to show the page at start again and, at its foot, the recommendation to look after
+// the disks whose words "click here" start the system's disk tool, worded for the tool the system
+// has.
 class TfrWelcomeFrame : public QWidget, public ITranslation, public IMinSize {
     Q_OBJECT
 public:
@@ -33,10 +35,16 @@ public:
     int LinkLength() const;
     TLinkText* RecommendText() const { return txtWeRecommend; }
     QWidget* BackgroundPicture() const { return imgBackground; }
+    QPushButton* ContinueButton() const { return btnContinue; }
+    QCheckBox* DontShowAgainBox() const { return chkDontShowAgain; }
+    // Ticks the box as the settings have it, without telling anyone.
+    void SetShownAtStart(bool shown);
 
 signals:
     // "Continue" was clicked.
     void ButtonClick();
+    // The user ticked or cleared "Don't show this page again".
+    void ShowAtStartChanged(bool show);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +57,7 @@ private:
     QLabel* txtWelcome = nullptr;
     QLabel* txtInfo = nullptr;
     QPushButton* btnContinue = nullptr;
+    QCheckBox* chkDontShowAgain = nullptr;
     TLinkText* txtWeRecommend = nullptr;
     QWidget* lBottom = nullptr;
     QLabel* txtFooter = nullptr;

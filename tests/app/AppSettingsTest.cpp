@@ -224,6 +224,31 @@ TEST_F(AppSettingsTest, KeepsTheAddedFoldersBesideTheOtherSections) {
 // Until a choice is saved, sizes are what the system's own tools show first: on Linux what files
 // occupy on the disk, as du does. A file without the key follows that default and is left
 // without it; a choice away from it is written, and a saved choice wins either way.
+// The welcome page shows at start until the user says otherwise; only that choice is written.
+TEST_F(AppSettingsTest, TheWelcomePageShowsUntilSwitchedOff) {
+    const struct {
+        const char* Content;
+        bool Show;
+    } cases[] = {
+        {"[Preferences]\r\nLanguage=en\r\n", true},
+        {"[Preferences]\r\nShowWelcomePage=0\r\n", false},
+        {"[Preferences]\r\nshowwelcomepage=1\r\n", true},
+        {"[Preferences]\r\nShowWelcomePage=true\r\n", true},
+    };
+    for (const auto& test : cases) {
+        FSettings.SetShowWelcome(!test.Show);
+        Load(test.Content);
+        EXPECT_EQ(FSettings.ShowWelcome(), test.Show) << test.Content;
+        Load(FSettings.SaveToText(test.Content));
+        EXPECT_EQ(FSettings.ShowWelcome(), test.Show) << test.Content;
+    }
+    FSettings.ResetToDefaults();
+    EXPECT_TRUE(FSettings.ShowWelcome());
+    EXPECT_EQ(FSettings.SaveToText("").find("ShowWelcomePage"), std::string::npos);
+    FSettings.SetShowWelcome(false);
+    EXPECT_NE(FSettings.SaveToText("").find("ShowWelcomePage=0"), std::string::npos);
+}
+
 TEST_F(AppSettingsTest, SizeOnDiskFollowsTheSystemUntilAChoiceIsSaved) {
 #ifdef _WIN32
     const bool systemDefault = false;

@@ -178,6 +178,26 @@ private slots:
         });
         QCOMPARE(TfmAbout::ShowForm(), 1);
     }
+
+    // The update check is offered only where the program may check; each link closes the window
+    // with its own answer for the caller.
+    void theActionLinksCloseTheWindowWithTheirAnswer() {
+        TfmAbout plain;
+        QVERIFY(plain.CheckForUpdatesLink() == nullptr);
+        QVERIFY(plain.WelcomePageLink() != nullptr);
+        const std::pair<bool, int> cases[] = {{true, TfmAbout::kResultCheckForUpdates},
+                                              {false, TfmAbout::kResultShowWelcome}};
+        for (const auto& [updates, answer] : cases) {
+            QTimer::singleShot(0, this, [updates = updates] {
+                auto* about = qobject_cast<TfmAbout*>(QApplication::activeModalWidget());
+                QVERIFY(about != nullptr);
+                QVERIFY(about->CheckForUpdatesLink() != nullptr);
+                auto* link = updates ? about->CheckForUpdatesLink() : about->WelcomePageLink();
+                QTest::mouseClick(link, Qt::LeftButton);
+            });
+            QCOMPARE(TfmAbout::ShowForm(nullptr, true), answer);
+        }
+    }
 };
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "common/LanguageController.h"
+#include "gui/about/About.h"
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/GuiMessages.h"
@@ -11,6 +12,7 @@
 #include "support/QtTestMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -78,6 +80,40 @@ private slots:
         QVERIFY(!welcome->isVisible());
         QVERIFY(main.StepFrame(TCurrentStep::csDrives)->isVisible());
         QCOMPARE(main.LanguageBar()->parentWidget(), main.StepFrame(TCurrentStep::csDrives));
+    }
+
+    // Switched off on the welcome page, the program opens on the drives page from then on; the
+    // About window brings the welcome page back, with its box still ticked.
+    void theWelcomePageCanBeSwitchedOffAndBroughtBack() {
+        {
+            TfmMain main;
+            main.show();
+            auto* welcome = qobject_cast<TfrWelcomeFrame*>(main.StepFrame(TCurrentStep::csWelcome));
+            QVERIFY(welcome != nullptr);
+            welcome->DontShowAgainBox()->click();
+            QVERIFY(!AppSettings().ShowWelcome());
+        }
+        AppSettings().LoadSettings();
+        QVERIFY(!AppSettings().ShowWelcome());
+        TfmMain main;
+        main.show();
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csDrives);
+        QTimer::singleShot(0, this, [] {
+            auto* about = qobject_cast<TfmAbout*>(QApplication::activeModalWidget());
+            QVERIFY(about != nullptr);
+            QTest::mouseClick(about->WelcomePageLink(), Qt::LeftButton);
+        });
+        QTest::mouseClick(main.LanguageBar()->findChild<QPushButton*>(QStringLiteral("btnAbout")),
+                          Qt::LeftButton);
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csWelcome);
+        auto* welcome = qobject_cast<TfrWelcomeFrame*>(main.StepFrame(TCurrentStep::csWelcome));
+        QVERIFY(welcome->DontShowAgainBox()->isChecked());
+        welcome->DontShowAgainBox()->click();
+        QVERIFY(AppSettings().ShowWelcome());
+        // The other cases expect a settings file that names the language alone.
+        std::filesystem::remove(TAppSettings::SettingsFileName());
+        AppSettings().LoadSettings();
+        LanguageController().SetCurrentLanguage("en");
     }
 
     void pagesAreMadeOnceAndKeptDetachedBetweenVisits() {

@@ -7,10 +7,12 @@
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOperatingSystemVersion>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -120,6 +122,30 @@ private slots:
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnContinue")),
                           Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    void theKeysStartOnContinueAndTheBoxSwitchesThePageOff() {
+        QWidget window;
+        auto* page = new TfrWelcomeFrame(&window);
+        page->SetShownAtStart(true);
+        window.show();
+        page->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), page->ContinueButton());
+        QSignalSpy clicks(page, &TfrWelcomeFrame::ButtonClick);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+
+        QSignalSpy choices(page, &TfrWelcomeFrame::ShowAtStartChanged);
+        QVERIFY(!page->DontShowAgainBox()->isChecked());
+        page->DontShowAgainBox()->click();
+        page->DontShowAgainBox()->click();
+        QCOMPARE(choices.count(), 2);
+        QCOMPARE(choices.at(0).at(0).toBool(), false);
+        QCOMPARE(choices.at(1).at(0).toBool(), true);
+        page->SetShownAtStart(false);
+        QVERIFY(page->DontShowAgainBox()->isChecked());
+        QCOMPARE(choices.count(), 2);
     }
 };
 
