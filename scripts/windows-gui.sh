@@ -80,6 +80,19 @@ step_install() {
 es.lng
 fr.lng" ]]'
     check "its uninstaller is installed" '[[ -f "$(program_folder)/Uninstall.exe" ]]'
+    check "its third-party notices are installed" \
+        'grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$(program_folder)/THIRD-PARTY-NOTICES.txt"'
+    # What korvane.exe loads from its own folder: Qt's base modules, their platform and TLS
+    # plugins, the MinGW runtime; no Qt Charts, no Qt Svg.
+    local runtime
+    for runtime in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll \
+        tls/qschannelbackend.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        check "it installs $runtime" '[[ -f "$(program_folder)/$runtime" ]]'
+    done
+    check "it installs no Qt Charts and no Qt Svg" \
+        '[[ -z "$(find "$(program_folder)" -iname "*Charts*" -o -iname "*Svg*")" ]]'
+    echo "installed: $(du -sh "$(program_folder)" | cut -f1) in $(find "$(program_folder)" -type f | wc -l) files;" \
+        "installer $(du -h "$installer" | cut -f1)"
     # Wine's shell writes the shortcut a moment after the installer has ended.
     check "the Start menu has its entry" 'wait_for has_start_menu_entry'
     check "it is registered as version $version" '[[ "$(registered)" == "$version" ]]'
@@ -105,6 +118,22 @@ fr.lng" ]]'
     full_size
     click 917 262 2                    # welcome page: Continue
     shot windows-drives
+    # The drives are C: and S:, in that order; S: holds the tree.
+    click 1187 198 4                   # S:: Scan
+    click 1187 198 2                   # S:: View
+    smallest
+    shot windows-results
+    drag 581 78 261 466                # the biggest folder into the bin
+    drag 581 104 261 461               # the next one
+    shot windows-bin
+    click 481 394 2                    # Delete
+    shot windows-delete
+    key Escape
+    click 810 19 2                     # "?": the About window
+    shot windows-about
+    key Escape
+    click 715 19 2                     # the German flag
+    shot windows-results-de
     stop_session
     app_pid=""
     win wineboot --shutdown >/dev/null 2>&1 || true
