@@ -252,6 +252,13 @@ void TAppDialog::OpenDayLog() {
     }
 }
 
+void TAppDialog::ShowItemInFileManager(const std::filesystem::path& path, bool properties) {
+    const bool shown = properties ? platform::ShowProperties(path) : platform::ShowInExplorer(path);
+    if (!shown) {
+        ShowMsgDialog(mtError, kNoFileManager, {"OK"}, 1, false);
+    }
+}
+
 int TAppDialog::ShowDialogEx(int dlgType, const std::string& header, const std::string& text,
                              const std::vector<std::string>& buttons, int defBtn,
                              const std::string& checkText, TAppDialogCheckState& checkState,

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     // Opens the day's log with the desktop's program for it, after writing out what is pending;
     // says so in a dialog when no program could be started.
     static void OpenDayLog();
+    // Shows an item in the desktop's file manager, or its properties there; says so in a dialog
+    // when no file manager answered.
+    static void ShowItemInFileManager(const std::filesystem::path& path, bool properties = false);
+    static constexpr const char* kNoFileManager =
+        "No file manager answered. Install one, such as GNOME Files, to see items there.";
 
     TAppDialog(int dlgType, const std::string& header, const std::string& text,
                const std::vector<std::string>& buttons, int defBtn, const std::string& checkText,

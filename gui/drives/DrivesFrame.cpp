@@ -14,7 +14,6 @@
 #include "gui/drives/FolderChooser.h"
 #include "platform/ComputerName.h"
 #include "platform/PathForms.h"
-#include "platform/ShellActions.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/SavedScan.h"
 #include "scan/ScanSession.h"
@@ -243,12 +242,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
     connect(miOpen, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            platform::ShowInExplorer(FPopupItem->Path());
+            TAppDialog::ShowItemInFileManager(FPopupItem->Path());
         }
     });
     connect(miInfo, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
-            platform::ShowProperties(FPopupItem->Path());
+            TAppDialog::ShowItemInFileManager(FPopupItem->Path(), true);
         }
     });
 

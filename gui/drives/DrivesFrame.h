@@ -68,6 +68,8 @@ public:
     QMenu* DrivePopupMenu() const { return FDrivePopupMenu; }
     QAction* RescanAction() const { return miRescan; }
     QAction* RemoveAction() const { return miRemove; }
+    QAction* OpenAction() const { return miOpen; }
+    QAction* InfoAction() const { return miInfo; }
     QWidget* SysInfoContent() const { return ltSysInfoContent; }
     QLabel* TitleText() const { return txtTitle; }
     QLabel* SummaryText() const { return txtSummary; }

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "common/AppLog.h"
 #include "common/NumberFormat.h"
+#include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
@@ -10,7 +11,6 @@
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/FolderListBox.h"
 #include "platform/PathForms.h"
-#include "platform/ShellActions.h"
 #include "scan/DisplayText.h"
 #include "scan/Scanner.h"
 #include "system/DriveList.h"
@@ -260,16 +260,8 @@ void TfrResultsFrame::BuildItemMenu() {
     miCopyPath = FItemMenu->addAction(QString());
     miCopyPath->setShortcut(QKeySequence::Copy);
     miCopyPath->setShortcutContext(Qt::WidgetShortcut);
-    connect(miShowInFileManager, &QAction::triggered, this, [this] {
-        if (!platform::ShowInExplorer(FMenuItem.Path)) {
-            try {
-                AppLog().WriteLog("No file manager could show " + DisplayText(FMenuItem.Path),
-                                  TLogLevel::Warnings);
-            } catch (const std::exception&) {
-                // The log is a diagnosis aid; the page goes on without it.
-            }
-        }
-    });
+    connect(miShowInFileManager, &QAction::triggered, this,
+            [this] { TAppDialog::ShowItemInFileManager(FMenuItem.Path); });
     connect(miCollect, &QAction::triggered, this, [this] { CollectItem(FMenuItem); });
     connect(miRemoveFromBin, &QAction::triggered, this, [this] {
         FModel.Uncollect(FMenuItem.Path);

@@ -87,6 +87,7 @@ private slots:
     void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
+    void withoutAFileManagerOpenAndInfoSaySo();
     void foldersAreListedOnceInTheSystemsLetterCase();
     void aFolderReachedThroughALinkIsRefusedWithItsReason();
     void addedFoldersShowTheirNamesAndOutliveThePage();
@@ -270,6 +271,41 @@ void DrivesFrameTest::popupMenuEnablingRules() {
     // Once removed, the folder can be added again.
     page->ScanFolderButton()->click();
     QCOMPARE(page->ItemCount(), 2);
+}
+
+// Neither a file manager on the session bus nor a program to open the folder with: both actions
+// tell the user instead of doing nothing.
+void DrivesFrameTest::withoutAFileManagerOpenAndInfoSaySo() {
+#ifdef _WIN32
+    QSKIP("Explorer is always there");
+#else
+    testing::ScratchFolder scratch;
+    const auto path = qgetenv("PATH");
+    const auto bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("PATH", QByteArray::fromStdString(scratch.Path().string()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QByteArray::fromStdString((scratch.Path() / "no-bus").string()));
+    auto page = MakePage({Drive("/", "OK", 1000, 500)}, {});
+    for (auto* action : {page->OpenAction(), page->InfoAction()}) {
+        QString said;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<TAppDialog*>(QApplication::activeModalWidget())) {
+                for (const auto* label : dialog->findChildren<QLabel*>()) {
+                    if (label->text().contains(QStringLiteral("file manager"))) {
+                        said = label->text();
+                    }
+                }
+                dialog->Buttons().front()->click();
+            }
+        });
+        page->Item(0)->PopupButton()->click();
+        action->trigger();
+        page->DrivePopupMenu()->hide();
+        QCOMPARE(said, QString::fromLatin1(TAppDialog::kNoFileManager));
+    }
+    qputenv("PATH", path);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+#endif
 }
 
 // "/data/A" and "/data/a" are two folders on Linux and one on Windows.
