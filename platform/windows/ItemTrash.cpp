@@ -7,6 +7,7 @@
 // clang-format off
 #include <windows.h>
 // clang-format on
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <string>
