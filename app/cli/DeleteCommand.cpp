@@ -2,6 +2,7 @@
 
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
+#include "common/AppLog.h"
 #include "platform/ItemIdentity.h"
 #include "scan/DisplayText.h"
 #include "scan/ItemDeleter.h"
@@ -84,6 +85,8 @@ int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         return 2;
     }
     const bool trash = options->Mode == TDeleteMode::ToTrash;
+    // The day's log keeps what went, as it does for the delete dialog.
+    AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
     std::vector<TCollectedItem> items;
     for (const auto arg : options->Paths) {
         const std::filesystem::path path(arg);
@@ -99,6 +102,11 @@ int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
         }
     });
     const auto counters = deleter.Run({});
+    try {
+        AppLog().Commit();
+    } catch (const ELogWriteError& error) {
+        std::fprintf(err, "korvane: %s\n", error.what());
+    }
     TCommandOutput output(out);
     if (options->Json) {
         output.Write(Json(*options, counters, failures));

@@ -2,6 +2,7 @@
 
 #include "app/cli/DeleteCommand.h"
 
+#include "common/AppLog.h"
 #include "support/CommandRun.h"
 #include "support/IsolatedChild.h"
 #include "support/RequireAll.h"
@@ -206,6 +207,15 @@ TEST(DeleteCommandTest, TrashMovesEachPathWholeAndCountsPaths) {
     EXPECT_EQ(permanently.Out, "{\"mode\": \"permanently\", \"total\": 1, \"deleted\": 1, "
                                "\"errors\": 0, \"failures\": []}\n");
     EXPECT_FALSE(fs::exists(clean));
+
+    // The day's log, in the scratch home, keeps each path that went or stayed.
+    const auto log = korvane::testing::ReadText(AppLog().LogFileName());
+    for (const auto& line :
+         {"Moved to trash: " + folder.native(), "Moved to trash: " + file.native(),
+          "Not moved to trash: " + missing + ": No such file or directory",
+          "Deleted: " + clean.native()}) {
+        EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << "\n" << log;
+    }
 }
 
 TEST(DeleteCommandTest, AModeIsAskedForOnceBeforeThePaths) {
