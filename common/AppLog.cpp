@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -19,8 +20,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Windows keeps the log in UTF-16LE with CR LF, as its tools expect; elsewhere it is UTF-8 with LF
+// and no byte-order mark, so that grep and less read it as they find it.
+#if defined(_WIN32)
+constexpr bool kUtf16File = true;
+constexpr std::string_view kLineEnd = "\r\n";
+#else
+constexpr bool kUtf16File = false;
+constexpr std::string_view kLineEnd = "\n";
+#endif
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+// The name a day's log goes on under where an older version began that day's file in UTF-16.
+constexpr std::string_view kUtf8Sequel = ".1";
+
 constexpr std::string_view kWriteErrorText =
-    "Unable to write log. Please check program settings and then re-enable logging.\r\n"
+    "Unable to write log. Please check program settings and then re-enable logging.\n"
     "Error Message: ";
 constexpr std::string_view kCleanErrorText = "Unable to delete old log files. Please check "
                                              "program settings and then re-enable this feature.";
@@ -29,6 +43,7 @@ constexpr auto kOpenRetryDelay = 500ms;
 constexpr std::size_t kCopyBlockSize = 1 << 20;
 constexpr std::size_t kThreadIdWidth = 10;
 constexpr std::u16string_view kLogExtension = u".log";
+constexpr std::u16string_view kUtf8SequelExtension = u".1.log";
 constexpr std::size_t kNameDateLength = 10;
 
 std::string_view KindWord(TLogLevel kind) {
@@ -48,6 +63,43 @@ std::string PaddedThreadId() {
         id.append(kThreadIdWidth - id.size(), ' ');
     }
     return id;
+}
+
+// A line as the file holds it: line ends made the file's own, then encoded.
+std::string FileBytes(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + kLineEnd.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            i += text[i] == '\r' ? 1 : 0;
+            line += kLineEnd;
+        } else {
+            line += text[i];
+        }
+    }
+    line += kLineEnd;
+    if constexpr (!kUtf16File) {
+        return line;
+    }
+    std::string bytes;
+    const auto units = Utf8ToUtf16(line);
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+bool BeginsInUtf16(const fs::path& file) {
+    // Only a file is read: a pipe under the name would wait for a writer for ever.
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error))) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    char mark[2] = {};
+    return in.read(mark, sizeof mark) && std::string_view(mark, sizeof mark) == kUtf16Mark;
 }
 
 ELogWriteError WriteError(std::string_view reason) {
@@ -115,9 +167,8 @@ void TAppLog::WriteLog(std::string_view text, TLogLevel kind) {
     }
     std::lock_guard lock(FLoggerCS);
     try {
-        const auto line = FormatTime(Now()) + "   #" + PaddedThreadId() + "    " +
-                          FormatText("[%0:s]: %1:s", {KindWord(kind), text}) + "\r\n";
-        FBufferStream += Utf8ToUtf16(line);
+        FBufferStream += FileBytes(FormatTime(Now()) + "   #" + PaddedThreadId() + "    " +
+                                   FormatText("[%0:s]: %1:s", {KindWord(kind), text}));
         if (kind == TLogLevel::Errors || kind == TLogLevel::Warnings || IsCommitDue()) {
             CommitLocked();
         }
@@ -137,7 +188,7 @@ void TAppLog::WriteLogFmt(std::string_view format, std::initializer_list<TFormat
 }
 
 void TAppLog::WriteLogException(std::string_view text, const std::exception& error) {
-    WriteLog(std::string(text) + "\r\n" + error.what(), TLogLevel::Errors);
+    WriteLog(std::string(text) + "\n" + error.what(), TLogLevel::Errors);
 }
 
 void TAppLog::Commit() {
@@ -197,12 +248,7 @@ void TAppLog::CommitLocked() {
     if (!FLogStream.IsOpen() || FBufferStream.empty()) {
         return;
     }
-    std::string bytes;
-    bytes.reserve(FBufferStream.size() * 2);
-    for (const char16_t unit : FBufferStream) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
+    const std::string& bytes = FBufferStream;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const auto block = std::min(kCopyBlockSize, bytes.size() - written);
@@ -214,7 +260,7 @@ void TAppLog::CommitLocked() {
     }
     if (written < bytes.size()) {
         // Keep what did not reach the file; the next commit reopens the file and goes on.
-        FBufferStream.erase(0, written / 2);
+        FBufferStream.erase(0, kUtf16File ? written - written % 2 : written);
         FLogStream.Close();
         throw WriteError("The log file " + PathToUtf8(FLogFileName) + " could not be written.");
     }
@@ -243,6 +289,12 @@ void TAppLog::OpenLogFile() {
                     name += "copy" + std::to_string(attempt);
                 }
                 FLogFileName = FLogPath / PathFromUtf8(name + ".log");
+                // A day's file that an older version began in UTF-16 stays whole, as it was
+                // written: the day goes on in a file of its own rather than one of two encodings.
+                if (!kUtf16File && BeginsInUtf16(FLogFileName)) {
+                    FLogFileName =
+                        FLogPath / PathFromUtf8(name + std::string(kUtf8Sequel) + ".log");
+                }
                 if (TryOpen(FLogFileName)) {
                     break;
                 }
@@ -263,11 +315,11 @@ bool TAppLog::TryOpen(const fs::path& fileName) {
     if (result == TOpenResult::Failed) {
         return false;
     }
-    // A file left empty by an earlier start still needs its byte-order mark.
+    // A file left empty by an earlier start still needs its byte-order mark; one with lines
+    // gets an empty line between them and this start's.
     const bool fresh = result == TOpenResult::Created || FLogStream.Size() == 0;
-    const std::string_view head =
-        fresh ? std::string_view("\xFF\xFE", 2) : std::string_view("\r\0\n\0", 4);
-    if (FLogStream.Append(head.data(), head.size()) != head.size()) {
+    const std::string head = fresh ? std::string(kUtf16File ? kUtf16Mark : "") : FileBytes("");
+    if (!head.empty() && FLogStream.Append(head.data(), head.size()) != head.size()) {
         FLogStream.Close();
         return false;
     }
@@ -285,8 +337,10 @@ void TAppLog::CleanOldLogFiles() {
         std::vector<fs::path> expired;
         for (const auto& entry : fs::directory_iterator(FLogPath)) {
             const auto name = Utf8ToUtf16(PathToUtf8(entry.path().filename()));
-            if (name.size() != prefix.size() + kNameDateLength + kLogExtension.size() ||
-                !name.starts_with(prefix) || !name.ends_with(kLogExtension)) {
+            const auto extension =
+                name.ends_with(kUtf8SequelExtension) ? kUtf8SequelExtension : kLogExtension;
+            if (name.size() != prefix.size() + kNameDateLength + extension.size() ||
+                !name.starts_with(prefix) || !name.ends_with(extension)) {
                 continue;
             }
             const auto nameDate =

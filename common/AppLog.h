@@ -27,8 +27,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The program's daily log: one UTF-16LE file per day ("<prefix>yyyy-mm-dd.log") in a folder of
-// its own, each line "hh:nn:ss   #<thread id>    [Kind]: text" ended by CR LF. Lines collect in a
+// The program's daily log: one file per day ("<prefix>yyyy-mm-dd.log") in a folder of its own,
+// each line "hh:nn:ss   #<thread id>    [Kind]: text"; UTF-16LE with a byte-order mark and CR LF
+// on Windows, UTF-8 with LF elsewhere. On Linux a day's file that an older version began in
+// UTF-16 is left as it is, and the day goes on in "<prefix>yyyy-mm-dd.1.log". Lines collect in a
 // memory buffer; errors and warnings reach the file before WriteLog returns, information lines
 // almost at once, and what is left with the next CommitTimerTick, which the owner calls once a
 // second. Any thread may write.
@@ -84,7 +86,7 @@ private:
     platform::TLockedFile FLogStream;
     mutable std::recursive_mutex FLoggerCS;
     std::atomic<TLogLevel> FLevel{TLogLevel::None};
-    std::u16string FBufferStream;
+    std::string FBufferStream; // as the file's bytes
     TLocalTime FLastWrite{};
     std::string FLogFileNamePrefix;
     TClock FClock;

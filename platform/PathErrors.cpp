@@ -26,6 +26,12 @@ public:
             return "Not a regular file";
         case TPathError::MountUnknown:
             return "The system cannot tell whether it is a mount point";
+        case TPathError::HoldsMountPoint:
+            return "It holds a mount point";
+        case TPathError::NoTrash:
+            return "There is no trash on this drive";
+        case TPathError::TrashNotOwned:
+            return "The trash folder of this drive is a link or not the user's own";
         }
         return "Unknown path error";
     }

@@ -15,6 +15,9 @@ enum class TPathError {
     NotAFolder,       // a folder was expected
     NotARegularFile,  // a file was expected, and a pipe, device or folder found
     MountUnknown,     // the system tells no way whether the folder is a mount point
+    HoldsMountPoint,  // a folder to be moved whole has a mount point somewhere inside
+    NoTrash,          // the item's drive has no trash that it can be moved into
+    TrashNotOwned,    // the drive's trash folder is a link or belongs to someone else
 };
 
 const std::error_category& PathErrorCategory();

@@ -2,9 +2,11 @@
 
 #include "common/AppLog.h"
 #include "platform/ItemDeletion.h"
+#include "platform/ItemTrash.h"
 #include "platform/PathErrors.h"
 #include "scan/DisplayText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -17,20 +19,30 @@ constexpr std::chrono::milliseconds kProgressInterval{500};
 // A tree of read-only files fails file by file; the log names the first ones and counts the rest.
 constexpr std::int64_t kMostLoggedFailures = 1000;
 
-void Log(const std::string& line) {
+void Log(const std::string& line, TLogLevel kind = TLogLevel::Errors) {
     try {
-        AppLog().WriteLog(line, TLogLevel::Errors);
+        AppLog().WriteLog(line, kind);
     } catch (const std::exception&) {
         // A log that cannot be written must not stop the deletion.
     }
 }
 
+// A path as one line of the log: a name with a line break in it must not start a line of its own.
+std::string LogName(const std::filesystem::path& path) {
+    auto text = DisplayText(path.native());
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+    return text;
+}
+
 class TCountingSink final : public platform::IDeletionSink {
 public:
     TCountingSink(const TItemDeleter::TProgress& onProgress,
-                  const TItemDeleter::TFailure& onFailure)
+                  const TItemDeleter::TFailure& onFailure, TDeleteMode mode)
         : FOnProgress(onProgress), FOnFailure(onFailure),
-          FStarted(std::chrono::steady_clock::now()) {}
+          FStarted(std::chrono::steady_clock::now()),
+          FNotDone(mode == TDeleteMode::ToTrash ? "Not moved to trash: " : "Not deleted: ") {}
 
     void FileDeleted() override {
         ++FCounters.Total;
@@ -39,9 +51,12 @@ public:
     }
 
     void FileFailed(const std::filesystem::path& path, const std::error_code& reason) override {
-        const auto text = platform::ErrorText(reason);
+        Failed(path, platform::ErrorText(reason));
+    }
+
+    void Failed(const std::filesystem::path& path, const std::string& text) {
         if (FCounters.Errors < kMostLoggedFailures) {
-            Log("Not deleted: " + DisplayText(path.native()) + ": " + text);
+            Log(FNotDone + LogName(path) + ": " + text);
         }
         if (FOnFailure) {
             FOnFailure(path, text);
@@ -52,7 +67,7 @@ public:
     }
 
     void FolderLeft(const std::filesystem::path& path, const std::error_code& reason) override {
-        Log("Left in place: " + DisplayText(path.native()) + ": " + platform::ErrorText(reason));
+        Log("Left in place: " + LogName(path) + ": " + platform::ErrorText(reason));
     }
 
     const TDeleteCounters& Counters() const { return FCounters; }
@@ -73,12 +88,34 @@ private:
     std::chrono::steady_clock::time_point FStarted;
     std::chrono::steady_clock::duration FLastUpdate{};
     TDeleteCounters FCounters;
+    std::string FNotDone;
 };
+
+// The audit line of an item that went in whole or in part; none when nothing of it went, since
+// its failures are named already.
+void LogDeleted(const std::filesystem::path& path, const TDeleteCounters& before,
+                const TDeleteCounters& after) {
+    if (after.Success == before.Success && after.Errors > before.Errors) {
+        return;
+    }
+    Log((after.Errors == before.Errors ? "Deleted: " : "Deleted in part: ") + LogName(path),
+        TLogLevel::All);
+}
+
+// The reason an item did not move, with the place inside it that the reason is about.
+std::string TrashFailureText(const platform::TTrashResult& result) {
+    auto text = platform::ErrorText(result.Reason);
+    if (!result.Where.empty()) {
+        text += ": " + LogName(result.Where);
+    }
+    return text;
+}
 
 } // namespace
 
-TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items, TMissingItems missing)
-    : FItems(std::move(items)), FMissing(missing) {}
+TItemDeleter::TItemDeleter(std::vector<TCollectedItem> items, TMissingItems missing,
+                           TDeleteMode mode)
+    : FItems(std::move(items)), FMissing(missing), FMode(mode) {}
 
 TItemDeleter::~TItemDeleter() {
     if (FWorker.joinable()) {
@@ -97,14 +134,29 @@ void TItemDeleter::Start(TProgress onProgress, TProgress onFinished) {
 }
 
 TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
-    TCountingSink sink(onProgress, FOnFailure);
+    TCountingSink sink(onProgress, FOnFailure, FMode);
     try {
         for (const auto& item : FItems) {
             const std::filesystem::path path(item.Path);
+            if (FMode == TDeleteMode::ToTrash) {
+                const auto result = platform::TrashCollectedItem(path, item.Identity);
+                if (result == platform::TTrashOutcome::Trashed) {
+                    Log("Moved to trash: " + LogName(path), TLogLevel::All);
+                    sink.FileDeleted();
+                } else if (result != platform::TTrashOutcome::Missing ||
+                           FMissing == TMissingItems::AreErrors) {
+                    sink.Failed(path, TrashFailureText(result));
+                }
+                continue;
+            }
+            const auto before = sink.Counters();
             const auto result = platform::DeleteCollectedItem(path, item.Identity, sink);
-            if (result.Outcome == platform::TItemOutcome::Done ||
-                (result.Outcome == platform::TItemOutcome::Missing &&
-                 FMissing == TMissingItems::Skipped)) {
+            if (result.Outcome == platform::TItemOutcome::Done) {
+                LogDeleted(path, before, sink.Counters());
+                continue;
+            }
+            if (result.Outcome == platform::TItemOutcome::Missing &&
+                FMissing == TMissingItems::Skipped) {
                 continue;
             }
             sink.FileFailed(path, result.Reason);
@@ -114,8 +166,8 @@ TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
         Log(std::string("Deletion stopped: ") + error.what());
     }
     if (sink.Counters().Errors > kMostLoggedFailures) {
-        Log("Not deleted: " + std::to_string(sink.Counters().Errors - kMostLoggedFailures) +
-            " more");
+        Log((FMode == TDeleteMode::ToTrash ? "Not moved to trash: " : "Not deleted: ") +
+            std::to_string(sink.Counters().Errors - kMostLoggedFailures) + " more");
     }
     return sink.Counters();
 }

@@ -11,23 +11,29 @@
 
 namespace korvane {
 
+// Permanently: files tried, deleted and not. To the trash: items, since each moves whole.
 struct TDeleteCounters {
-    std::int64_t Total = 0;   // files tried, with folders and items that could not be tried
-    std::int64_t Success = 0; // files deleted
-    std::int64_t Errors = 0;  // files not deleted, folders not listed, items refused
+    std::int64_t Total = 0;   // files or items tried, with folders and items that could not be
+    std::int64_t Success = 0; // files deleted, or items moved to the trash
+    std::int64_t Errors = 0;  // files not deleted, folders not listed, items refused or not moved
     bool operator==(const TDeleteCounters&) const = default;
 };
 
-// Deletes the collected items permanently, in bin order, on a worker thread of its own, and hands
-// the running counters over at most twice a second and once at the end.
+enum class TDeleteMode { Permanently, ToTrash };
+
+// Deletes the collected items permanently or moves them to the trash, in bin order, on a worker
+// thread of its own, and hands the running counters over at most twice a second and once at the
+// end.
 //
 // Whatever is left of what was collected counts as an error and is named with its reason: each
 // file not deleted, each folder below an item that could not be listed, each item refused (one
 // that names another object than the one collected, leads through a link, is the root of a file
-// system, ...). The reasons go to the day's log and to the failure handler. A collected path that
-// no longer exists is passed over without counting, as the second of two items that overlap,
-// unless missing items are errors (a path the user typed). A folder emptied of all it held goes
-// too; one that something came into since is left in place, named in the log, and is no error.
+// system, ...) and, to the trash, each item that did not move (no trash on its drive, a mount
+// point inside, named). The reasons go to the day's log and to the failure handler. A collected
+// path that no longer exists is passed over without counting, as the second of two items that
+// overlap, unless missing items are errors (a path the user typed). A folder emptied of all it
+// held goes too; one that something came into since is left in place, named in the log, and is
+// no error. The log names every item that went, once, however many files it held.
 class TItemDeleter {
 public:
     using TProgress = std::function<void(const TDeleteCounters&)>;
@@ -37,7 +43,8 @@ public:
     enum class TMissingItems { Skipped, AreErrors };
 
     explicit TItemDeleter(std::vector<TCollectedItem> items,
-                          TMissingItems missing = TMissingItems::Skipped);
+                          TMissingItems missing = TMissingItems::Skipped,
+                          TDeleteMode mode = TDeleteMode::Permanently);
     ~TItemDeleter();
     TItemDeleter(const TItemDeleter&) = delete;
     TItemDeleter& operator=(const TItemDeleter&) = delete;
@@ -55,6 +62,7 @@ public:
 private:
     std::vector<TCollectedItem> FItems;
     TMissingItems FMissing;
+    TDeleteMode FMode;
     TFailure FOnFailure;
     std::thread FWorker;
 };

@@ -270,7 +270,7 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 #BordersRect { background-color: ${page}; border: 1px solid ${deleteDialogBorder}; }
 #btnClose { color: ${closeText}; background: transparent; border: none; font-size: 16px; }
 #btnClose:hover { color: ${white}; }
-#btnDelete, #btnRescan, #btnCancel {
+#btnDelete, #btnRescan, #btnCancel, #btnTrash {
     color: ${white}; border-radius: 5px; padding: 6px 10px; font-size: 14px;
 }
 #btnCancel { background-color: ${cancelButton}; border: 1px solid ${controlBorder}; }
@@ -280,7 +280,7 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
     border: 1px solid ${redBorder};
 }
 #btnDelete:disabled { background-color: ${redDisabled}; color: ${redDisabledText}; border: 1px solid ${redDisabledBorder}; }
-#btnRescan {
+#btnRescan, #btnTrash {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
     border: 1px solid ${blueBorder};
 }

@@ -129,6 +129,13 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     btnDelete = new QPushButton(BordersRect);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setEnabled(false);
+    // Enter moves to the trash, which can be undone, even while another button has the focus.
+    btnCancel->setAutoDefault(false);
+    btnDelete->setAutoDefault(false);
+    btnTrash = new QPushButton(BordersRect);
+    btnTrash->setObjectName(QStringLiteral("btnTrash"));
+    btnTrash->setCursor(Qt::PointingHandCursor);
+    btnTrash->setDefault(true);
     btnRescan = new QPushButton(BordersRect);
     btnRescan->setObjectName(QStringLiteral("btnRescan"));
     btnRescan->hide();
@@ -158,16 +165,20 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     ltButton->addStretch();
     ltButton->addWidget(btnCancel);
     ltButton->addWidget(btnDelete);
+    ltButton->addWidget(btnTrash);
     ltButton->addWidget(btnRescan);
     body->addLayout(ltButton);
 
     txtMessage->setText(
-        Tr("Do you want to permanently delete all collected items?") + QStringLiteral("\n") +
-        Tr("This will free up to %s of your disk space.")
+        Tr("Do you want to move all collected items to the trash or delete them permanently?") +
+        QStringLiteral("\n") +
+        Tr("Deleting them permanently will free up to %s of your disk space.")
             .replace(QStringLiteral("%s"), QString::fromStdString(LocalSize(totalSize))));
     btnDelete->setText(Tr("Delete permanently"));
     btnDelete->setFixedWidth(btnDelete->fontMetrics().horizontalAdvance(btnDelete->text()) + 40);
-    txtNote->setText(Tr("NOTE: This operation cannot be undone"));
+    btnTrash->setText(Tr("Move to Trash"));
+    btnTrash->setFixedWidth(btnTrash->fontMetrics().horizontalAdvance(btnTrash->text()) + 40);
+    txtNote->setText(Tr("NOTE: A permanent deletion cannot be undone"));
     lbItems->ensurePolished();
     const int rowHeight = std::max(lbItems->sizeHintForRow(0), lbItems->fontMetrics().height());
     lbItems->setFixedHeight(rowHeight * std::clamp(lbItems->count(), 1, kShownItemRows) +
@@ -178,8 +189,6 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     btnRescan->setText(Tr("Rescan"));
     btnRescan->setFixedWidth(btnRescan->fontMetrics().horizontalAdvance(btnRescan->text()) + 40);
     txtErrors->setText(Tr("Errors"));
-    txtDeleted->setText(Tr("Deleted successfully"));
-    txtTotal->setText(Tr("Total files"));
     txtViewLog->setFont(AppFont(TFontFace::ffInterface, 12.5));
     txtViewLog->SetText(Tr("View log"));
     txtViewLog->SetTextColor(QColor(colors::kLink));
@@ -187,6 +196,7 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
 
     connect(chkConfirm, &QCheckBox::toggled, this, [this] { chkConfirmChange(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnTrash, &QPushButton::clicked, this, [this] { StartDeleting(TDeleteMode::ToTrash); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(btnRescan, &QPushButton::clicked, this, [this] { btnRescanClick(); });
@@ -214,6 +224,7 @@ void TfmDeleteDialog::SetFormMode(TFormMode mode) {
     ltProgress->setVisible(mode != dmConfirm);
     btnCancel->setVisible(mode == dmConfirm);
     btnDelete->setVisible(mode == dmConfirm);
+    btnTrash->setVisible(mode == dmConfirm);
     btnRescan->setVisible(mode == dmCompleted);
     AniIndicator->setVisible(mode == dmDeleting);
     txtViewLog->setVisible(mode == dmCompleted);
@@ -224,9 +235,14 @@ void TfmDeleteDialog::SetFormMode(TFormMode mode) {
                                               txtNote->heightForWidth(kMessageWidth) +
                                               lbItems->height() + kConfirmExtraHeight));
         break;
-    case dmDeleting:
-        txtOperation->setText(Tr("Deleting files ..."));
+    case dmDeleting: {
+        const bool trash = FMode == TDeleteMode::ToTrash;
+        txtOperation->setText(trash ? Tr("Moving to the trash ...") : Tr("Deleting files ..."));
+        // To the trash each item counts once, since it moves whole.
+        txtTotal->setText(trash ? Tr("Total items") : Tr("Total files"));
+        txtDeleted->setText(trash ? Tr("Moved to the trash") : Tr("Deleted successfully"));
         break;
+    }
     case dmCompleted:
         txtOperation->setText(Tr("Operation completed"));
         height = kCompletedHeight;
@@ -253,11 +269,18 @@ void TfmDeleteDialog::chkConfirmChange() {
 }
 
 void TfmDeleteDialog::btnDeleteClick() {
-    if (FDeleter || !chkConfirm->isChecked()) {
+    if (chkConfirm->isChecked()) {
+        StartDeleting(TDeleteMode::Permanently);
+    }
+}
+
+void TfmDeleteDialog::StartDeleting(TDeleteMode mode) {
+    if (FDeleter) {
         return;
     }
+    FMode = mode;
     SetFormMode(dmDeleting);
-    FDeleter = std::make_unique<TItemDeleter>(FItems);
+    FDeleter = std::make_unique<TItemDeleter>(FItems, TItemDeleter::TMissingItems::Skipped, mode);
     // The worker is joined before this dialog's QObject part goes, which drops calls still queued.
     FDeleter->Start(
         [this](const TDeleteCounters& counters) {

@@ -19,9 +19,11 @@ class QWidget;
 
 namespace korvane {
 
-// The modal dialog that deletes the collected items for good: it asks for confirmation, deletes
-// on a worker while the counters run, and is left through "Rescan" once done. While it asks, its
-// close mark, Cancel and Escape leave it; it cannot be closed while it deletes.
+// The modal dialog that moves the collected items to the trash or deletes them for good: it asks
+// which, moving to the trash being the default button and a permanent deletion needing the
+// confirmation box, works on a worker while the counters run, and is left through "Rescan" once
+// done. While it asks, its close mark, Cancel and Escape leave it; it cannot be closed while it
+// works.
 class TLinkText;
 
 class TfmDeleteDialog : public QDialog {
@@ -39,6 +41,7 @@ public:
                                 QWidget* parent);
 
     TFormMode FormMode() const { return FFormMode; }
+    TDeleteMode DeleteMode() const { return FMode; }
     TDeleteCounters Counters() const { return FCounters; }
     // Shown once done, so that failures can be looked up in the day's log.
     TLinkText* ViewLogLink() const { return txtViewLog; }
@@ -59,6 +62,7 @@ private:
     void DeletionFinished(const TDeleteCounters& counters);
     void chkConfirmChange();
     void btnDeleteClick();
+    void StartDeleting(TDeleteMode mode);
     void btnCloseClick();
     void btnRescanClick();
 
@@ -80,6 +84,7 @@ private:
     QLabel* txtErrorsValue = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnDelete = nullptr;
+    QPushButton* btnTrash = nullptr;
     QPushButton* btnRescan = nullptr;
     QProgressBar* AniIndicator = nullptr;
     TLinkText* txtViewLog = nullptr;
@@ -87,6 +92,7 @@ private:
     std::vector<TCollectedItem> FItems;
     TDeleteCounters FCounters;
     TFormMode FFormMode = dmNone;
+    TDeleteMode FMode = TDeleteMode::ToTrash;
     std::unique_ptr<TItemDeleter> FDeleter;
 };
 

@@ -2,10 +2,12 @@
 
 #include "app/cli/DeleteCommand.h"
 
+#include "common/AppLog.h"
 #include "support/CommandRun.h"
 #include "support/IsolatedChild.h"
 #include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchHome.h"
 #include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,71 @@ TEST(DeleteCommandTest, AMountPointInsideAFolderIsNamedAsLeftAndExitsOne) {
                          ": It is a mount point or on another file system\n"
                          "Total files: 2\nDeleted successfully: 1\nErrors: 1\nkept");
     EXPECT_FALSE(fs::exists(scratch.Path() / "collected/own"));
+}
+
+korvane::testing::TCommandRun RunDelete(const std::vector<std::string_view>& args) {
+    return korvane::testing::RunCapturing(
+        [&](std::FILE* out, std::FILE* err) { return RunDeleteCommand(args, out, err); });
+}
+
+// To the trash each path counts once, as it moves whole; the failures are named as a permanent
+// deletion names them, on stderr and, with --json, in the object too.
+TEST(DeleteCommandTest, TrashMovesEachPathWholeAndCountsPaths) {
+    ScratchFolder scratch;
+    const korvane::testing::TEnvOverride data("XDG_DATA_HOME", scratch.Path() / "data");
+    const auto folder = scratch.MakeFile("folder/a", 1).parent_path();
+    scratch.MakeFile("folder/b", 1);
+    const auto file = scratch.MakeFile("file", 1);
+    const auto missing = (scratch.Path() / "missing").native();
+    const auto err = "korvane: not moved to trash: " + missing + ": No such file or directory\n";
+
+    const auto text = RunDelete({"--trash", folder.native(), missing});
+    EXPECT_EQ(text.Code, 1);
+    EXPECT_EQ(text.Out, "Total items: 2\nMoved to trash: 1\nErrors: 1\n");
+    EXPECT_EQ(text.Err, err);
+    EXPECT_TRUE(fs::exists(scratch.Path() / "data/Trash/files/folder/b"));
+
+    const auto json = RunDelete({"--json", "--trash", file.native(), missing});
+    EXPECT_EQ(json.Code, 1);
+    EXPECT_EQ(json.Out, "{\"mode\": \"trash\", \"total\": 2, \"moved\": 1, \"errors\": 1, "
+                        "\"failures\": [\n  {\"path\": \"" +
+                            missing + "\", \"reason\": \"No such file or directory\"}\n]}\n");
+    EXPECT_EQ(json.Err, err);
+    EXPECT_FALSE(fs::exists(file));
+
+    const auto clean = scratch.MakeFile("clean", 1);
+    const auto permanently = RunDelete({"--permanently", "--json", clean.native()});
+    EXPECT_EQ(permanently.Code, 0);
+    EXPECT_EQ(permanently.Out, "{\"mode\": \"permanently\", \"total\": 1, \"deleted\": 1, "
+                               "\"errors\": 0, \"failures\": []}\n");
+    EXPECT_FALSE(fs::exists(clean));
+
+    // The day's log, in the scratch home, keeps each path that went or stayed.
+    const auto log = korvane::testing::ReadText(AppLog().LogFileName());
+    for (const auto& line :
+         {"Moved to trash: " + folder.native(), "Moved to trash: " + file.native(),
+          "Not moved to trash: " + missing + ": No such file or directory",
+          "Deleted: " + clean.native()}) {
+        EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << "\n" << log;
+    }
+}
+
+TEST(DeleteCommandTest, AModeIsAskedForOnceBeforeThePaths) {
+    ScratchFolder scratch;
+    const auto file = scratch.MakeFile("file", 1);
+    const std::vector<std::vector<std::string_view>> cases{
+        {file.native()},
+        {"--json", file.native()},
+        {"--trash", "--permanently", file.native()},
+        {"--trash", "--trash", file.native()},
+        {"--trash"},
+    };
+    for (const auto& args : cases) {
+        const auto run = RunDelete(args);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Err, "usage: korvane delete --permanently|--trash [--json] PATH...\n");
+    }
+    EXPECT_TRUE(fs::exists(file));
 }
 
 } // namespace

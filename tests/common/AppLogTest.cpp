@@ -38,9 +38,11 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The file's text after its byte-order mark, decoded from UTF-16LE.
+// The file's text with CR LF line ends, whatever the system: on Windows decoded from UTF-16LE
+// after its byte-order mark, elsewhere UTF-8 with LF ends and no mark.
 std::string ReadLogText(const fs::path& path) {
     const auto bytes = ReadBytes(path);
+#if defined(_WIN32)
     if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE" || bytes.size() % 2 != 0) {
         ADD_FAILURE() << path << " is not UTF-16LE with a byte-order mark";
         return {};
@@ -51,6 +53,18 @@ std::string ReadLogText(const fs::path& path) {
                                        static_cast<unsigned char>(bytes[i + 1]) << 8);
     }
     return Utf16ToUtf8(units);
+#else
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xEF\xBB\xBF") ||
+        bytes.find('\r') != std::string::npos) {
+        ADD_FAILURE() << path << " is not UTF-8 with LF line ends and no byte-order mark";
+        return {};
+    }
+    std::string text;
+    for (const char c : bytes) {
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return text;
+#endif
 }
 
 std::string ThreadColumn() {
@@ -73,7 +87,7 @@ public:
     fs::path FLogs = FScratch.Path() / "Logs";
 };
 
-TEST_F(AppLogTest, WritesUtf16LinesWithTimeThreadIdAndKind) {
+TEST_F(AppLogTest, WritesLinesWithTimeThreadIdAndKind) {
     TAppLog log;
     StartLog(log);
     log.WriteLog("Application startup", TLogLevel::All);
@@ -95,6 +109,7 @@ TEST_F(AppLogTest, WritesUtf16LinesWithTimeThreadIdAndKind) {
                   "10:00:00" + column + "[Error]: Failed to get release date\r\nnot a number\r\n" +
                   "10:00:00" + column + "[Info]: Gr\xC3\xBC\xC3\x9F" + "e\r\n");
 
+#if defined(_WIN32)
     std::string firstLine;
     for (const char c : "\xFF\xFE" + ("10:00:00" + column + "[Info]: Application startup\r\n")) {
         firstLine += c;
@@ -102,8 +117,42 @@ TEST_F(AppLogTest, WritesUtf16LinesWithTimeThreadIdAndKind) {
             firstLine += '\0';
         }
     }
+#else
+    const std::string firstLine = "10:00:00" + column + "[Info]: Application startup\n";
+#endif
     EXPECT_EQ(ReadBytes(Today()).substr(0, firstLine.size()), firstLine);
 }
+
+#if !defined(_WIN32)
+// A day's file that an older version began in UTF-16 is left byte for byte: the day goes on in a
+// UTF-8 file of its own, which the clean-up knows as the day's too.
+TEST_F(AppLogTest, ADaysUtf16FileFromAnOlderVersionIsLeftAndTheDayGoesOnInItsOwnFile) {
+    fs::create_directories(FLogs);
+    const std::string old("\xFF\xFE"
+                          "1\0"
+                          "0\0"
+                          "\r\0\n\0",
+                          8);
+    std::ofstream(Today(), std::ios::binary) << old;
+    {
+        TAppLog log;
+        StartLog(log);
+        log.WriteLog("Deleted: /home/u/x", TLogLevel::Errors);
+        EXPECT_EQ(log.LogFileName(), Today(".1"));
+    }
+    EXPECT_EQ(ReadBytes(Today()), old);
+    EXPECT_EQ(ReadLogText(Today(".1")),
+              "10:00:00" + ThreadColumn() + "[Error]: Deleted: /home/u/x\r\n");
+
+    // Ten days on, both files of the day are past a period of a week.
+    TAppLog later;
+    later.SetClock(SteppingClock(MidnightOf(2026y / February / 21d)));
+    later.Initialize("Korvane", "kvx", FLogs, 7, TLogLevel::All);
+    later.WriteLog("later", TLogLevel::Errors);
+    EXPECT_FALSE(fs::exists(Today()));
+    EXPECT_FALSE(fs::exists(Today(".1")));
+}
+#endif
 
 TEST_F(AppLogTest, ReopeningTheDaysFileAppendsAnEmptyLine) {
     {

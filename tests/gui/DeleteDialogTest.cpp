@@ -163,6 +163,40 @@ private slots:
         QVERIFY(fs::is_empty(root));
     }
 
+    // Enter moves to the trash without the confirmation a permanent deletion needs, whichever
+    // button has the focus; each item counts once and keeps its files in the trash.
+    void enterMovesTheItemsToTheTrashAndCountsItems() {
+        testing::ScratchFolder scratch;
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((scratch.Path() / "data").string()));
+        const auto folder = MakeFile(scratch.Path() / "folder/a").parent_path();
+        MakeFile(folder / "b");
+        const auto file = MakeFile(scratch.Path() / "file");
+        TfmDeleteDialog dialog({{folder.native(), 2, true, platform::ReadItemIdentity(folder)},
+                                {file.native(), 1, false, platform::TItemIdentity{1, 1}}},
+                               3, nullptr);
+        dialog.show();
+        auto* trash = dialog.findChild<QPushButton*>("btnTrash");
+        QCOMPARE(trash->text(), QStringLiteral("Move to Trash"));
+        QVERIFY(trash->isDefault() && trash->isEnabled());
+        QVERIFY(!dialog.findChild<QPushButton*>("btnDelete")->isEnabled());
+        dialog.findChild<QPushButton*>("btnCancel")->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTRY_COMPARE(dialog.FormMode(), TfmDeleteDialog::dmCompleted);
+        qputenv("XDG_DATA_HOME", data);
+
+        QCOMPARE(dialog.DeleteMode(), TDeleteMode::ToTrash);
+        QCOMPARE(TextOf(dialog, "txtTotal"), QStringLiteral("Total items"));
+        QCOMPARE(TextOf(dialog, "txtDeleted"), QStringLiteral("Moved to the trash"));
+        QCOMPARE(TextOf(dialog, "txtTotalValue"), QStringLiteral("2"));
+        QCOMPARE(TextOf(dialog, "txtDeletedValue"), QStringLiteral("1"));
+        QCOMPARE(TextOf(dialog, "txtErrorsValue"), QStringLiteral("1"));
+        QVERIFY(!fs::exists(folder));
+        QVERIFY(fs::exists(scratch.Path() / "data/Trash/files/folder/b"));
+        QVERIFY(fs::exists(file));
+        dialog.findChild<QPushButton*>("btnRescan")->click();
+    }
+
     void countsAreGroupedAndErrorsAreRedOnlyWhenThereAreAny() {
         struct TCase {
             int Files;

@@ -2,8 +2,11 @@
 
 #include "scan/ItemDeleter.h"
 
+#include "common/AppLog.h"
+#include "common/TextDecoding.h"
 #include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,54 @@ TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsLeftAndCountsAsOneError)
     EXPECT_EQ(reasons, std::vector<std::string>{"It has changed since it was listed"});
     EXPECT_TRUE(fs::exists(folder / "b"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "elsewhere/a"));
+}
+
+// The log names each item that went once, whatever it held, and each failure; moved to the
+// trash, an item counts as one and keeps its files.
+TEST(ItemDeleterTest, EachItemThatWentIsNamedOnceInTheDayLog) {
+    struct TCase {
+        TDeleteMode Mode;
+        TDeleteCounters Counters;
+        std::string Went;
+        std::string Failed;
+    };
+    const TCase cases[] = {
+        {TDeleteMode::Permanently, {4, 3, 1}, "Deleted: ", "Not deleted: "},
+        {TDeleteMode::ToTrash, {3, 2, 1}, "Moved to trash: ", "Not moved to trash: "},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        const korvane::testing::TEnvOverride data("XDG_DATA_HOME", scratch.Path() / "data");
+        AppLog().Initialize("Korvane", "kvx", scratch.MakeFolder("logs"), 0, TLogLevel::All);
+        const auto folder = scratch.MakeFile("folder/a", 1).parent_path();
+        scratch.MakeFile("folder/sub/b", 1);
+        const auto file = scratch.MakeFile("file", 1);
+        const auto changed = scratch.MakeFile("changed", 1);
+        auto refused = Item(changed);
+        refused.Identity = platform::TItemIdentity{1, 1};
+
+        TItemDeleter deleter({Item(folder, true), Item(file), refused},
+                             TItemDeleter::TMissingItems::Skipped, c.Mode);
+        const auto counters = deleter.Run({});
+        AppLog().Commit();
+        const auto log = DecodeTextBytes(korvane::testing::ReadText(AppLog().LogFileName()));
+        AppLog().Initialize("Korvane", "kvx", scratch.Path() / "logs", 0, TLogLevel::None);
+
+        EXPECT_EQ(counters, c.Counters);
+        EXPECT_FALSE(fs::exists(folder) || fs::exists(file));
+        EXPECT_TRUE(fs::exists(changed));
+        std::vector<std::string> lines;
+        for (const auto& line : {c.Went + folder.string(), c.Went + file.string(),
+                                 c.Failed + changed.string(), (folder / "sub").string()}) {
+            std::size_t count = 0;
+            for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+                ++count;
+            }
+            lines.push_back(line.substr(line.rfind('/') + 1) + " " + std::to_string(count));
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"folder 1", "file 1", "changed 1", "sub 0"}))
+            << log;
+    }
 }
 
 } // namespace

@@ -274,13 +274,14 @@ TEST_F(ScratchHome, RelocationsAreLoggedWithTheirOutcomeAndDetails) {
     EXPECT_FALSE(refused.Success);
     EXPECT_TRUE(moved.Success);
     const auto home = FHome.string();
+    // The log ends the lines of a message as its own on Linux: with LF.
     for (const auto& line : {
              "Standard folder Pictures: moving with its files from " + home + "/Pictures to " +
                  home +
-                 "/Documents: failed\r\nThe new location is the standard folder "
+                 "/Documents: failed\nThe new location is the standard folder "
                  "Documents.",
              "Standard folder Pictures: moving with its files from " + home + "/Pictures to " +
-                 home + "/Photos: done\r\nMoved 1 entry from " + home + "/Pictures to " + home +
+                 home + "/Photos: done\nMoved 1 entry from " + home + "/Pictures to " + home +
                  "/Photos.",
          }) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
