@@ -9,6 +9,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
+#include "gui/base/TranslationSupport.h"
 #include "gui/welcome/WelcomeFrame.h"
 
 #include <QApplication>
@@ -33,6 +34,15 @@ constexpr int kLangBarWidth = 158;
 constexpr int kLangBarHeight = 22;
 constexpr int kLangBarMargin = 8;
 constexpr std::array kLanguageCodes{"en", "de", "es", "fr"};
+
+QString LanguageName(const char* code) {
+    for (const auto& [known, name] : LanguageController().SupportedLanguages()) {
+        if (known == code) {
+            return QString::fromStdString(name);
+        }
+    }
+    return QStringLiteral("English");
+}
 
 std::size_t PageIndex(TCurrentStep step) {
     return static_cast<std::size_t>(step) - 1;
@@ -80,6 +90,9 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
         LoadBitmapFromResource(picture, code, QSize(kLangBarHeight, kLangBarHeight));
         flag->setIcon(QIcon(picture));
         flag->setIconSize(QSize(kLangBarHeight, kLangBarHeight));
+        // Each language by its own name, which a reader of that language finds in any other.
+        flag->setToolTip(LanguageName(code));
+        flag->setAccessibleName(flag->toolTip());
         connect(flag, &QPushButton::clicked, this,
                 [this, flag] { ChangeLanguage(flag->objectName()); });
         langLayout->addWidget(flag);
@@ -225,6 +238,8 @@ void TfmMain::PlaceLanguageBar() {
 }
 
 void TfmMain::UpdateTranslation() {
+    btnAbout->setToolTip(Tr("About"));
+    btnAbout->setAccessibleName(btnAbout->toolTip());
     ShowCurrentStep();
 }
 

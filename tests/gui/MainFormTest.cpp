@@ -116,6 +116,24 @@ private slots:
         LanguageController().SetCurrentLanguage("en");
     }
 
+    // The flags are named in their own languages; "?" in the chosen one.
+    void theFlagsAndTheAboutButtonHaveTips() {
+        TfmMain main;
+        main.show();
+        const std::pair<const char*, const char*> flags[] = {
+            {"en", "English"}, {"de", "Deutsch"}, {"es", "Español"}, {"fr", "Français"}};
+        for (const auto& [code, name] : flags) {
+            auto* flag = main.LanguageBar()->findChild<QPushButton*>(QString::fromLatin1(code));
+            QCOMPARE(flag->toolTip(), QString::fromUtf8(name));
+        }
+        auto* about = main.LanguageBar()->findChild<QPushButton*>(QStringLiteral("btnAbout"));
+        QCOMPARE(about->toolTip(), QStringLiteral("About"));
+        LanguageController().SetCurrentLanguage("de");
+        QTRY_COMPARE(about->toolTip(), QStringLiteral("Info"));
+        LanguageController().SetCurrentLanguage("en");
+        QTRY_COMPARE(about->toolTip(), QStringLiteral("About"));
+    }
+
     void pagesAreMadeOnceAndKeptDetachedBetweenVisits() {
         TfmMain main(nullptr, MakeRecordingPage);
         main.show();
