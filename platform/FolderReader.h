@@ -62,7 +62,8 @@ public:
     TOpenFolder& operator=(const TOpenFolder&) = delete;
 
     // Opens the folder the absolute or relative path names. No component may be a link or "."
-    // or ".."; mount points on the way are crossed, since that is how the path was given.
+    // or ".."; mount points on the way are crossed, since that is how the path was given. A
+    // trailing delimiter changes nothing: the last component is not followed either way.
     static TOpenFolder OpenPath(const std::filesystem::path& path, std::error_code& error,
                                 TFolderHold hold = TFolderHold::Shared);
 

@@ -53,10 +53,10 @@ enum class TWalkResult : std::uint8_t {
 
 // Walks the folder tree under root depth-first: a folder's files first, then each subfolder in
 // the order the file system lists them, each finished before the next. Only regular files count.
-// Never follows a link, at the root or below, and never enters another file system than the
-// root's. A folder that cannot be opened or listed, or that vanishes, contributes nothing. Depth
-// and path length are unlimited. The stop flag is checked before each folder, after each folder's
-// file listing and before each subfolder.
+// Never follows a link (on Windows any reparse point, a junction too), at the root or below, and
+// never enters another file system (volume) than the root's. A folder that cannot be opened or
+// listed, or that vanishes, contributes nothing. Depth and path length are unlimited. The stop flag
+// is checked before each folder, after each folder's file listing and before each subfolder.
 TWalkResult WalkFolderTree(const std::filesystem::path& root, TFileCounting counting,
                            const std::atomic<bool>& stop, IFolderWalkSink& sink,
                            TWalkDetail detail = TWalkDetail::Sums);

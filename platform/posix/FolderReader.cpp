@@ -1,6 +1,7 @@
 #include "platform/FolderReader.h"
 
 #include "platform/PathErrors.h"
+#include "platform/PathForms.h"
 #include "platform/posix/MountCheck.h"
 
 #include <atomic>
@@ -168,7 +169,8 @@ TOpenFolder TOpenFolder::OpenPath(const std::filesystem::path& path, std::error_
         error = TPathError::DotComponent;
         return folder;
     }
-    const std::string& text = path.native();
+    // A trailing "/" would make the system follow a link in the last component.
+    const std::string text = path_forms::PosixFolderKey(path.native());
     const char* name = text.empty() ? "." : text.c_str();
     int fd =
         OpenResolved(AT_FDCWD, name, kFolderFlags, RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
@@ -177,7 +179,8 @@ TOpenFolder TOpenFolder::OpenPath(const std::filesystem::path& path, std::error_
         return folder;
     }
     if (fd < 0) {
-        fd = OpenByComponents(text.empty() ? std::filesystem::path(".") : path, error);
+        fd = OpenByComponents(
+            text.empty() ? std::filesystem::path(".") : std::filesystem::path(text), error);
         if (fd < 0) {
             return folder;
         }

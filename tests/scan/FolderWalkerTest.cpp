@@ -1,28 +1,51 @@
-// These cases are written for POSIX names and trees; the Windows walk has its own tests.
-#ifndef _WIN32
-
+// The same walk runs on both systems: these cases run on both, with the rows that need links,
+// pipes or mounts on POSIX only. tests/platform/WindowsWalkTest.cpp adds Windows' own.
 #include "platform/FolderWalker.h"
 
-#include "platform/posix/ParallelWalk.h"
-#include "platform/posix/WalkPart.h"
-#include "scan/ScanTestSupport.h"
+#include "platform/ParallelWalk.h"
+#include "platform/WalkPart.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#else
+#include "scan/ScanTestSupport.h"
+
+#include <sys/stat.h>
+#endif
 
 namespace korvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// Windows has no memory file system to mount: the tree stays in the scratch folder.
+struct TTreeFolder {
+    explicit TTreeFolder(const fs::path& /*folder*/) {}
+};
+#else
+using TTreeFolder = testing::TMemoryFolder;
+#endif
+
+// A name as UTF-8 text; on POSIX its bytes as they are.
+std::string Text(TNativeStringView name) {
+    const auto text = fs::path(name).u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // Records the walk as text and lets a test act when a folder is entered, or after any event.
 class TRecordingSink final : public IFolderWalkSink {
@@ -41,7 +64,7 @@ public:
         After();
     }
     void FolderEntered(TNativeStringView name) override {
-        Events.push_back("enter " + std::string(name));
+        Events.push_back("enter " + Text(name));
         if (OnEntered) {
             OnEntered(name);
         }
@@ -56,13 +79,12 @@ public:
         After();
     }
     void EntryListed(TNativeStringView name, const TEntryStatus& status) override {
-        Events.push_back("entry " + std::string(name) + " " + Describe(status));
+        Events.push_back("entry " + Text(name) + " " + Describe(status));
         After();
     }
     void SubfolderSkipped(TNativeStringView name, const TEntryStatus& status,
                           std::error_code why) override {
-        Events.push_back("skipped " + std::string(name) + " " + Describe(status) + " " +
-                         why.message());
+        Events.push_back("skipped " + Text(name) + " " + Describe(status) + " " + why.message());
         After();
     }
 
@@ -93,16 +115,27 @@ std::vector<std::string> EventsOfWalk(const fs::path& root, std::size_t walkers,
 
 std::size_t ThreadsOfThisProcess() {
     std::size_t count = 0;
+#ifdef _WIN32
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 thread{};
+    thread.dwSize = sizeof thread;
+    for (BOOL more = Thread32First(snapshot, &thread); more;
+         more = Thread32Next(snapshot, &thread)) {
+        count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    }
+    CloseHandle(snapshot);
+#else
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) {
         ++count;
     }
+#endif
     return count;
 }
 
 // What a walk meets, shuffled by a fixed seed: folders with one to hundreds of subfolders, files
-// on both sides of the limit, empty folders, links to folders and files, a pipe, a folder of
-// thousands of files, and a comb far deeper than the bound on open folders, whose leaves the walk
-// reaches on its way back up.
+// on both sides of the limit, empty folders, files with several names, on POSIX links to folders
+// and files and a pipe, a folder of thousands of files, and a comb far deeper than the bound on
+// open folders, whose leaves the walk reaches on its way back up.
 void BuildTree(const fs::path& root) {
     std::mt19937 random(20261213);
     std::vector<fs::path> folders{root};
@@ -118,11 +151,13 @@ void BuildTree(const fs::path& root) {
         std::ofstream(file).close();
         fs::resize_file(file, random() % 2000);
     }
+#ifndef _WIN32
     for (int i = 0; i < 40; ++i) {
         const auto& where = folders[random() % folders.size()];
         fs::create_directory_symlink(folders[random() % folders.size()],
                                      where / ("link" + std::to_string(i)));
     }
+#endif
     // Files with data and several names, which count once by what they occupy.
     for (int i = 0; i < 30; ++i) {
         const auto file = folders[random() % folders.size()] / ("h" + std::to_string(i));
@@ -132,7 +167,9 @@ void BuildTree(const fs::path& root) {
                                            ("h" + std::to_string(i) + "_" + std::to_string(name)));
         }
     }
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
+#endif
     // More files than the walker reads at once, in slices that idle walkers share.
     fs::create_directory(root / "crowd");
     for (int i = 0; i < 9000; ++i) {
@@ -149,10 +186,22 @@ void BuildTree(const fs::path& root) {
     }
 }
 
+// A name of a file with others whose size on disk is over the limit of 1000 bytes.
+bool IsNameOfLinkedFile(const fs::directory_entry& entry) {
+#ifdef _WIN32
+    // Clusters are larger than the limit: any data counts.
+    return entry.is_regular_file() && entry.hard_link_count() > 1 && entry.file_size() > 0;
+#else
+    struct stat status {};
+    return ::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_nlink > 1 && status.st_blocks * 512 > 1000;
+#endif
+}
+
 TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
-    const testing::TMemoryFolder memory(root);
+    const TTreeFolder memory(root);
     BuildTree(root);
     const auto expected = EventsOfWalk(root, 1);
     // Every folder is entered, listed and left once; links are not entered.
@@ -175,13 +224,7 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
     const auto onDisk = EventsOfWalk(root, 1, kWalkRecordBudget, TSizeMeasure::Allocated);
     EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
                             [](const std::string& event) { return event.starts_with("linked"); }),
-              std::count_if(fs::recursive_directory_iterator(root), {},
-                            [](const fs::directory_entry& entry) {
-                                struct stat status {};
-                                return ::lstat(entry.path().c_str(), &status) == 0 &&
-                                       S_ISREG(status.st_mode) && status.st_nlink > 1 &&
-                                       status.st_blocks * 512 > 1000;
-                            }));
+              std::count_if(fs::recursive_directory_iterator(root), {}, IsNameOfLinkedFile));
     for (const std::size_t walkers : {2, 8}) {
         for (int round = 0; round < 3; ++round) {
             ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, TSizeMeasure::Allocated),
@@ -197,11 +240,14 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
 TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
-    const testing::TMemoryFolder memory(root);
+    const TTreeFolder memory(root);
     BuildTree(root);
+    // A file system of its own on POSIX; on Windows a folder like any other.
     const auto mounted = root / "comb" / "mounted";
     fs::create_directory(mounted);
+#ifndef _WIN32
     const testing::TMemoryFolder mount(mounted);
+#endif
 
     const auto expected =
         EventsOfWalk(root, 1, kWalkRecordBudget, TSizeMeasure::Allocated, TWalkDetail::Entries);
@@ -225,6 +271,7 @@ TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
         }
     }
     EXPECT_EQ(entries, others);
+#ifndef _WIN32
     struct stat rootStatus {};
     struct stat mountStatus {};
     ASSERT_EQ(::lstat(root.c_str(), &rootStatus), 0);
@@ -233,6 +280,7 @@ TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
                   expected.begin(), expected.end(),
                   [](const std::string& event) { return event.starts_with("skipped mounted "); }),
               rootStatus.st_dev != mountStatus.st_dev ? 1 : 0);
+#endif
 
     for (const std::size_t walkers : {2, 8, 64}) {
         for (int round = 0; round < 3; ++round) {
@@ -255,18 +303,25 @@ TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
     status.Allocated = std::int64_t{1} << 35;
     status.Links = std::numeric_limits<std::uint64_t>::max();
     status.Identity = {std::numeric_limits<std::uint64_t>::max(), 127};
-    std::vector<char> chunk;
+#ifdef _WIN32
+    // Units beyond a byte, and a surrogate pair.
+    const TNativeString name = L"caf\u00e9 \n\u65e5\U0001F600";
+#else
+    // Bytes that are not UTF-8.
+    const TNativeString name = "caf\xe9 \n";
+#endif
+    TRecordChunk chunk;
     for (const auto kind :
          {TWalkRecord::TKind::Read, TWalkRecord::TKind::Entry, TWalkRecord::TKind::Skipped}) {
         TWalkRecord record;
         record.Kind = kind;
-        record.Name = "caf\xe9 \n";
+        record.Name = name;
         record.Status = status;
         record.ListingFailed = true;
         record.Why = std::make_error_code(std::errc::permission_denied);
         AppendRecord(chunk, record);
     }
-    const char* at = chunk.data();
+    const TNativeChar* at = chunk.data();
     for (const auto kind :
          {TWalkRecord::TKind::Read, TWalkRecord::TKind::Entry, TWalkRecord::TKind::Skipped}) {
         TWalkRecord record;
@@ -280,7 +335,7 @@ TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
         if (kind == TWalkRecord::TKind::Read) {
             EXPECT_TRUE(record.ListingFailed);
         } else {
-            EXPECT_EQ(record.Name, "caf\xe9 \n");
+            EXPECT_EQ(record.Name, name);
         }
         if (kind == TWalkRecord::TKind::Skipped) {
             EXPECT_EQ(record.Why, std::errc::permission_denied);
@@ -294,7 +349,7 @@ TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
 TEST(FolderWalkerTest, StopAnywhereEndsTheWalkThereAndLeavesNoThreadBehind) {
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
-    const testing::TMemoryFolder memory(root);
+    const TTreeFolder memory(root);
     BuildTree(root);
     const auto whole = EventsOfWalk(root, 1);
     // Counted after a walk with threads: a sanitizer's runtime starts one of its own with the
@@ -322,14 +377,16 @@ TEST(FolderWalkerTest, StopAnywhereEndsTheWalkThereAndLeavesNoThreadBehind) {
     }
 }
 
+#ifndef _WIN32
 // A chain deeper than the bound on open folders: the walk climbs back through ancestors it had to
 // close. One of them is found again by name when the folder below it was moved away meanwhile,
-// and the walk goes on as if nothing had moved.
+// and the walk goes on as if nothing had moved. POSIX only: a Windows folder is reached by its
+// path, so the folders below one moved away are not found again there.
 TEST(FolderWalkerTest, ClosedAncestorIsFoundAgainWhenTheFolderBelowItMoved) {
     constexpr int kDepth = 200;
     testing::ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
-    const testing::TMemoryFolder memory(root);
+    const TTreeFolder memory(root);
     auto level = root;
     fs::path moving;
     for (int depth = 1; depth <= kDepth; ++depth) {
@@ -356,6 +413,7 @@ TEST(FolderWalkerTest, ClosedAncestorIsFoundAgainWhenTheFolderBelowItMoved) {
         fs::rename(root / "moved", moving);
     }
 }
+#endif
 
 TEST(FolderWalkerTest, StopTakesEffectBeforeTheNextListing) {
     for (const std::size_t walkers : {1, 8}) {
@@ -379,7 +437,13 @@ TEST(FolderWalkerTest, FolderThatVanishesOrTurnsIntoALinkAfterListingIsNotEntere
         const char* Name;
         bool ReplaceWithLink;
     };
-    for (const TCase c : {TCase{"removed", false}, TCase{"replaced by a link", true}}) {
+#ifdef _WIN32
+    // Wine makes no links (tests/platform/WindowsWalkTest.cpp walks links made on the host).
+    const std::vector<TCase> cases{{"removed", false}};
+#else
+    const std::vector<TCase> cases{{"removed", false}, {"replaced by a link", true}};
+#endif
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         testing::ScratchFolder scratch;
         const auto root = scratch.MakeFolder("root");
@@ -389,7 +453,7 @@ TEST(FolderWalkerTest, FolderThatVanishesOrTurnsIntoALinkAfterListingIsNotEntere
         TRecordingSink sink;
         // Whichever of p and q comes first takes the other away before the walk reaches it.
         sink.OnEntered = [&](TNativeStringView name) {
-            const auto other = root / (name == "p" ? "q" : "p");
+            const auto other = root / (Text(name) == "p" ? "q" : "p");
             const auto moved = scratch.Path() / "moved";
             if (!fs::exists(moved)) {
                 fs::rename(other, moved);
@@ -408,9 +472,13 @@ TEST(FolderWalkerTest, FolderThatVanishesOrTurnsIntoALinkAfterListingIsNotEntere
 TEST(FolderWalkerTest, RootMustBeARealFolder) {
     testing::ScratchFolder scratch;
     scratch.MakeFile("file", 1);
+    std::vector<const char*> names{"missing", "file"};
+#ifndef _WIN32
     fs::create_directory_symlink(scratch.Path(), scratch.Path() / "link");
+    names.push_back("link");
+#endif
     std::atomic<bool> stop{false};
-    for (const char* name : {"missing", "file", "link"}) {
+    for (const char* name : names) {
         TRecordingSink sink;
         EXPECT_EQ(WalkFolderTree(scratch.Path() / name, 0, stop, sink), TWalkResult::RootNotEntered)
             << name;
@@ -421,7 +489,29 @@ TEST(FolderWalkerTest, RootMustBeARealFolder) {
     }
 }
 
+// A folder named beyond ASCII is entered and its files counted under its own name, also when
+// another walker walked it and its name went through a record.
+TEST(FolderWalkerTest, NamesBeyondAsciiAreEnteredAndCounted) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const fs::path top = fs::path(u8"Überweisungen-日本");
+    const std::map<std::string, int> sizes{{"Jänner", 1500}, {"Février", 2500}, {"三月", 3500}};
+    for (const auto& [month, size] : sizes) {
+        const std::u8string name(month.begin(), month.end());
+        scratch.MakeFile(fs::path("root") / top / fs::path(name) / "f",
+                         static_cast<std::uintmax_t>(size));
+    }
+    for (const std::size_t walkers : {1, 2, 8}) {
+        const auto events = EventsOfWalk(root, walkers);
+        ASSERT_EQ(events.size(), 1 + 3 * (1 + sizes.size())) << walkers << " walkers";
+        EXPECT_EQ(events[1], "enter Überweisungen-日本");
+        for (const auto& [month, size] : sizes) {
+            const auto entered = std::find(events.begin(), events.end(), "enter " + month);
+            ASSERT_NE(entered, events.end()) << month;
+            EXPECT_EQ(*std::next(entered), "files " + std::to_string(size) + "/1");
+        }
+    }
+}
+
 } // namespace
 } // namespace korvane::platform
-
-#endif

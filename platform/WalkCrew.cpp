@@ -1,4 +1,6 @@
-#include "platform/posix/WalkCrew.h"
+#include "platform/WalkCrew.h"
+
+#include "platform/FileSystemRedirection.h"
 
 #include <algorithm>
 #include <system_error>
@@ -31,7 +33,7 @@ TWalkCrew::~TWalkCrew() {
     }
 }
 
-TWalkPart& TWalkCrew::Offer(TOpenFolder folder, std::vector<char> names) {
+TWalkPart& TWalkCrew::Offer(TOpenFolder folder, TNameList names) {
     auto part = std::make_unique<TWalkPart>(std::move(folder), std::move(names));
     TWalkPart& offered = *part;
     {
@@ -108,6 +110,8 @@ void TWalkCrew::Unshare(TFileSizeJob& job) {
 }
 
 void TWalkCrew::Work() {
+    // Each thread of a walk sees the folders as they are on disk, as the one that delivers does.
+    const TRedirectionGuard redirection;
     std::unique_lock lock(FMutex);
     for (;;) {
         FIdle.fetch_add(1, std::memory_order_relaxed);

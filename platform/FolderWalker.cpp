@@ -1,14 +1,14 @@
 #include "platform/FolderWalker.h"
 
 #include "platform/DiskKind.h"
+#include "platform/FileSizeJob.h"
+#include "platform/FileSystemRedirection.h"
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
 #include "platform/OpenFolderStatus.h"
-#include "platform/PathForms.h"
-#include "platform/posix/FileSizeJob.h"
-#include "platform/posix/ParallelWalk.h"
-#include "platform/posix/WalkCrew.h"
-#include "platform/posix/WalkPart.h"
+#include "platform/ParallelWalk.h"
+#include "platform/WalkCrew.h"
+#include "platform/WalkPart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,8 +62,8 @@ struct TWalkSettings {
 // One walker: depth-first below a base folder, either the root, whose files it lists first, or
 // the folder of a part, whose given subfolders it walks one after the other. Each folder is
 // opened from its parent; where the bound on open folders closed an ancestor, it is opened
-// again from its child through "..", and must still be the folder it was. When other walkers
-// wait for work it hands over the rest of the shallowest folder it is in.
+// again as its child's parent, and must still be the folder it was. When other walkers wait for
+// work it hands over the rest of the shallowest folder it is in.
 class TTreeWalk {
 public:
     TTreeWalk(const TWalkSettings& settings, TWalkOutput& out)
@@ -114,10 +114,10 @@ private:
     TFolderReader FReader;
     TFileSizeJob FSizes;
     std::vector<TFrame> FFrames;
-    // Subfolder names of every folder on the stack, NUL-terminated, innermost last.
-    std::vector<char> FNames;
-    // Walking with entries: the other entries of the folder being listed, NUL-terminated.
-    std::vector<char> FEntryNames;
+    // Subfolder names of every folder on the stack, innermost last.
+    TNameList FNames;
+    // Walking with entries: the other entries of the folder being listed.
+    TNameList FEntryNames;
     std::size_t FOpenCount = 0;
     // Every frame in [1, FCloseCursor) is closed; the base is never closed for the bound.
     std::size_t FCloseCursor = 1;
@@ -212,10 +212,10 @@ bool TTreeWalk::ListTop() {
     while (FReader.Next(entry)) {
         if (entry.Kind == TEntryKind::Folder) {
             FNames.insert(FNames.end(), entry.Name.begin(), entry.Name.end());
-            FNames.push_back('\0');
+            FNames.push_back(TNativeChar{});
         } else if (entries) {
             FEntryNames.insert(FEntryNames.end(), entry.Name.begin(), entry.Name.end());
-            FEntryNames.push_back('\0');
+            FEntryNames.push_back(TNativeChar{});
         } else if (entry.Kind == TEntryKind::File && entry.Size >= 0 &&
                    FSettings.Counting.Measure == TSizeMeasure::Length) {
             ++filesSeen;
@@ -369,7 +369,7 @@ void TTreeWalk::KeepUnderBound() {
     }
 }
 
-// Hands the rest of the shallowest open folder with subfolders left to walk, its descriptor with
+// Hands the rest of the shallowest open folder with subfolders left to walk, the open folder with
 // them: the largest piece there is, so handing is rare.
 void TTreeWalk::HandOut() {
     if (FSettings.Crew == nullptr || !FSettings.Crew->WantsWork()) {
@@ -384,8 +384,8 @@ void TTreeWalk::HandOut() {
         return;
     }
     TFrame& frame = FFrames[FHandCursor];
-    std::vector<char> names(FNames.begin() + static_cast<std::ptrdiff_t>(frame.NextChild),
-                            FNames.begin() + static_cast<std::ptrdiff_t>(frame.ChildrenEnd));
+    TNameList names(FNames.begin() + static_cast<std::ptrdiff_t>(frame.NextChild),
+                    FNames.begin() + static_cast<std::ptrdiff_t>(frame.ChildrenEnd));
     frame.Handed = &FSettings.Crew->Offer(std::move(frame.Folder), std::move(names));
     frame.HandedEnd = frame.ChildrenEnd;
     frame.ChildrenEnd = frame.NextChild;
@@ -416,7 +416,7 @@ public:
         // The parts being replayed: each handed part interrupts the one it was handed in.
         struct TCursor {
             TWalkPart* Part;
-            std::vector<char> Chunk;
+            TRecordChunk Chunk;
             std::size_t At = 0;
         };
         std::vector<TCursor> cursors;
@@ -425,7 +425,7 @@ public:
         while (!cursors.empty()) {
             TCursor& cursor = cursors.back();
             if (cursor.At == cursor.Chunk.size()) {
-                FCrew.Replayed(cursor.Chunk.capacity());
+                FCrew.Replayed(ReservedBytes(cursor.Chunk));
                 cursor.Chunk = {};
                 cursor.At = 0;
                 if (!cursor.Part->Take(cursor.Chunk)) {
@@ -549,7 +549,7 @@ public:
         record.Status = status;
         AppendRecord(FChunk, record);
         // A folder of many files goes over in pieces, within the bound on what is ahead.
-        if (FChunk.size() >= kChunkBytes) {
+        if (UsedBytes(FChunk) >= kChunkBytes) {
             MayPause();
         }
     }
@@ -569,7 +569,7 @@ public:
     void FolderListed() override { MayPause(); }
     void Finish(std::exception_ptr error) {
         if (!FChunk.empty()) {
-            FCrew.AddRecorded(FChunk.capacity());
+            FCrew.AddRecorded(ReservedBytes(FChunk));
         }
         FPart.Finish(FChunk, error);
     }
@@ -583,7 +583,7 @@ private:
     // Hands the record over when it is large or awaited, and waits while the walkers are too far
     // ahead of the delivery.
     void MayPause() {
-        if (FChunk.size() >= kChunkBytes || FPart.ReplayWaits()) {
+        if (UsedBytes(FChunk) >= kChunkBytes || FPart.ReplayWaits()) {
             Publish();
         }
         if (!FCrew.HasRoom() && !FPart.Current()) {
@@ -595,13 +595,13 @@ private:
         if (FChunk.empty()) {
             return;
         }
-        FCrew.AddRecorded(FChunk.capacity());
+        FCrew.AddRecorded(ReservedBytes(FChunk));
         FPart.Publish(FChunk);
     }
 
     TWalkPart& FPart;
     TWalkCrew& FCrew;
-    std::vector<char> FChunk;
+    TRecordChunk FChunk;
 };
 
 std::size_t WalkersFor(const std::filesystem::path& root) {
@@ -614,10 +614,9 @@ std::size_t WalkersFor(const std::filesystem::path& root) {
 TWalkResult WalkFolderTreeWith(const std::filesystem::path& root, TFileCounting counting,
                                const std::atomic<bool>& stop, IFolderWalkSink& sink,
                                std::size_t walkers, std::size_t recordBudget, TWalkDetail detail) {
-    // A trailing "/" would make the last component followed if it were a link.
+    const TRedirectionGuard redirection;
     std::error_code error;
-    TOpenFolder rootFolder =
-        TOpenFolder::OpenPath(path_forms::PosixFolderKey(root.native()), error);
+    TOpenFolder rootFolder = TOpenFolder::OpenPath(root, error);
     if (error) {
         return TWalkResult::RootNotEntered;
     }

@@ -1,4 +1,4 @@
-#include "platform/posix/FileSizeJob.h"
+#include "platform/FileSizeJob.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ void TFileSizeJob::Start(const TOpenFolder& folder) {
 void TFileSizeJob::Add(TNativeStringView name) {
     FStarts.push_back(static_cast<std::uint32_t>(FNames.size()));
     FNames.insert(FNames.end(), name.begin(), name.end());
-    FNames.push_back('\0');
+    FNames.push_back(TNativeChar{});
     if (FDetail == TWalkDetail::Entries) {
         FStatuses.emplace_back();
         FFound.push_back(0);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/posix/FileSizeJob.h"
-#include "platform/posix/WalkPart.h"
+#include "platform/FileSizeJob.h"
+#include "platform/WalkPart.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -41,7 +41,7 @@ public:
                HasRoom();
     }
     // Offers the subfolders `names` of `folder` to the waiting threads.
-    TWalkPart& Offer(TOpenFolder folder, std::vector<char> names);
+    TWalkPart& Offer(TOpenFolder folder, TNameList names);
     // Takes back an offer that no thread took yet: its folder comes back in `folder` and the part
     // is gone. False when a thread took it.
     bool TakeBack(TWalkPart& part, TOpenFolder& folder);

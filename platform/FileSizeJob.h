@@ -55,7 +55,7 @@ private:
     const std::atomic<bool>& FStop;
     const TOpenFolder* FFolder = nullptr;
     // NUL-terminated names, and where each starts.
-    std::vector<char> FNames;
+    std::vector<TNativeChar> FNames;
     std::vector<std::uint32_t> FStarts;
     // Walking with entries: each entry's status, and whether it was still there. Each slot is
     // written by the thread that reads its slice, and read once the job is unshared.

@@ -1,4 +1,4 @@
-#include "platform/posix/WalkPart.h"
+#include "platform/WalkPart.h"
 
 #include <cstring>
 #include <type_traits>
@@ -7,42 +7,54 @@ namespace korvane::platform {
 
 namespace {
 
+// The units a value takes in a chunk.
 template <typename T>
-void AppendValue(std::vector<char>& chunk, const T& value) {
+constexpr std::size_t UnitsOf() {
+    return (sizeof(T) + sizeof(TNativeChar) - 1) / sizeof(TNativeChar);
+}
+
+template <typename T>
+void AppendValue(TRecordChunk& chunk, const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const auto* bytes = reinterpret_cast<const char*>(&value);
-    chunk.insert(chunk.end(), bytes, bytes + sizeof value);
+    const std::size_t at = chunk.size();
+    chunk.resize(at + UnitsOf<T>());
+    std::memcpy(chunk.data() + at, &value, sizeof value);
 }
 
 template <typename T>
-const char* ReadValue(const char* at, T& value) {
+const TNativeChar* ReadValue(const TNativeChar* at, T& value) {
     std::memcpy(&value, at, sizeof value);
-    return at + sizeof value;
+    return at + UnitsOf<T>();
 }
 
-// Sizes, link counts and identities are mostly small numbers: seven bits a byte, the high bit
-// saying that more follow. A folder of files then takes about half the record.
-void AppendNumber(std::vector<char>& chunk, std::uint64_t value) {
-    while (value >= 0x80) {
-        chunk.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
+// Sizes, link counts and identities are mostly small numbers: all bits of a unit but the high one
+// carry the number, the high bit saying that more follow. A folder of files then takes about half
+// the record.
+using TUnit = std::make_unsigned_t<TNativeChar>;
+constexpr int kNumberBits = 8 * sizeof(TUnit) - 1;
+constexpr std::uint64_t kMore = std::uint64_t{1} << kNumberBits;
+
+void AppendNumber(TRecordChunk& chunk, std::uint64_t value) {
+    while (value >= kMore) {
+        chunk.push_back(static_cast<TNativeChar>((value & (kMore - 1)) | kMore));
+        value >>= kNumberBits;
     }
-    chunk.push_back(static_cast<char>(value));
+    chunk.push_back(static_cast<TNativeChar>(value));
 }
 
-const char* ReadNumber(const char* at, std::uint64_t& value) {
+const TNativeChar* ReadNumber(const TNativeChar* at, std::uint64_t& value) {
     value = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(*at++);
-        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) {
+    for (int shift = 0;; shift += kNumberBits) {
+        const std::uint64_t unit = static_cast<TUnit>(*at++);
+        value |= (unit & (kMore - 1)) << shift;
+        if ((unit & kMore) == 0) {
             return at;
         }
     }
 }
 
-void AppendStatus(std::vector<char>& chunk, const TEntryStatus& status) {
-    chunk.push_back(static_cast<char>(status.Kind));
+void AppendStatus(TRecordChunk& chunk, const TEntryStatus& status) {
+    chunk.push_back(static_cast<TNativeChar>(status.Kind));
     AppendNumber(chunk, static_cast<std::uint64_t>(status.Length));
     AppendNumber(chunk, static_cast<std::uint64_t>(status.Allocated));
     AppendNumber(chunk, status.Links);
@@ -50,7 +62,7 @@ void AppendStatus(std::vector<char>& chunk, const TEntryStatus& status) {
     AppendNumber(chunk, status.Identity.Object);
 }
 
-const char* ReadStatus(const char* at, TEntryStatus& status) {
+const TNativeChar* ReadStatus(const TNativeChar* at, TEntryStatus& status) {
     status.Kind = static_cast<TEntryKind>(*at++);
     std::uint64_t length = 0;
     std::uint64_t allocated = 0;
@@ -61,22 +73,20 @@ const char* ReadStatus(const char* at, TEntryStatus& status) {
     return ReadNumber(ReadNumber(at, status.Identity.Device), status.Identity.Object);
 }
 
-void AppendName(std::vector<char>& chunk, TNativeStringView name) {
-    // POSIX names never hold a NUL.
+void AppendName(TRecordChunk& chunk, TNativeStringView name) {
     chunk.insert(chunk.end(), name.begin(), name.end());
-    chunk.push_back('\0');
+    chunk.push_back(TNativeChar{});
 }
 
-const char* ReadName(const char* at, TNativeStringView& name) {
-    const std::size_t length = std::strlen(at);
-    name = TNativeStringView(at, length);
-    return at + length + 1;
+const TNativeChar* ReadName(const TNativeChar* at, TNativeStringView& name) {
+    name = TNativeStringView(at);
+    return at + name.size() + 1;
 }
 
 } // namespace
 
-void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
-    chunk.push_back(static_cast<char>(record.Kind));
+void AppendRecord(TRecordChunk& chunk, const TWalkRecord& record) {
+    chunk.push_back(static_cast<TNativeChar>(record.Kind));
     switch (record.Kind) {
     case TWalkRecord::TKind::Entered:
         AppendName(chunk, record.Name);
@@ -112,7 +122,7 @@ void AppendRecord(std::vector<char>& chunk, const TWalkRecord& record) {
     }
 }
 
-const char* ReadRecord(const char* at, TWalkRecord& record) {
+const TNativeChar* ReadRecord(const TNativeChar* at, TWalkRecord& record) {
     record.Kind = static_cast<TWalkRecord::TKind>(*at++);
     switch (record.Kind) {
     case TWalkRecord::TKind::Entered:
@@ -140,7 +150,7 @@ const char* ReadRecord(const char* at, TWalkRecord& record) {
     return at;
 }
 
-void TWalkPart::Publish(std::vector<char>& chunk) {
+void TWalkPart::Publish(TRecordChunk& chunk) {
     {
         const std::lock_guard lock(FMutex);
         FChunks.push_back(std::move(chunk));
@@ -149,7 +159,7 @@ void TWalkPart::Publish(std::vector<char>& chunk) {
     FChunkReady.notify_one();
 }
 
-void TWalkPart::Finish(std::vector<char>& chunk, std::exception_ptr error) {
+void TWalkPart::Finish(TRecordChunk& chunk, std::exception_ptr error) {
     // Notified under the lock: once the replay sees the record complete it may free the part.
     const std::lock_guard lock(FMutex);
     if (!chunk.empty()) {
@@ -164,7 +174,7 @@ void TWalkPart::Finish(std::vector<char>& chunk, std::exception_ptr error) {
     FChunkReady.notify_one();
 }
 
-bool TWalkPart::Take(std::vector<char>& chunk) {
+bool TWalkPart::Take(TRecordChunk& chunk) {
     std::unique_lock lock(FMutex);
     if (FChunks.empty() && !FFinished) {
         FReplayWaits.store(true, std::memory_order_relaxed);
