@@ -23,7 +23,8 @@ void AppendValue(TRecordChunk& chunk, const T& value) {
 
 template <typename T>
 const TNativeChar* ReadValue(const TNativeChar* at, T& value) {
-    std::memcpy(&value, at, sizeof value);
+    // Trivially copyable, even where member initializers make its construction non-trivial.
+    std::memcpy(static_cast<void*>(&value), at, sizeof value);
     return at + UnitsOf<T>();
 }
 

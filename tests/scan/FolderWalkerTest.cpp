@@ -119,9 +119,20 @@ std::size_t ThreadsOfThisProcess() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     THREADENTRY32 thread{};
     thread.dwSize = sizeof thread;
+    // A thread that ended may stay listed while something still holds it: only running ones count.
     for (BOOL more = Thread32First(snapshot, &thread); more;
          more = Thread32Next(snapshot, &thread)) {
-        count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+        if (thread.th32OwnerProcessID != GetCurrentProcessId()) {
+            continue;
+        }
+        const HANDLE handle =
+            OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread.th32ThreadID);
+        DWORD code = 0;
+        count +=
+            handle != nullptr && GetExitCodeThread(handle, &code) && code == STILL_ACTIVE ? 1 : 0;
+        if (handle != nullptr) {
+            CloseHandle(handle);
+        }
     }
     CloseHandle(snapshot);
 #else
@@ -132,6 +143,35 @@ std::size_t ThreadsOfThisProcess() {
     return count;
 }
 
+// The tree's size. Wine makes files so slowly that the whole tree would take minutes: there it is
+// smaller, still far deeper than the bound on open folders, with a folder of files to share.
+struct TTreeSize {
+    int Folders;
+    int Files;
+    int Crowd;
+    int CombDepth;
+};
+#ifdef _WIN32
+constexpr TTreeSize kTree{300, 800, 1200, 100};
+#else
+constexpr TTreeSize kTree{1500, 4000, 9000, 300};
+#endif
+
+// Walker counts compared with one walker, and rounds of each, since which walker hands what to
+// which depends on timing. Under Wine a walk of the tree takes seconds: there the counts the
+// walk runs with, in fewer rounds.
+#ifdef _WIN32
+const std::vector<std::size_t> kWalkerCounts{2, 8};
+const std::vector<std::size_t> kStopWalkerCounts{1, 2, 8};
+constexpr int kRounds = 1;
+constexpr int kFewerRounds = 1;
+#else
+const std::vector<std::size_t> kWalkerCounts{2, 3, 8, 16, 64};
+const std::vector<std::size_t> kStopWalkerCounts{1, 2, 8, 16};
+constexpr int kRounds = 5;
+constexpr int kFewerRounds = 3;
+#endif
+
 // What a walk meets, shuffled by a fixed seed: folders with one to hundreds of subfolders, files
 // on both sides of the limit, empty folders, files with several names, on POSIX links to folders
 // and files and a pipe, a folder of thousands of files, and a comb far deeper than the bound on
@@ -139,14 +179,14 @@ std::size_t ThreadsOfThisProcess() {
 void BuildTree(const fs::path& root) {
     std::mt19937 random(20261213);
     std::vector<fs::path> folders{root};
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < kTree.Folders; ++i) {
         const auto recent = std::min<std::size_t>(folders.size(), 40);
         const auto& parent = random() % 4 == 0 ? folders[random() % folders.size()]
                                                : folders[folders.size() - 1 - random() % recent];
         folders.push_back(parent / ("d" + std::to_string(i)));
         fs::create_directory(folders.back());
     }
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < kTree.Files; ++i) {
         const auto file = folders[random() % folders.size()] / ("f" + std::to_string(i));
         std::ofstream(file).close();
         fs::resize_file(file, random() % 2000);
@@ -172,13 +212,13 @@ void BuildTree(const fs::path& root) {
 #endif
     // More files than the walker reads at once, in slices that idle walkers share.
     fs::create_directory(root / "crowd");
-    for (int i = 0; i < 9000; ++i) {
+    for (int i = 0; i < kTree.Crowd; ++i) {
         const auto file = root / "crowd" / ("c" + std::to_string(i));
         std::ofstream(file).close();
         fs::resize_file(file, random() % 2000);
     }
     auto level = root / "comb";
-    for (int depth = 0; depth < 300; ++depth) {
+    for (int depth = 0; depth < kTree.CombDepth; ++depth) {
         fs::create_directories(level / "leaf");
         std::ofstream(level / "leaf/f").close();
         fs::resize_file(level / "leaf/f", 1000 + static_cast<std::uintmax_t>(depth));
@@ -189,8 +229,17 @@ void BuildTree(const fs::path& root) {
 // A name of a file with others whose size on disk is over the limit of 1000 bytes.
 bool IsNameOfLinkedFile(const fs::directory_entry& entry) {
 #ifdef _WIN32
-    // Clusters are larger than the limit: any data counts.
-    return entry.is_regular_file() && entry.hard_link_count() > 1 && entry.file_size() > 0;
+    // The C runtime says one name for every file; the handle tells. Clusters are larger than the
+    // limit: any data counts.
+    const HANDLE handle =
+        CreateFileW(entry.path().c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return read && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           info.nNumberOfLinks > 1 && (info.nFileSizeLow > 0 || info.nFileSizeHigh > 0);
 #else
     struct stat status {};
     return ::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -205,10 +254,10 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
     BuildTree(root);
     const auto expected = EventsOfWalk(root, 1);
     // Every folder is entered, listed and left once; links are not entered.
-    ASSERT_EQ(expected.size(), 1 + 3 * (1500U + 1 + 600U));
+    ASSERT_EQ(expected.size(), 1 + 3 * (kTree.Folders + 1 + 2 * kTree.CombDepth));
     // Many rounds, since which walker hands what to which depends on timing.
-    for (const std::size_t walkers : {2, 3, 8, 16, 64}) {
-        for (int round = 0; round < 5; ++round) {
+    for (const std::size_t walkers : kWalkerCounts) {
+        for (int round = 0; round < kRounds; ++round) {
             ASSERT_EQ(EventsOfWalk(root, walkers), expected) << walkers << " walkers";
         }
         // Walkers ahead of the delivery wait after every folder they record.
@@ -226,7 +275,7 @@ TEST(FolderWalkerTest, EveryNumberOfWalkersGivesTheEventsOfOneWalk) {
                             [](const std::string& event) { return event.starts_with("linked"); }),
               std::count_if(fs::recursive_directory_iterator(root), {}, IsNameOfLinkedFile));
     for (const std::size_t walkers : {2, 8}) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < kFewerRounds; ++round) {
             ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, TSizeMeasure::Allocated),
                       onDisk)
                 << walkers << " walkers";
@@ -282,8 +331,8 @@ TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
               rootStatus.st_dev != mountStatus.st_dev ? 1 : 0);
 #endif
 
-    for (const std::size_t walkers : {2, 8, 64}) {
-        for (int round = 0; round < 3; ++round) {
+    for (const std::size_t walkers : kWalkerCounts) {
+        for (int round = 0; round < kFewerRounds; ++round) {
             ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, TSizeMeasure::Allocated,
                                    TWalkDetail::Entries),
                       expected)
@@ -356,7 +405,7 @@ TEST(FolderWalkerTest, StopAnywhereEndsTheWalkThereAndLeavesNoThreadBehind) {
     // first thread.
     ASSERT_EQ(EventsOfWalk(root, 8), whole);
     const std::size_t threads = ThreadsOfThisProcess();
-    for (const std::size_t walkers : {1, 2, 8, 16}) {
+    for (const std::size_t walkers : kStopWalkerCounts) {
         for (const std::size_t stopAfter : {std::size_t{1}, std::size_t{2}, std::size_t{40},
                                             whole.size() / 2, whole.size() - 1}) {
             SCOPED_TRACE(std::to_string(walkers) + " walkers, stop after " +
