@@ -7,8 +7,8 @@
 namespace korvane::platform {
 
 // Records of walkers ahead of the delivery, in bytes, past which they wait: about 40 bytes a
-// folder, so several hundred thousand folders ahead, a small part of what such a tree's table
-// takes.
+// folder (twice that on Windows, whose records are in UTF-16 units), so a few hundred thousand
+// folders ahead, a small part of what such a tree's table takes.
 inline constexpr std::size_t kWalkRecordBudget = 16 << 20;
 
 // WalkFolderTree with `walkers` threads listing folders at once: the calling thread, which

@@ -131,7 +131,7 @@ struct TTreeSize {
     int CombDepth;
 };
 #ifdef _WIN32
-constexpr TTreeSize kTree{300, 800, 1200, 100};
+constexpr TTreeSize kTree{150, 400, 600, 80};
 #else
 constexpr TTreeSize kTree{1500, 4000, 9000, 300};
 #endif
