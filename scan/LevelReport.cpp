@@ -10,6 +10,7 @@ namespace korvane {
 namespace {
 
 constexpr std::string_view kSmallerObjects = "Smaller objects...";
+constexpr std::size_t kReportedFiles = 5;
 
 std::string ColorText(std::uint32_t argb) {
     char text[8];
@@ -74,9 +75,21 @@ std::string LevelReport(const TResultsModel& model) {
     out += "Slices:\n";
     AppendLines(out, slices);
 
+    const auto& subfolders = model.Subfolders();
+    if (subfolders.size() > model.SlicedFolders()) {
+        std::vector<TLine> smaller;
+        for (auto i = model.SlicedFolders(); i < subfolders.size(); ++i) {
+            smaller.push_back({TResultsModel::ItemName(subfolders[i].Key),
+                               FormatSize(subfolders[i].Value),
+                               ColorText(TResultsModel::SmallerObjectsColor)});
+        }
+        out += "Smaller folders:\n";
+        AppendLines(out, smaller);
+    }
+
     std::vector<TLine> files;
     const auto& allFiles = model.Files();
-    for (std::size_t i = 0; i < std::min(allFiles.size(), TResultsModel::kShownFiles); ++i) {
+    for (std::size_t i = 0; i < std::min(allFiles.size(), kReportedFiles); ++i) {
         files.push_back({TResultsModel::ItemName(allFiles[i].Key), FormatSize(allFiles[i].Value),
                          ColorText(TResultsModel::FileColor)});
     }

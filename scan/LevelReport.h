@@ -8,7 +8,8 @@ namespace korvane {
 
 // The folder shown by the model as text, the way the results page shows it: the folder label and
 // used figure, then one line per slice in order (label, size text, colour as #RRGGBB, the
-// "Smaller objects..." remainder last when there is one), then the biggest files.
+// "Smaller objects..." remainder last when there is one), the subfolders the remainder holds,
+// then the biggest files.
 std::string LevelReport(const TResultsModel& model);
 
 } // namespace korvane

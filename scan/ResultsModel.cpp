@@ -97,6 +97,19 @@ void TResultsModel::OpenPath(TNativeString path) {
     ShowFiles(path);
 }
 
+TNativeString TResultsModel::NearestFolder(const TNativeString& path) const {
+    if (!FSource.Scan || !IsBelowRoot(path, FSource.RootPath)) {
+        return FSource.RootPath;
+    }
+    for (auto key = FolderKey(path); IsBelowRoot(key, FSource.RootPath);
+         key = platform::path_forms::NativeParentKey(key)) {
+        if (FSource.Scan->ListFolder(key)) {
+            return key;
+        }
+    }
+    return FSource.RootPath;
+}
+
 void TResultsModel::UpdateNavigation(const TNativeString& path) {
     FCurrentPath = path;
     FCrumbs.clear();
@@ -126,6 +139,9 @@ void TResultsModel::UpdateNavigation(const TNativeString& path) {
 
 void TResultsModel::ExtractTopValues(const TNativeString& path) {
     FCurrentLevel.clear();
+    FSubfolders.clear();
+    FSlicedFolders = 0;
+    FLevelSize = 0;
     const auto key = FolderKey(path);
     if (!FSource.Scan) {
         FUnreadable = false;
@@ -137,30 +153,36 @@ void TResultsModel::ExtractTopValues(const TNativeString& path) {
     if (!total || !listing) {
         return;
     }
+    FLevelSize = *total;
 
-    std::vector<TPathSize> candidates;
     for (const auto& name : listing->Subfolders) {
         auto subfolderKey = NativeJoin(key, name);
         if (IsCollected(subfolderKey)) {
             continue;
         }
         if (const auto size = FSource.Scan->FolderSize(subfolderKey)) {
-            candidates.push_back({std::move(subfolderKey), *size});
+            FSubfolders.push_back({std::move(subfolderKey), *size});
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(), LargerFirst);
+    std::stable_sort(FSubfolders.begin(), FSubfolders.end(), LargerFirst);
 
+    // Largest first, so the folders with a slice are the first ones: once a folder is too small
+    // to be told apart, every later one is too.
     std::int64_t taken = 0;
-    for (auto& candidate : candidates) {
+    for (const auto& subfolder : FSubfolders) {
         const auto count = FCurrentLevel.size();
-        if (count >= kMostTaken || (count >= kAlwaysTaken && candidate.Value <= taken / 6)) {
-            continue;
+        if (count >= kMostTaken || (count >= kAlwaysTaken && subfolder.Value <= taken / 6)) {
+            break;
         }
-        taken += candidate.Value;
-        FCurrentLevel.push_back(std::move(candidate));
+        taken += subfolder.Value;
+        FCurrentLevel.push_back(subfolder);
     }
-    const auto remainder = *total - taken;
-    if (remainder > *total / 6) {
+    FSlicedFolders = FCurrentLevel.size();
+    // However small, what is left over gets its slice: the pie is drawn in shares of its slices'
+    // sum, and without it the folders shown would swell to fill the whole. Files alone make no
+    // pie: they are listed beside it.
+    if (const auto remainder = *total - taken;
+        remainder > 0 && (FSlicedFolders > 0 || CollectedHere() > 0)) {
         FCurrentLevel.push_back({TNativeString(), remainder});
     }
 }
@@ -225,6 +247,20 @@ void TResultsModel::ShowFiles(const TNativeString& path) {
         }
     }
     std::stable_sort(FFiles.begin(), FFiles.end(), LargerFirst);
+}
+
+TResultsModel::TRemainderContents TResultsModel::RemainderContents() const {
+    return {FSubfolders.size() - FSlicedFolders, FFiles.size(), CollectedHere()};
+}
+
+std::size_t TResultsModel::CollectedHere() const {
+    const auto folder = FolderKey(FCurrentPath);
+    return static_cast<std::size_t>(
+        std::count_if(FBin.begin(), FBin.end(), [&](const TCollectedItem& item) {
+            const auto key = FolderKey(item.Path);
+            return platform::path_forms::NativeParentKeyLength(key) == folder.size() &&
+                   key.starts_with(folder);
+        }));
 }
 
 std::string TResultsModel::RootCaption() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/SizeMeasure.h"
 #include "scan/CollectedItem.h"
 #include "scan/PathSize.h"
 #include "scan/ScanSource.h"
@@ -35,6 +36,8 @@ struct TResultsSource {
     // The drive's own used figure: blocks reserved for the administrator are neither used nor
     // free, so it is not the total less the free space.
     std::int64_t UsedSpace = 0;
+    // How the scan counted file sizes (FileSizeLimit says which files).
+    platform::TSizeMeasure Measure = platform::TSizeMeasure::Length;
 };
 
 // The logic of the results page, without any control: the level of the folder shown (its biggest
@@ -45,7 +48,9 @@ class TResultsModel {
 public:
     static constexpr std::uint32_t SmallerObjectsColor = 0xFF696969;
     static constexpr std::uint32_t FileColor = 0xFF808080;
-    static constexpr std::size_t kShownFiles = 5;
+    // The files listed before the rest is asked for: a level of many thousand files opens at
+    // once.
+    static constexpr std::size_t kShownFiles = 50;
 
     // Starts on a scan and opens its root. Colours carry on; the bin is kept only when asked, for
     // the same scan shown again.
@@ -53,15 +58,36 @@ public:
     void SetScan(TResultsSource source, TBinOnScan bin = TBinOnScan::Empty);
     // Shows another folder of the scan, given in any form of its path.
     void OpenPath(TNativeString path);
+    // The folder of the scan nearest to a path: the path itself while it can be listed, else its
+    // closest ancestor that can; the scan's root at worst.
+    TNativeString NearestFolder(const TNativeString& path) const;
 
     const TResultsSource& Source() const { return FSource; }
     const TNativeString& CurrentPath() const { return FCurrentPath; }
-    // The entries of the folder shown, in slice order, and each entry's colour.
+    // The slices of the folder shown, in slice order, and each slice's colour: its biggest
+    // subfolders, then the "Smaller objects..." remainder (empty key) whenever anything of the
+    // folder's size is left over, so that the slices add up to the folder. A folder of files
+    // alone (none of its items in the bin) has no slices at all.
     const std::vector<TPathSize>& CurrentLevel() const { return FCurrentLevel; }
     const std::vector<std::uint32_t>& LevelColors() const { return FLevelColors; }
+    // Every subfolder of the folder shown that is not collected, largest first; those of the
+    // slices come first, in slice order.
+    const std::vector<TPathSize>& Subfolders() const { return FSubfolders; }
+    // The size of the folder shown as the scan counted it; 0 when it has none.
+    std::int64_t LevelSize() const { return FLevelSize; }
+    // How many of Subfolders() have a slice of their own.
+    std::size_t SlicedFolders() const { return FSlicedFolders; }
     // The files directly in the folder shown above the scan's limit, not collected, largest
-    // first; the page shows the first kShownFiles.
+    // first; the page shows the first kShownFiles until the rest is asked for.
     const std::vector<TPathSize>& Files() const { return FFiles; }
+    // What the remainder stands for: the subfolders without a slice, every file listed, and the
+    // items of this folder in the bin, which the scan's figures still count.
+    struct TRemainderContents {
+        std::size_t Folders = 0;
+        std::size_t Files = 0;
+        std::size_t InBin = 0;
+    };
+    TRemainderContents RemainderContents() const;
     const std::vector<TCrumb>& Crumbs() const { return FCrumbs; }
     // The folder shown could not be listed (gone since the scan, or unreadable); it shows empty.
     bool CurrentFolderUnreadable() const { return FUnreadable; }
@@ -94,6 +120,8 @@ public:
 
 private:
     void ExtractTopValues(const TNativeString& path);
+    // The items of the folder shown that lie in the bin.
+    std::size_t CollectedHere() const;
     void AssignColors();
     void ShowFiles(const TNativeString& path);
     void UpdateNavigation(const TNativeString& path);
@@ -102,6 +130,9 @@ private:
     TNativeString FCurrentPath;
     std::vector<TPathSize> FCurrentLevel;
     std::vector<std::uint32_t> FLevelColors;
+    std::vector<TPathSize> FSubfolders;
+    std::size_t FSlicedFolders = 0;
+    std::int64_t FLevelSize = 0;
     std::vector<TPathSize> FFiles;
     std::vector<TCrumb> FCrumbs;
     std::map<TNativeString, std::uint32_t> FColors;

@@ -28,6 +28,8 @@ struct TScanItemInfo {
     // A scan read from a file rather than made here: done from the start, with no scanner and no
     // drive of this machine.
     std::shared_ptr<const TSavedScan> Saved;
+    // The drives page counts by another measure or size limit now than this scan did.
+    bool OutOfDate = false;
 };
 
 } // namespace korvane

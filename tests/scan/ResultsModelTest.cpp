@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -65,7 +66,15 @@ std::vector<std::int64_t> Values(const std::vector<TPathSize>& level) {
     return values;
 }
 
-TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderAboveOneSixth) {
+std::vector<std::int64_t> Ranked(std::int64_t from, std::int64_t to) {
+    std::vector<std::int64_t> sizes;
+    for (auto size = from; size >= to; --size) {
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderForTheRest) {
     struct TCase {
         const char* Name;
         std::vector<std::int64_t> Subfolders;
@@ -75,11 +84,11 @@ TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderAboveOneSixth)
         std::vector<std::int64_t> Level;
     };
     const TCase cases[] = {
-        {"four always, small ones and remainder dropped",
+        {"four always, the small ones in the remainder",
          {100, 50, 30, 20, 5, 4},
          0,
          {},
-         {100, 50, 30, 20}},
+         {100, 50, 30, 20, -9}},
         {"fifth and sixth above a sixth, remainder of files",
          {40, 40, 40, 40, 35, 34, 33},
          100,
@@ -89,11 +98,17 @@ TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderAboveOneSixth)
          {40, 40, 40, 40, 30, 30},
          0,
          {},
-         {40, 40, 40, 40, 30}},
-        {"remainder of exactly one sixth gets no slice", {50}, 10, {}, {50}},
-        {"remainder just above one sixth", {49}, 11, {}, {49, -11}},
-        {"only files", {}, 70, {}, {-70}},
-        {"before collecting", {100, 50, 30, 20}, 40, {}, {100, 50, 30, 20}},
+         {40, 40, 40, 40, 30, -30}},
+        {"a folder just under the threshold, nothing else left",
+         {500, 200, 150, 100, 30},
+         0,
+         {},
+         {500, 200, 150, 100, -30}},
+        {"ranked twelve", Ranked(12, 1), 0, {}, {12, 11, 10, 9, 8, -28}},
+        {"a remainder of one sixth", {50}, 10, {}, {50, -10}},
+        {"a remainder of one byte", {99}, 1, {}, {99, -1}},
+        {"only files: no slices", {}, 70, {}, {}},
+        {"files below the limit count nowhere", {100, 50, 30, 20}, 0, {}, {100, 50, 30, 20}},
         {"a collected subfolder goes to the remainder",
          {100, 50, 30, 20},
          40,
@@ -110,6 +125,52 @@ TEST(ResultsModelTest, LevelsTakeTheBiggestSubfoldersAndARemainderAboveOneSixth)
         }
         EXPECT_EQ(Values(model.CurrentLevel()), c.Level);
         EXPECT_FALSE(model.CurrentFolderUnreadable());
+        if (!c.Level.empty()) {
+            std::int64_t sum = 0;
+            for (const auto& slice : model.CurrentLevel()) {
+                sum += slice.Value;
+            }
+            EXPECT_EQ(sum, folder.Table[folder.Top]);
+        }
+    }
+}
+
+// Every subfolder is listed, those of the slices first; the remainder names what it holds.
+TEST(ResultsModelTest, EverySubfolderIsListedAndTheRemainderCountsWhatItHolds) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::int64_t> Subfolders;
+        std::vector<std::size_t> Collected;
+        std::size_t Sliced;
+        std::size_t HiddenFolders;
+        std::size_t InBin;
+    };
+    const TCase cases[] = {
+        {"ranked twelve", Ranked(12, 1), {}, 5, 7, 0},
+        {"fifty", Ranked(50, 1), {}, 6, 44, 0},
+        {"two collected", Ranked(12, 1), {0, 11}, 5, 5, 2},
+        {"none", {}, {}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScannedFolder folder(c.Subfolders, 0);
+        TResultsModel model;
+        model.SetScan(folder.Source());
+        for (const auto index : c.Collected) {
+            model.Collect({folder.Sub(index), c.Subfolders[index]}, true);
+        }
+        const auto& listed = model.Subfolders();
+        ASSERT_EQ(listed.size(), c.Subfolders.size() - c.Collected.size());
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(),
+                                   [](const auto& a, const auto& b) { return a.Value > b.Value; }));
+        EXPECT_EQ(model.SlicedFolders(), c.Sliced);
+        for (std::size_t i = 0; i < c.Sliced; ++i) {
+            EXPECT_EQ(listed[i].Key, model.CurrentLevel()[i].Key);
+        }
+        const auto contents = model.RemainderContents();
+        EXPECT_EQ(contents.Folders, c.HiddenFolders);
+        EXPECT_EQ(contents.Files, 0u);
+        EXPECT_EQ(contents.InBin, c.InBin);
     }
 }
 
