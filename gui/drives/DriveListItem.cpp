@@ -196,10 +196,25 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
 }
 
 TScanItemInfo TDriveListItem::Info() const {
-    return TScanItemInfo{Path(), FDriveInfo, FSession.Status(), FSession.Scanner(), nullptr};
+    return TScanItemInfo{Path(),  FDriveInfo, FSession.Status(), FSession.Scanner(),
+                         nullptr, OutOfDate()};
+}
+
+void TDriveListItem::SetCounting(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+    FCountingLimit = fileSizeLimit;
+    FCountingMeasure = measure;
+    ApplyItemStyle();
+}
+
+bool TDriveListItem::OutOfDate() const {
+    const auto& scanner = FSession.Scanner();
+    return FSession.State() == TScanState::ssDone && scanner &&
+           (scanner->FileSizeLimit() != FCountingLimit || scanner->Measure() != FCountingMeasure);
 }
 
 void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+    FCountingLimit = fileSizeLimit;
+    FCountingMeasure = measure;
     FSession.Start(fileSizeLimit, measure);
     FProgressIndex = 0;
     FProgressDirection = 1;
@@ -257,6 +272,10 @@ void TDriveListItem::ApplyItemStyle() {
             Tr("Scanned in %s")
                 .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
+    const bool outOfDate = OutOfDate();
+    if (outOfDate) {
+        detailText += QStringLiteral("  \u00B7  ") + Tr("Out of date");
+    }
     detail->setText(detailText);
 
     const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
@@ -275,7 +294,7 @@ void TDriveListItem::ApplyItemStyle() {
 
     const QFontMetrics metrics(scanbtn->font());
     int widest = 0;
-    for (const char* caption : {"Scan", "View", "Cancel"}) {
+    for (const char* caption : {"Scan", "View", "Rescan", "Cancel"}) {
         widest = std::max(widest, metrics.horizontalAdvance(Tr(caption)));
     }
     button->setFixedWidth(widest + kButtonPadding);
@@ -296,7 +315,7 @@ void TDriveListItem::ApplyItemStyle() {
         return;
     }
     const bool done = status == TScanItemStatus::isScanDone;
-    scanbtn->setText(Tr(done ? "View" : "Scan"));
+    scanbtn->setText(Tr(done ? (outOfDate ? "Rescan" : "View") : "Scan"));
     ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
     if (driveItem) {
         const auto& drive = *FDriveInfo;

@@ -78,6 +78,10 @@ public:
     void StartScan(std::int64_t fileSizeLimit,
                    platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
     void CancelScan();
+    // How the page counts now; a finished scan that counted otherwise is out of date: it says so
+    // and its button offers a rescan instead of the view.
+    void SetCounting(std::int64_t fileSizeLimit, platform::TSizeMeasure measure);
+    bool OutOfDate() const;
     // Takes over the end of a running scan and moves the running-scan animation one step. True
     // when the scan's state changed.
     bool Tick();
@@ -111,6 +115,8 @@ private:
     TScanSession FSession;
     QString FCaption;
     QString FFolderDetail;
+    std::int64_t FCountingLimit = 0;
+    platform::TSizeMeasure FCountingMeasure = platform::TSizeMeasure::Length;
     std::int32_t FProgressIndex = 0;
     std::int32_t FProgressDirection = 1;
 

@@ -230,6 +230,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     FDrivePopupMenu = new QMenu(this);
     FDrivePopupMenu->setObjectName(QStringLiteral("DrivePopupMenu"));
     miRescan = FDrivePopupMenu->addAction(QString());
+    miView = FDrivePopupMenu->addAction(QString());
     miRemove = FDrivePopupMenu->addAction(QString());
     FDrivePopupMenu->addSeparator();
     miOpen = FDrivePopupMenu->addAction(QString());
@@ -237,6 +238,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(miRescan, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
             StartItemScan(FPopupItem);
+        }
+    });
+    // A scan counted otherwise than the page counts now can still be looked at.
+    connect(miView, &QAction::triggered, this, [this] {
+        if (FPopupItem != nullptr && FPopupItem->Session().State() == TScanState::ssDone) {
+            DefaultMessageManager().Send<TShowResultsMessage>(this, FPopupItem->Info());
         }
     });
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
@@ -274,7 +281,9 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     tbFileSizeChange();
     cbSizeOnDisk->setChecked(FRememberFolders ? AppSettings().SizeOnDisk()
                                               : TAppSettings::kSizeOnDiskByDefault);
+    UpdateCounting();
     connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
+        UpdateCounting();
         if (FRememberFolders) {
             AppSettings().SetSizeOnDisk(checked);
             AppSettings().SaveSettings();
@@ -386,6 +395,7 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
     connect(item, &TDriveListItem::ScanOrViewClick, this, &TfrDrivesFrame::ScanOrViewClick);
     connect(item, &TDriveListItem::CancelClick, this, &TfrDrivesFrame::CancelItemScan);
     connect(item, &TDriveListItem::PopupClick, this, &TfrDrivesFrame::PopupButtonClick);
+    item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
 }
 
 bool TfrDrivesFrame::IsListed(const QString& path) const {
@@ -514,7 +524,7 @@ void TfrDrivesFrame::RememberAddedFolders() {
 
 void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
     const auto info = item->Info();
-    if (info.Status == TScanItemStatus::isScanDone && info.Scanner) {
+    if (info.Status == TScanItemStatus::isScanDone && info.Scanner && !info.OutOfDate) {
         DefaultMessageManager().Send<TShowResultsMessage>(this, info);
         return;
     }
@@ -527,6 +537,9 @@ void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
 }
 
 void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
+    if (item == FRescanFromResults) {
+        FRescanFromResults = nullptr;
+    }
     item->CancelScan();
     UpdateFileSizeEnabled();
 }
@@ -535,6 +548,7 @@ void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
     for (auto* item : Items()) {
         if (item->Path() == target.Path) {
             StartItemScan(item);
+            FRescanFromResults = item;
             return;
         }
     }
@@ -542,8 +556,18 @@ void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
 
 void TfrDrivesFrame::ProgressTimerTimer() {
     bool changed = false;
+    TDriveListItem* finished = nullptr;
     for (auto* item : Items()) {
-        changed = item->Tick() || changed;
+        if (item->Tick()) {
+            changed = true;
+            finished = item == FRescanFromResults ? item : finished;
+        }
+    }
+    if (finished != nullptr) {
+        FRescanFromResults = nullptr;
+        if (finished->Session().State() == TScanState::ssDone) {
+            DefaultMessageManager().Send<TShowResultsMessage>(this, finished->Info());
+        }
     }
     if (changed) {
         UpdateFileSizeEnabled();
@@ -568,7 +592,14 @@ std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
     return step >= 0 && step < kFileSizeLimitSteps ? FileSizeLimitOfStep(step) : 0;
 }
 
+void TfrDrivesFrame::UpdateCounting() {
+    for (auto* item : Items()) {
+        item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
+    }
+}
+
 void TfrDrivesFrame::tbFileSizeChange() {
+    UpdateCounting();
     const int step = tbFileSize->value();
     txtFileSize->setText(FileSizeLimitHtml(Tr("Min file size limit:"), FileSizeLimitColor(step),
                                            Tr(FileSizeLimitLabelOfStep(step))));
@@ -627,6 +658,7 @@ void TfrDrivesFrame::PopupButtonClick(TDriveListItem* item, QPoint position) {
 
 void TfrDrivesFrame::DrivePopupMenuPopup() {
     miRescan->setText(Tr("Rescan"));
+    miView->setText(Tr("View"));
     miRemove->setText(Tr("Remove from list"));
     miOpen->setText(Tr("Open ..."));
     miInfo->setText(Tr("Get info ..."));
@@ -634,6 +666,7 @@ void TfrDrivesFrame::DrivePopupMenuPopup() {
         return;
     }
     miRescan->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
+    miView->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
     miRemove->setEnabled(!FPopupItem->IsDriveItem());
 }
 
@@ -645,6 +678,9 @@ void TfrDrivesFrame::miRemoveClick() {
     FPopupItem = nullptr;
     if (item == nullptr || item->IsDriveItem()) {
         return;
+    }
+    if (item == FRescanFromResults) {
+        FRescanFromResults = nullptr;
     }
     for (int row = 0; row < DriveList->count(); ++row) {
         if (Item(row) != item) {

@@ -67,6 +67,7 @@ public:
     QPushButton* SettingsButton() const { return btnSettings; }
     QMenu* DrivePopupMenu() const { return FDrivePopupMenu; }
     QAction* RescanAction() const { return miRescan; }
+    QAction* ViewAction() const { return miView; }
     QAction* RemoveAction() const { return miRemove; }
     QAction* OpenAction() const { return miOpen; }
     QAction* InfoAction() const { return miInfo; }
@@ -103,6 +104,8 @@ private:
     void miRemoveClick();
     void ProgressTimerTimer();
     void UpdateFileSizeEnabled();
+    // Tells every entry how the page counts now.
+    void UpdateCounting();
     void SysInfoMessageHandler(const TSmBiosInfo& info);
     void StartReadSysInfoTask();
     void StartReadDriveSpaceTask();
@@ -114,6 +117,9 @@ private:
     bool FShownBefore = false;
     QStringList FFolders;
     TDriveListItem* FPopupItem = nullptr;
+    // The entry whose rescan the results page asked for: once done, the results page shows it
+    // again.
+    TDriveListItem* FRescanFromResults = nullptr;
     TSubscription FSysInfoSubscription;
 
     QWidget* ltSystemInfo = nullptr;
@@ -137,6 +143,7 @@ private:
     QCheckBox* cbSizeOnDisk = nullptr;
     QMenu* FDrivePopupMenu = nullptr;
     QAction* miRescan = nullptr;
+    QAction* miView = nullptr;
     QAction* miRemove = nullptr;
     QAction* miOpen = nullptr;
     QAction* miInfo = nullptr;

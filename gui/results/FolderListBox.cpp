@@ -25,6 +25,7 @@ namespace {
 constexpr int kColorRole = Qt::UserRole + 1;
 constexpr int kSizeTextRole = Qt::UserRole + 2;
 constexpr int kIsFolderRole = Qt::UserRole + 3;
+constexpr int kShareTextRole = Qt::UserRole + 4;
 constexpr int kTextGap = 8;
 
 // The remove mark of a bin item, at the right end of its row.
@@ -57,6 +58,21 @@ TFolderListBoxItem::TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QR
     setData(kIsFolderRole, FIsFolder);
     setCheckState(Qt::Unchecked);
     setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+TFolderListBoxItem::TFolderListBoxItem(TRow row, const QString& text, std::int64_t spaceUsed,
+                                       QRgb color)
+    : TFolderListBoxItem(false, spaceUsed, color, TNativeString()) {
+    FRow = row;
+    setText(text);
+    setToolTip(QString());
+    if (row == TRow::MoreFiles) {
+        setData(kSizeTextRole, QString());
+    }
+}
+
+void TFolderListBoxItem::SetShareText(const QString& text) {
+    setData(kShareTextRole, text);
 }
 
 TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
@@ -113,11 +129,11 @@ std::vector<TDraggedItem> TFolderListBox::DragItemsFrom(const TFolderListBoxItem
     const bool together = pressed.isSelected() && chosen.contains(&pressed);
     std::vector<TDraggedItem> items;
     for (const auto* listItem : together ? chosen : QList<TFolderListBoxItem*>()) {
-        if (!listItem->InBin()) {
+        if (!listItem->InBin() && listItem->IsItem()) {
             items.push_back({listItem->FPath, listItem->FSpaceUsed, listItem->FIsFolder});
         }
     }
-    if (!together && !pressed.InBin()) {
+    if (!together && !pressed.InBin() && pressed.IsItem()) {
         items.push_back({pressed.FPath, pressed.FSpaceUsed, pressed.FIsFolder});
     }
     return items;
@@ -181,6 +197,7 @@ void TFolderListBox::mousePressEvent(QMouseEvent* event) {
 
 void TFolderListBox::mouseMoveEvent(QMouseEvent* event) {
     if (FPressed == nullptr || !(event->buttons() & Qt::LeftButton) || FPressed->InBin() ||
+        !FPressed->IsItem() ||
         (event->position().toPoint() - FPressPos).manhattanLength() <
             QApplication::startDragDistance()) {
         QListWidget::mouseMoveEvent(event);
@@ -218,7 +235,7 @@ void TFolderListBox::mouseReleaseEvent(QMouseEvent* event) {
 void TFolderListBox::keyPressEvent(QKeyEvent* event) {
     auto* current = static_cast<TFolderListBoxItem*>(currentItem());
     if (event->matches(QKeySequence::Copy)) {
-        if (current != nullptr) {
+        if (current != nullptr && current->IsItem()) {
             emit CopyPathRequest(current);
         }
         return;
@@ -259,12 +276,14 @@ bool TFolderListBox::viewportEvent(QEvent* event) {
 
 void TFolderListBox::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Mouse) {
-        if (auto* target = static_cast<TFolderListBoxItem*>(itemAt(event->pos()))) {
+        if (auto* target = static_cast<TFolderListBoxItem*>(itemAt(event->pos()));
+            target != nullptr && target->IsItem()) {
             emit ItemMenuRequest(target, event->globalPos());
         }
         return;
     }
-    if (auto* current = static_cast<TFolderListBoxItem*>(currentItem())) {
+    if (auto* current = static_cast<TFolderListBoxItem*>(currentItem());
+        current != nullptr && current->IsItem()) {
         scrollToItem(current);
         emit ItemMenuRequest(current, viewport()->mapToGlobal(visualItemRect(current).center()));
     }
@@ -309,8 +328,13 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const auto metrics = option.fontMetrics;
     const int sizeWidth = metrics.horizontalAdvance(sizeText);
     const int sizeLeft = sizeRight - sizeWidth;
+    const auto shareText = index.data(kShareTextRole).toString();
+    const int shareWidth = shareText.isEmpty() ? 0 : metrics.horizontalAdvance(shareText);
+    // Shares line up on their right end, a fixed room left of the size column.
+    const int shareLeft = std::min(sizeRight - kSizeColumn, sizeLeft) - kTextGap - shareWidth;
+    const int textsLeft = shareWidth > 0 ? shareLeft : sizeLeft;
     const int nameLeft = circle.right() + kTextGap;
-    const int nameRoom = std::max(0, sizeLeft - kTextGap - nameLeft);
+    const int nameRoom = std::max(0, textsLeft - kTextGap - nameLeft);
     const auto name =
         metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRoom);
     painter->setFont(option.font);
@@ -320,6 +344,11 @@ void TFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(QColor::fromRgba(colors::kSizeText));
     painter->drawText(QRect(sizeLeft, rect.top(), sizeWidth + 2, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, sizeText);
+    if (shareWidth > 0) {
+        painter->setPen(QColor::fromRgba(colors::kDisabledText));
+        painter->drawText(QRect(shareLeft, rect.top(), shareWidth + 2, rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, shareText);
+    }
     painter->restore();
 }
 
@@ -328,9 +357,13 @@ QSize TFolderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
     // Only the circle, the size text and a bin item's mark ask for room; the name takes what the
     // list has left.
     const bool inBin = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    const int width = kCircleLeft + kCircleSize + kTextGap + kTextGap +
-                      option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString()) +
-                      kTextGap + (inBin ? kRemoveSize + kRemoveRight : 0);
+    const auto share = index.data(kShareTextRole).toString();
+    const int width =
+        kCircleLeft + kCircleSize + kTextGap + kTextGap +
+        std::max(kSizeColumn,
+                 option.fontMetrics.horizontalAdvance(index.data(kSizeTextRole).toString())) +
+        (share.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(share) + kTextGap) + kTextGap +
+        (inBin ? kRemoveSize + kRemoveRight : 0);
     return {width, TFolderListBoxItem::kItemHeight};
 }
 

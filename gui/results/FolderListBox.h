@@ -16,20 +16,30 @@ class QMimeData;
 
 namespace korvane {
 
-// One folder or file of the results list or of the bin: a coloured circle, the name in full and
-// the size text. Its checked state means that it lies in the bin.
+// One folder or file of the results list or of the bin: a coloured circle, the name in full, the
+// share of the folder shown and the size text. Its checked state means that it lies in the bin.
+// The results list also has rows that stand for no single item: the "Smaller objects..."
+// remainder and the row that lists the files not shown yet; they have no path.
 class TFolderListBoxItem : public QListWidgetItem {
 public:
     static constexpr int kItemHeight = 26;
+    enum class TRow : std::uint8_t { Item, Remainder, MoreFiles };
 
     TFolderListBoxItem(bool isFolder, std::int64_t spaceUsed, QRgb color, TNativeString path);
+    // A row of the given kind with its own text and no path.
+    TFolderListBoxItem(TRow row, const QString& text, std::int64_t spaceUsed, QRgb color);
+
+    // The share of the folder shown, written out ("36 %"); none by default.
+    void SetShareText(const QString& text);
 
     bool FIsFolder;
     std::int64_t FSpaceUsed;
     QRgb FColor;
     TNativeString FPath;
+    TRow FRow = TRow::Item;
 
     bool InBin() const { return checkState() == Qt::Checked; }
+    bool IsItem() const { return FRow == TRow::Item; }
 };
 
 // What a dragged item carries to the bin.
@@ -97,9 +107,9 @@ private:
     TFolderListBoxItem* FPressed = nullptr;
 };
 
-// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right,
-// and on a bin item a remove mark at the right end. The size always shows; a name too long for the
-// rest is elided in the middle.
+// Paints TFolderListBoxItem: circle in its colour, name (files in their grey), size text right
+// with the share in a quieter grey before it, and on a bin item a remove mark at the right end. The
+// size always shows; a name too long for the rest is elided in the middle.
 class TFolderItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -112,6 +122,8 @@ public:
     static constexpr int kCircleSize = 14;
     static constexpr int kRemoveSize = 12;
     static constexpr int kRemoveRight = 8;
+    // The room of the size texts, so that the shares before them stand in one column.
+    static constexpr int kSizeColumn = 64;
 };
 
 } // namespace korvane

@@ -64,6 +64,11 @@ void TPieChartView::SetSlices(std::vector<TPieSlice> slices) {
     update();
 }
 
+void TPieChartView::SetEmptyText(const QString& text) {
+    FEmptyText = text;
+    update();
+}
+
 void TPieChartView::SetSliceToolTips(QStringList toolTips) {
     FToolTips = std::move(toolTips);
 }
@@ -160,6 +165,19 @@ QPoint TPieChartView::SlicePoint(int index) const {
 void TPieChartView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (SliceCount() == 0 && !FEmptyText.isEmpty()) {
+        const auto radius = Radius();
+        const QRectF disc(Center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        painter.setPen(QPen(QColor::fromRgba(colors::kListSeparator), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(disc);
+        painter.setFont(LabelFont());
+        painter.setPen(QColor::fromRgba(colors::kDimText));
+        const auto inner = radius * 0.7;
+        painter.drawText(QRectF(Center() - QPointF(inner, inner), QSizeF(2 * inner, 2 * inner)),
+                         Qt::AlignCenter | Qt::TextWordWrap, FEmptyText);
+        return;
+    }
     // A slice alone would show its seam from the centre up.
     const QPen seam = SliceCount() > 1 ? QPen(QColor::fromRgba(colors::kPage), 1) : QPen(Qt::NoPen);
     const auto drawSlice = [&](int index) {

@@ -33,6 +33,9 @@ public:
     void SetSlices(std::vector<TPieSlice> slices);
     int SliceCount() const { return static_cast<int>(FSlices.size()); }
     const TPieSlice& Slice(int index) const { return FSlices[static_cast<std::size_t>(index)]; }
+    // What the pie says in its place while it has no slices: an outline and the text inside.
+    void SetEmptyText(const QString& text);
+    QString EmptyText() const { return FEmptyText; }
     // The tool tips of the slices, in slice order.
     void SetSliceToolTips(QStringList toolTips);
     QString SliceToolTip(int index) const;
@@ -80,6 +83,7 @@ private:
     std::vector<TPieSlice> FSlices;
     double FTotal = 0;
     QStringList FToolTips;
+    QString FEmptyText;
     int FHovered = -1;
     int FCurrent = 0;
     int FPressed = -1;

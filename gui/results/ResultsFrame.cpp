@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -82,6 +83,29 @@ QLabel* MakePicture(const char* file, QWidget* parent) {
     picture->setFixedSize(36, 36);
     picture->setAlignment(Qt::AlignCenter);
     return picture;
+}
+
+// A share of the folder as the language writes it: whole percents, tenths below one.
+QString ShareText(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) {
+        return {};
+    }
+    const auto ratio = static_cast<long double>(part) / static_cast<long double>(whole);
+    if (const auto percent = std::llround(ratio * 100); percent >= 1) {
+        return QString::fromStdString(LocalNumber(percent)) + QStringLiteral(" %");
+    }
+    const auto tenths = std::llround(ratio * 1000);
+    return (tenths == 0 && part > 0 ? QStringLiteral("< ") : QString()) +
+           QString::fromStdString(LocalTenths(std::max<std::int64_t>(tenths, part > 0))) +
+           QStringLiteral(" %");
+}
+
+// "1 folder" or "7 folders", in the language shown.
+QString CountText(std::size_t count, const char* one, const char* many) {
+    return count == 1 ? Tr(one)
+                      : Tr(many).replace(
+                            QStringLiteral("%s"),
+                            QString::fromStdString(LocalNumber(static_cast<std::int64_t>(count))));
 }
 
 TNativeString WithDelimiter(TNativeString path) {
@@ -166,6 +190,14 @@ void TfrResultsFrame::BuildStructure() {
     ltDrive->addWidget(txtDriveLabel, 1);
     ltDrive->addWidget(txtUsed);
     column->addLayout(ltDrive);
+    txtMeasure = MakeText("txtMeasure", ltStructure);
+    txtMeasure->setWordWrap(true);
+    SetTextColor(txtMeasure, colors::kDimText);
+    column->addWidget(txtMeasure);
+    txtOutOfDate = MakeText("txtOutOfDate", ltStructure);
+    txtOutOfDate->setWordWrap(true);
+    SetTextColor(txtOutOfDate, colors::kIndicatorBorder);
+    column->addWidget(txtOutOfDate);
     FFolderList = new TFolderListBox(ltStructure);
     FFolderList->setObjectName(QStringLiteral("FolderList"));
     FFolderList->setFocusPolicy(Qt::StrongFocus);
@@ -190,14 +222,14 @@ void TfrResultsFrame::BuildStructure() {
         SetChartHitTest(true);
         SetBinDropTarget(false);
     });
-    column->addWidget(FFolderList);
+    // The list takes the column's height and scrolls: a level may hold thousands of items.
+    column->addWidget(FFolderList, 1);
     auto* horzLine = new QFrame(ltStructure);
     horzLine->setObjectName(QStringLiteral("HorzLine"));
     horzLine->setFrameShape(QFrame::HLine);
     column->addWidget(horzLine);
     column->addWidget(MakeFigureRow(txtFreeSpace, txtFree, ltStructure));
     column->addWidget(MakeFigureRow(txtTotalSpace, txtTotal, ltStructure));
-    column->addStretch();
 }
 
 void TfrResultsFrame::BuildBin() {
@@ -276,6 +308,9 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     const bool sameScan = (item.Saved && item.Saved == FScanInfo.Saved) ||
                           (item.Scanner && item.Scanner == FScanInfo.Scanner);
     const auto bin = sameScan ? TResultsModel::TBinOnScan::Keep : TResultsModel::TBinOnScan::Empty;
+    // A new scan of the same folder (a rescan) opens where the user was, or as near as is left.
+    const bool rescan = !sameScan && !item.Saved && !FScanInfo.Saved && item.Path == FScanInfo.Path;
+    const auto returnTo = rescan ? FModel.CurrentPath() : TNativeString();
     FScanInfo = item;
     TResultsSource source;
     if (FScanInfo.Saved) {
@@ -287,7 +322,9 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
         source.RootPath = FRootPath;
         source.Scan = FScanInfo.Saved;
         source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
+        source.Measure = FScanInfo.Saved->Measure();
         FModel.SetScan(std::move(source), bin);
+        ShowMeasure();
         UpdateBin();
         OpenPath(FRootPath);
         return;
@@ -316,6 +353,7 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
             [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
             scanner->Measure());
         source.FileSizeLimit = scanner->FileSizeLimit();
+        source.Measure = scanner->Measure();
     }
     source.DriveCaption = FDriveInfo.Caption;
     source.DrivePath = FDriveInfo.Path.native();
@@ -323,8 +361,24 @@ void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
     source.FreeSpace = FDriveInfo.FreeSpace;
     source.UsedSpace = FDriveInfo.UsedSpace;
     FModel.SetScan(std::move(source), bin);
+    ShowMeasure();
     UpdateBin();
-    OpenPath(FRootPath);
+    OpenPath(returnTo.empty() ? FRootPath : FModel.NearestFolder(returnTo));
+}
+
+void TfrResultsFrame::ShowMeasure() {
+    const auto& source = FModel.Source();
+    txtMeasure->setVisible(source.Scan != nullptr);
+    const auto limit = source.FileSizeLimit;
+    txtMeasure->setText(
+        Tr(source.Measure == platform::TSizeMeasure::Allocated ? "Size on disk" : "File lengths") +
+        QStringLiteral(", ") +
+        (limit > 0 ? Tr("files over %s")
+                         .replace(QStringLiteral("%s"), QString::fromStdString(LocalSize(limit)))
+                   : Tr("files of any size")));
+    txtOutOfDate->setVisible(source.Scan != nullptr && FScanInfo.OutOfDate);
+    txtOutOfDate->setText(
+        Tr("Out of date: the drives page counts otherwise now. Rescan to update."));
 }
 
 void TfrResultsFrame::OpenPath(const TNativeString& path) {
@@ -349,8 +403,7 @@ void TfrResultsFrame::ShowOpenedFolder() {
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(LocalSize(*used)) : QString());
     ShowCurrentLevel();
-    ShowFiles();
-    FFolderList->setFixedHeight(FFolderList->count() * (TFolderListBoxItem::kItemHeight + 1));
+    ShowFiles(TResultsModel::kShownFiles);
     // The current row is where the keys start; it is chosen only once the user moves or clicks.
     FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1, QItemSelectionModel::NoUpdate);
 }
@@ -359,6 +412,7 @@ void TfrResultsFrame::ShowCurrentLevel() {
     FFolderList->clear();
     const auto& level = FModel.CurrentLevel();
     const auto& colors = FModel.LevelColors();
+    const auto whole = FModel.LevelSize();
     std::vector<TPieSlice> slices;
     QStringList toolTips;
     for (std::size_t i = 0; i < level.size(); ++i) {
@@ -369,20 +423,110 @@ void TfrResultsFrame::ShowCurrentLevel() {
         slices.push_back({label, static_cast<double>(entry.Value), QColor::fromRgba(colors[i])});
         const auto name =
             entry.Key.empty() ? label : QString::fromStdString(TResultsModel::ItemPath(entry.Key));
-        toolTips << name + QLatin1Char('\n') + QString::fromStdString(LocalSize(entry.Value));
-        if (!entry.Key.empty()) {
-            FFolderList->addItem(new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key));
+        const auto size = QString::fromStdString(LocalSize(entry.Value));
+        if (entry.Key.empty()) {
+            const auto holds = RemainderText();
+            toolTips << name + QLatin1Char('\n') + holds + QLatin1Char('\n') + size;
+            auto* row = new TFolderListBoxItem(TFolderListBoxItem::TRow::Remainder, label,
+                                               entry.Value, colors[i]);
+            row->setToolTip(holds);
+            row->SetShareText(ShareText(entry.Value, whole));
+            FFolderList->addItem(row);
+        } else {
+            toolTips << name + QLatin1Char('\n') + size;
+            auto* row = new TFolderListBoxItem(true, entry.Value, colors[i], entry.Key);
+            row->SetShareText(ShareText(entry.Value, whole));
+            FFolderList->addItem(row);
         }
+    }
+    const auto& subfolders = FModel.Subfolders();
+    for (auto i = FModel.SlicedFolders(); i < subfolders.size(); ++i) {
+        auto* row = new TFolderListBoxItem(true, subfolders[i].Value,
+                                           TResultsModel::SmallerObjectsColor, subfolders[i].Key);
+        row->SetShareText(ShareText(subfolders[i].Value, whole));
+        FFolderList->addItem(row);
     }
     FSpaceChart->SetSlices(std::move(slices));
     FSpaceChart->SetSliceToolTips(std::move(toolTips));
+    // A folder of files alone would be one disc of "Smaller objects...": its files are in the
+    // list, and the pie says so instead.
+    FSpaceChart->SetEmptyText(level.empty() && whole > 0 ? Tr("This folder holds only files")
+                                                         : QString());
 }
 
-void TfrResultsFrame::ShowFiles() {
+QString TfrResultsFrame::RemainderText() const {
+    const auto contents = FModel.RemainderContents();
+    QStringList parts;
+    if (contents.Folders > 0) {
+        parts << CountText(contents.Folders, "1 folder", "%s folders");
+    }
+    if (contents.Files > 0) {
+        parts << CountText(contents.Files, "1 file", "%s files");
+    }
+    if (contents.InBin > 0) {
+        parts << Tr("%s in the bin")
+                     .replace(QStringLiteral("%s"),
+                              QString::fromStdString(
+                                  LocalNumber(static_cast<std::int64_t>(contents.InBin))));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Files go in after the folders, the biggest first; past the first ones a row offers the rest,
+// so that a folder of a hundred thousand files opens as fast as one of five.
+void TfrResultsFrame::ShowFiles(std::size_t count) {
     const auto& files = FModel.Files();
-    for (std::size_t i = 0; i < std::min(files.size(), TResultsModel::kShownFiles); ++i) {
-        FFolderList->addItem(
-            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key));
+    const auto whole = FModel.LevelSize();
+    const auto shown = std::min(files.size(), count);
+    for (std::size_t i = 0; i < shown; ++i) {
+        auto* row =
+            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key);
+        row->SetShareText(ShareText(files[i].Value, whole));
+        FFolderList->addItem(row);
+    }
+    if (shown < files.size()) {
+        FFolderList->addItem(new TFolderListBoxItem(
+            TFolderListBoxItem::TRow::MoreFiles,
+            Tr("Show all %s files")
+                .replace(QStringLiteral("%s"), QString::fromStdString(LocalNumber(
+                                                   static_cast<std::int64_t>(files.size())))),
+            0, TResultsModel::FileColor));
+    }
+}
+
+void TfrResultsFrame::ShowAllFiles() {
+    const auto rows = FFolderList->count();
+    if (rows == 0 || FFolderList->ItemAt(rows - 1)->FRow != TFolderListBoxItem::TRow::MoreFiles) {
+        return;
+    }
+    delete FFolderList->takeItem(rows - 1);
+    const auto& files = FModel.Files();
+    const auto whole = FModel.LevelSize();
+    for (auto i = TResultsModel::kShownFiles; i < files.size(); ++i) {
+        auto* row =
+            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key);
+        row->SetShareText(ShareText(files[i].Value, whole));
+        FFolderList->addItem(row);
+    }
+    FFolderList->setCurrentRow(rows - 1, QItemSelectionModel::NoUpdate);
+}
+
+void TfrResultsFrame::ShowRemainder() {
+    FFolderList->clearSelection();
+    QListWidgetItem* first = nullptr;
+    bool after = false;
+    for (int row = 0; row < FFolderList->count(); ++row) {
+        auto* item = FFolderList->ItemAt(row);
+        if (item->FRow == TFolderListBoxItem::TRow::Remainder) {
+            after = true;
+        } else if (after && item->IsItem()) {
+            item->setSelected(true);
+            first = first != nullptr ? first : item;
+        }
+    }
+    if (first != nullptr) {
+        FFolderList->setCurrentItem(first, QItemSelectionModel::NoUpdate);
+        FFolderList->scrollToItem(first, QAbstractItemView::PositionAtTop);
     }
 }
 
@@ -437,6 +581,7 @@ void TfrResultsFrame::UpdateTranslation() {
     miRemoveFromBin->setText(Tr("Remove from bin"));
     miCopyPath->setText(Tr("Copy path"));
     ltNavigation->UpdateTranslation();
+    ShowMeasure();
     UpdateBin();
     // Figures are written the way the language writes numbers, so they are written again.
     txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
@@ -452,7 +597,9 @@ void TfrResultsFrame::SpaceChartClickSeries(int index) {
         return;
     }
     const auto key = level[static_cast<std::size_t>(index)].Key;
-    if (!key.empty() && !FModel.IsCollected(key)) {
+    if (key.empty()) {
+        ShowRemainder();
+    } else if (!FModel.IsCollected(key)) {
         OpenPath(WithDelimiter(key));
     }
 }
@@ -484,7 +631,8 @@ std::optional<TDraggedItem> TfrResultsFrame::SliceItem(int index) const {
 void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow) {
     const auto wanted = platform::path_forms::NativeFolderKey(path);
     for (int row = 0; row < FFolderList->count(); ++row) {
-        if (platform::path_forms::NativeFolderKey(FFolderList->ItemAt(row)->FPath) == wanted) {
+        const auto* item = FFolderList->ItemAt(row);
+        if (item->IsItem() && platform::path_forms::NativeFolderKey(item->FPath) == wanted) {
             FFolderList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
             return;
         }
@@ -494,6 +642,14 @@ void TfrResultsFrame::SelectListItem(const TNativeString& path, int fallbackRow)
 }
 
 void TfrResultsFrame::FolderItemClick(TFolderListBoxItem* item) {
+    if (item != nullptr && item->FRow == TFolderListBoxItem::TRow::Remainder) {
+        ShowRemainder();
+        return;
+    }
+    if (item != nullptr && item->FRow == TFolderListBoxItem::TRow::MoreFiles) {
+        ShowAllFiles();
+        return;
+    }
     if (item == nullptr || !item->FIsFolder || item->InBin()) {
         return;
     }
@@ -512,7 +668,7 @@ void TfrResultsFrame::ListCollect(const QList<TFolderListBoxItem*>& items) {
     std::vector<TDraggedItem> chosen;
     int row = FFolderList->count();
     for (const auto* item : items) {
-        if (!item->InBin()) {
+        if (!item->InBin() && item->IsItem()) {
             chosen.push_back({item->FPath, item->FSpaceUsed, item->FIsFolder});
             row = std::min(row, FFolderList->row(item));
         }

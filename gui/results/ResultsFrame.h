@@ -62,6 +62,10 @@ public:
     std::vector<TCalloutLabel*> Crumbs() const { return ltNavigation->Crumbs(); }
     QLabel* DriveLabel() const { return txtDriveLabel; }
     QLabel* UsedText() const { return txtUsed; }
+    // How the scan counted: its measure and size limit, and whether the drives page now counts
+    // otherwise.
+    QLabel* MeasureText() const { return txtMeasure; }
+    QLabel* OutOfDateText() const { return txtOutOfDate; }
     QLabel* FreeText() const { return txtFree; }
     QLabel* TotalText() const { return txtTotal; }
     QWidget* DropArrow() const { return imgDropArrow; }
@@ -69,6 +73,11 @@ public:
     QWidget* FadeRect() const { return rcFade; }
     QMenu* ItemMenu() const { return FItemMenu; }
     void SpaceChartClickSeries(int index);
+    // Chooses in the list what the "Smaller objects..." remainder stands for and scrolls to the
+    // first of it.
+    void ShowRemainder();
+    // Lists the files that the list holds back until asked.
+    void ShowAllFiles();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,7 +93,9 @@ private:
     void BuildItemMenu();
     void ShowOpenedFolder();
     void ShowCurrentLevel();
-    void ShowFiles();
+    void ShowFiles(std::size_t count);
+    void ShowMeasure();
+    QString RemainderText() const;
     void UpdateBin();
     void SetFadeOpacity(double opacity);
     void SetChartHitTest(bool enabled);
@@ -105,6 +116,8 @@ private:
     QWidget* ltStructure = nullptr;
     TElidedLabel* txtDriveLabel = nullptr;
     QLabel* txtUsed = nullptr;
+    QLabel* txtMeasure = nullptr;
+    QLabel* txtOutOfDate = nullptr;
     TFolderListBox* FFolderList = nullptr;
     QLabel* txtFreeSpace = nullptr;
     QLabel* txtFree = nullptr;

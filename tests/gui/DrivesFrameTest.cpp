@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,7 @@ class DrivesFrameTest : public QObject {
     Q_OBJECT
 private slots:
     void scanThenViewSendsTheResultsMessage();
+    void aScanCountedOtherwiseIsOutOfDate();
     void cancelReturnsTheItemToReady();
     void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
@@ -170,11 +172,67 @@ void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
     QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
 
     // A rescan asked for by path makes a new scanner; the copy handed out keeps the old one.
+    // Once done, it goes back to the results page, which asked for it.
     const auto first = listener.Received->Scanner;
-    page->ScanItem(*listener.Received);
+    listener.Received.reset();
+    page->ScanItem(item->Info());
     QVERIFY(item->Info().Scanner != first);
     QVERIFY(first->ScanDone());
+    QVERIFY(!listener.Received.has_value());
     QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(listener.Received.has_value());
+    QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
+}
+
+// A scan counted by another measure or size limit than the page's now says so; its button
+// rescans, and its menu still shows it.
+void DrivesFrameTest::aScanCountedOtherwiseIsOutOfDate() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("f.bin", 100);
+    auto page = MakePage({}, {Native(scratch.Path())});
+    auto* item = page->Item(0);
+    page->SizeOnDiskBox()->setChecked(false);
+    page->FileSizeTrackBar()->setValue(0);
+    item->ScanButton()->click();
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(!item->Info().OutOfDate);
+
+    const struct {
+        const char* Name;
+        std::function<void(bool)> Change;
+    } changes[] = {
+        {"size limit", [&](bool on) { page->FileSizeTrackBar()->setValue(on ? 3 : 0); }},
+        {"measure", [&](bool on) { page->SizeOnDiskBox()->setChecked(on); }},
+    };
+    for (const auto& change : changes) {
+        change.Change(true);
+        QVERIFY2(item->Info().OutOfDate, change.Name);
+        QCOMPARE(item->ScanButton()->text(), QStringLiteral("Rescan"));
+        QVERIFY(item->Detail()->text().endsWith(QStringLiteral("Out of date")));
+
+        TShowResultsListener listener;
+        item->PopupButton()->click();
+        QVERIFY(page->ViewAction()->isEnabled());
+        page->ViewAction()->trigger();
+        page->DrivePopupMenu()->hide();
+        QVERIFY(listener.Received.has_value());
+        QVERIFY(listener.Received->OutOfDate);
+        QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
+
+        change.Change(false);
+        QVERIFY2(!item->Info().OutOfDate, change.Name);
+        QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
+    }
+
+    page->FileSizeTrackBar()->setValue(3);
+    const auto before = item->Info().Scanner;
+    TShowResultsListener listener;
+    item->ScanButton()->click();
+    QVERIFY(!listener.Received.has_value());
+    QVERIFY(item->Info().Scanner != before);
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QCOMPARE(item->Info().Scanner->FileSizeLimit(), 1048576);
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
 }
 
 void DrivesFrameTest::cancelReturnsTheItemToReady() {

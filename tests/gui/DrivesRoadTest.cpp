@@ -4,6 +4,7 @@
 #include "gui/results/ResultsFrame.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/PageFactory.h"
+#include "platform/PathForms.h"
 #include "scan/Scanner.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
@@ -11,11 +12,15 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <filesystem>
+#include <utility>
+
 namespace korvane {
 
 // The road of one scan through the real main window: a folder is added and scanned on the drives
 // page, "View" opens the results page on it, and a rescan from there comes back to the drives
-// page and scans the same entry again with a new scanner.
+// page, scans the same entry again with a new scanner and, once done, shows the results again at
+// the level the user was on.
 class DrivesRoadTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +30,7 @@ private slots:
 void DrivesRoadTest::scanViewAndRescan() {
     testing::ScratchFolder scratch;
     scratch.MakeFile("docs/report.pdf", 200000);
+    scratch.MakeFile("docs/old/draft.pdf", 100000);
     const auto folder = QString::fromStdString(scratch.Path().string());
     TfmMain window(nullptr, [folder](TCurrentStep step, QWidget* owner) -> QWidget* {
         if (step != TCurrentStep::csDrives) {
@@ -55,12 +61,27 @@ void DrivesRoadTest::scanViewAndRescan() {
     const auto shown = results->ScanInfo().Scanner;
     QCOMPARE(shown, item->Info().Scanner);
 
-    DefaultMessageManager().Send<TRescanMessage>(nullptr, results->ScanInfo());
-    QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
-    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
-    QVERIFY(item->Info().Scanner != shown);
-    QVERIFY(shown->ScanDone());
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    // The rescan ends on the results page at the level the user was on, or the nearest one
+    // left when that one has gone.
+    const auto old = scratch.Path() / "docs" / "old";
+    for (const auto& [removed, expected] :
+         {std::pair{false, old}, std::pair{true, scratch.Path() / "docs"}}) {
+        results->OpenPath(old.native());
+        if (removed) {
+            std::filesystem::remove_all(old);
+        }
+        const auto before = results->ScanInfo().Scanner;
+        DefaultMessageManager().Send<TRescanMessage>(nullptr, results->ScanInfo());
+        QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
+        QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+        QVERIFY(item->Info().Scanner != before);
+        QVERIFY(shown->ScanDone());
+        QTRY_COMPARE(window.CurrentStep(), TCurrentStep::csResults);
+        QCOMPARE(results->ScanInfo().Scanner, item->Info().Scanner);
+        QCOMPARE(QString::fromStdString(
+                     platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
+                 QString::fromStdString(expected.native()));
+    }
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "base/FormatSize.h"
 #include "common/LanguageController.h"
+#include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/FolderListBox.h"
@@ -34,6 +35,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -182,6 +185,72 @@ QStringList VisibleEntries(QMenu* menu) {
     return entries;
 }
 
+// A level of its own in a scratch folder: folders dNN of the given sizes (one file each) and files
+// fileNN of the given sizes, scanned by length with no size limit.
+struct TLevelTree {
+    korvane::testing::ScratchFolder Scratch;
+    fs::path Root;
+    TScanItemInfo Item;
+
+    TLevelTree(const std::vector<int>& folders, const std::vector<int>& files) {
+        Root = Scratch.Path() / "level";
+        fs::create_directories(Root);
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            MakeFile(Root / Name("d", i) / "f", static_cast<std::uintmax_t>(folders[i]));
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            MakeFile(Root / Name("file", i), static_cast<std::uintmax_t>(files[i]));
+        }
+        Item.Path = Root;
+        Item.Status = TScanItemStatus::isScanDone;
+        Item.Scanner = FinishedScan(Root);
+    }
+
+    static std::string Name(const char* stem, std::size_t index) {
+        const auto number = std::to_string(index + 1);
+        return stem + std::string(number.size() < 2 ? "0" : "") + number;
+    }
+};
+
+std::vector<int> Sizes(int from, int to, int unit) {
+    std::vector<int> sizes;
+    for (int size = from; from <= to ? size <= to : size >= to; size += from <= to ? 1 : -1) {
+        sizes.push_back(size * unit);
+    }
+    return sizes;
+}
+
+// The names a list of the level should hold: folders by size, the remainder row after those with
+// a slice, then the files by size.
+QStringList ExpectedNames(const std::vector<int>& folders, const std::vector<int>& files,
+                          int sliced, int shownFiles) {
+    std::vector<std::pair<int, QString>> byFolder;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        byFolder.emplace_back(folders[i], QString::fromStdString(TLevelTree::Name("d", i)));
+    }
+    std::vector<std::pair<int, QString>> byFile;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        byFile.emplace_back(files[i], QString::fromStdString(TLevelTree::Name("file", i)));
+    }
+    const auto larger = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::stable_sort(byFolder.begin(), byFolder.end(), larger);
+    std::stable_sort(byFile.begin(), byFile.end(), larger);
+    QStringList names;
+    for (std::size_t i = 0; i < byFolder.size(); ++i) {
+        if (static_cast<int>(i) == sliced) {
+            names << QStringLiteral("Smaller objects...");
+        }
+        names << byFolder[i].second;
+    }
+    if (sliced > 0 && (static_cast<std::size_t>(sliced) == byFolder.size()) && !files.empty()) {
+        names << QStringLiteral("Smaller objects...");
+    }
+    for (int i = 0; i < std::min(shownFiles, static_cast<int>(byFile.size())); ++i) {
+        names << byFile[static_cast<std::size_t>(i)].second;
+    }
+    return names;
+}
+
 } // namespace
 
 class ResultsFrameTest : public QObject {
@@ -200,14 +269,15 @@ private slots:
         frame.show();
 
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("root"));
-        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"A", "B", "C", "D", "big.bin"}));
+        QCOMPARE(ListNames(frame.FolderList()),
+                 (QStringList{"A", "B", "C", "D", "Smaller objects...", "big.bin"}));
         const auto* chart = frame.SpaceChart();
-        QCOMPARE(chart->SliceCount(), 4);
+        QCOMPARE(chart->SliceCount(), 5);
         QCOMPARE(chart->Slice(0).Label, QStringLiteral("A"));
         QCOMPARE(chart->Slice(0).Value, 300.0);
         QCOMPARE(chart->Slice(0).Color, QColor::fromRgba(0xFF7799D6));
         QCOMPARE(chart->Slice(3).Label, QStringLiteral("D"));
-        QCOMPARE(frame.FolderList()->ItemAt(4)->FColor, TResultsModel::FileColor);
+        QCOMPARE(frame.FolderList()->ItemAt(5)->FColor, TResultsModel::FileColor);
         QCOMPARE(frame.DriveLabel()->text(), QStringLiteral("root"));
         QCOMPARE(frame.UsedText()->text(), QStringLiteral("685 B"));
         QVERIFY(frame.Crumbs().empty());
@@ -251,8 +321,8 @@ private slots:
         frame.show();
 
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("share"));
-        QCOMPARE(ListNames(frame.FolderList()),
-                 (QStringList{"photos", QStringLiteral("caf\uFFFD"), "b-link.jpg"}));
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"photos", QStringLiteral("caf\uFFFD"),
+                                                             "Smaller objects...", "b-link.jpg"}));
         QCOMPARE(frame.UsedText()->text(), QString::fromStdString(FormatSize(3002200)));
         QVERIFY(!frame.FreeText()->isVisibleTo(&frame));
         QVERIFY(!frame.TotalText()->isVisibleTo(&frame));
@@ -330,7 +400,7 @@ private slots:
 
         QTest::mouseClick(frame.RootPathLabel(), Qt::LeftButton);
         QVERIFY(frame.Crumbs().empty());
-        QCOMPARE(frame.SpaceChart()->SliceCount(), 4);
+        QCOMPARE(frame.SpaceChart()->SliceCount(), 5);
 
         frame.SpaceChartClickSeries(1);
         QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
@@ -469,7 +539,9 @@ private slots:
         }
         QCOMPARE(frame.BinArea()->height(), 4 * 26 + 90);
         QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A", "B", "C", "big.bin", "D"}));
-        QVERIFY(frame.FolderList()->count() == 0);
+        // What the bin holds is still counted in the level: the remainder stands for it.
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"Smaller objects..."}));
+        QCOMPARE(frame.FolderList()->ItemAt(0)->toolTip(), QStringLiteral("5 in the bin"));
         const auto* chart = frame.SpaceChart();
         QCOMPARE(chart->Slice(chart->SliceCount() - 1).Value, 685.0);
 
@@ -481,7 +553,7 @@ private slots:
         QTest::mouseClick(frame.CollectedListBox()->viewport(), Qt::LeftButton, {},
                           frame.CollectedListBox()->CircleRect(binB).center());
         QCOMPARE(frame.CollectedListBox()->count(), 4);
-        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B"}));
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "Smaller objects..."}));
     }
 
     void anItemLeavesTheBinByItsMarkItsKeyOrItsMenu_data() {
@@ -522,7 +594,7 @@ private slots:
         }
         QCOMPARE(ListNames(bin), (QStringList{"A", "big.bin"}));
         QCOMPARE(frame.Model().GetCollectedSize(), 380);
-        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "C", "D"}));
+        QCOMPARE(ListNames(frame.FolderList()), (QStringList{"B", "C", "D", "Smaller objects..."}));
     }
 
     void theBinLastsAsLongAsItsScan_data() {
@@ -554,6 +626,8 @@ private slots:
         // The way back to the drives page, and from there to the results.
         frame.DisksAndFoldersButton()->click();
         frame.SetScanInfo(item);
+        // A rescan comes back to the level shown; the bin is looked for from the root.
+        frame.OpenPath(frame.Model().Source().RootPath);
 
         QCOMPARE(ListNames(frame.CollectedListBox()), kept ? QStringList{"A"} : QStringList{});
         QCOMPARE(ListNames(frame.FolderList()).contains("A"), !kept);
@@ -608,7 +682,7 @@ private slots:
             QTest::keyClick(list, Qt::Key_Delete);
         }
         QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"B", "C", "big.bin", "D"}));
-        QCOMPARE(ListNames(list), (QStringList{"A"}));
+        QCOMPARE(ListNames(list), (QStringList{"A", "Smaller objects..."}));
         QCOMPARE(frame.Model().GetCollectedSize(), 385);
     }
 
@@ -1085,7 +1159,7 @@ private slots:
         QTest::newRow("Down as Right, Up as Left") << "Down Down Up Return"
                                                    << "B";
         QTest::newRow("Left from the first goes round to the last") << "Left Left Return"
-                                                                    << "C";
+                                                                    << "D";
     }
 
     void keysMoveTheMarkAndOpenTheSlice() {
@@ -1154,6 +1228,173 @@ private slots:
             }
             QCOMPARE(QGuiApplication::clipboard()->text(), PathText(tree.Root / "B"));
         }
+    }
+    void everyItemOfALevelIsInTheList_data() {
+        QTest::addColumn<std::vector<int>>("folders");
+        QTest::addColumn<std::vector<int>>("files");
+        QTest::addColumn<int>("sliced");
+        QTest::newRow("ranked") << Sizes(12, 1, 100) << std::vector<int>{} << 5;
+        QTest::newRow("fifty") << Sizes(1, 50, 10) << std::vector<int>{} << 6;
+        QTest::newRow("tenfiles") << std::vector<int>{} << Sizes(1, 10, 100) << 0;
+        QTest::newRow("single file") << std::vector<int>{} << std::vector<int>{4000} << 0;
+        // A folder just under the threshold, with nothing else left over: it once vanished from
+        // both the pie and the list.
+        QTest::newRow("usr") << std::vector<int>{50000, 20000, 15000, 10000, 3000}
+                             << std::vector<int>{} << 4;
+        QTest::newRow("folders and files")
+            << Sizes(12, 1, 100) << std::vector<int>{5000, 50, 60} << 5;
+    }
+
+    void everyItemOfALevelIsInTheList() {
+        QFETCH(std::vector<int>, folders);
+        QFETCH(std::vector<int>, files);
+        QFETCH(int, sliced);
+        TLevelTree tree(folders, files);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+
+        QCOMPARE(ListNames(frame.FolderList()), ExpectedNames(folders, files, sliced, 50));
+        const auto* chart = frame.SpaceChart();
+        QVERIFY(chart->SliceCount() <= 7);
+        double sum = 0;
+        for (int i = 0; i < chart->SliceCount(); ++i) {
+            sum += chart->Slice(i).Value;
+        }
+        if (folders.empty()) {
+            QCOMPARE(chart->SliceCount(), 0);
+            QCOMPARE(chart->EmptyText(), QStringLiteral("This folder holds only files"));
+        } else {
+            QCOMPARE(sum, static_cast<double>(frame.Model().LevelSize()));
+            QVERIFY(chart->EmptyText().isEmpty());
+        }
+
+        // The last row can be reached: the list scrolls within the page.
+        auto* list = frame.FolderList();
+        auto* last = list->item(list->count() - 1);
+        list->scrollToItem(last);
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(last)));
+    }
+
+    void sharesFollowTheLanguage() {
+        TLevelTree tree(Sizes(12, 1, 100), {});
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        auto* remainder = ItemNamed(frame.FolderList(), "Smaller objects...");
+        QVERIFY(remainder != nullptr);
+        QCOMPARE(remainder->data(Qt::UserRole + 4).toString(), QStringLiteral("36 %"));
+        QCOMPARE(ItemNamed(frame.FolderList(), "d12")->data(Qt::UserRole + 4).toString(),
+                 QStringLiteral("1 %"));
+        QCOMPARE(ItemNamed(frame.FolderList(), "d01")->data(Qt::UserRole + 4).toString(),
+                 QStringLiteral("15 %"));
+    }
+
+    void theRemainderChoosesWhatItStandsFor_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("slice") << "slice";
+        QTest::newRow("row") << "row";
+        QTest::newRow("Enter") << "key";
+    }
+
+    void theRemainderChoosesWhatItStandsFor() {
+        QFETCH(QString, way);
+        TLevelTree tree(Sizes(12, 1, 100), {90, 80, 70});
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        auto* list = frame.FolderList();
+        auto* remainder = ItemNamed(list, "Smaller objects...");
+        QCOMPARE(remainder->toolTip(), QStringLiteral("7 folders, 3 files"));
+        const auto* chart = frame.SpaceChart();
+        QCOMPARE(
+            chart->SliceToolTip(chart->SliceCount() - 1),
+            QStringLiteral("Smaller objects...\n7 folders, 3 files\n") +
+                QString::fromStdString(LocalSize(chart->Slice(chart->SliceCount() - 1).Value)));
+        list->scrollToTop();
+        if (way == "slice") {
+            frame.SpaceChartClickSeries(chart->SliceCount() - 1);
+        } else if (way == "row") {
+            ClickItem(list, remainder);
+        } else {
+            list->setFocus();
+            list->setCurrentItem(remainder, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QStringList chosen;
+        for (const auto* item : list->ChosenItems()) {
+            chosen << item->text();
+        }
+        QCOMPARE(chosen, (QStringList{"d06", "d07", "d08", "d09", "d10", "d11", "d12", "file01",
+                                      "file02", "file03"}));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("d06"));
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->currentItem())));
+        QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+    }
+
+    void manyFilesComeWhenAskedFor() {
+        TLevelTree tree({}, Sizes(1, 60, 10));
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        auto* list = frame.FolderList();
+        QCOMPARE(list->count(), 51);
+        auto* more = list->ItemAt(50);
+        QCOMPARE(more->text(), QStringLiteral("Show all 60 files"));
+        list->setCurrentItem(more, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(ListNames(list), ExpectedNames({}, Sizes(1, 60, 10), 0, 60));
+    }
+
+    void aRescanReturnsToTheLevel_data() {
+        QTest::addColumn<bool>("levelDeleted");
+        QTest::newRow("level still there") << false;
+        QTest::newRow("level deleted") << true;
+    }
+
+    void aRescanReturnsToTheLevel() {
+        QFETCH(bool, levelDeleted);
+        TScannedTree tree;
+        MakeFile(tree.Root / "A/deep/x", 10);
+        tree.Item.Scanner = FinishedScan(tree.Root);
+        TfrResultsFrame frame;
+        frame.SetScanInfo(tree.Item);
+        frame.OpenPath((tree.Root / "A/deep/").native());
+        if (levelDeleted) {
+            fs::remove_all(tree.Root / "A/deep");
+        }
+        auto rescanned = tree.Item;
+        rescanned.Scanner = FinishedScan(tree.Root);
+        frame.SetScanInfo(rescanned);
+        const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A/deep";
+        QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 expected.native());
+        QCOMPARE(frame.Crumbs().back()->text(), QString::fromStdString(expected.filename()));
+
+        // Another scan starts at its root.
+        TScannedTree other;
+        frame.SetScanInfo(other.Item);
+        QCOMPARE(frame.Model().CurrentPath(), other.Root.native());
+    }
+
+    void thePageSaysHowTheScanCounted() {
+        TScannedTree tree;
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(tree.Item);
+        frame.show();
+        QCOMPARE(frame.MeasureText()->text(), QStringLiteral("File lengths, files of any size"));
+        QVERIFY(!frame.OutOfDateText()->isVisible());
+
+        auto counted = tree.Item;
+        counted.Scanner = std::make_shared<TScanner>();
+        counted.Scanner->Scan(tree.Root, 1048576, platform::TSizeMeasure::Allocated);
+        counted.Scanner->Wait();
+        counted.OutOfDate = true;
+        frame.SetScanInfo(counted);
+        QCOMPARE(frame.MeasureText()->text(), QStringLiteral("Size on disk, files over 1 MB"));
+        QVERIFY(frame.OutOfDateText()->isVisible());
+        QVERIFY(frame.OutOfDateText()->text().startsWith(QStringLiteral("Out of date")));
     }
 };
 
