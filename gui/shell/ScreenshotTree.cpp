@@ -48,6 +48,18 @@ TScreenshotTree::TScreenshotTree() {
     for (const auto& [name, size] : files) {
         FValid = MakeSparseFile(root / name, size) && FValid;
     }
+    // Twelve folders ranked by size, more than the pie has slices for, and a few files.
+    for (int i = 1; i <= 12; ++i) {
+        const auto number = std::string(i < 10 ? "0" : "") + std::to_string(i);
+        FValid = MakeSparseFile(root / "Ranked" / ("folder-" + number) / "data.bin",
+                                static_cast<std::uintmax_t>(13 - i) * 100 * kMega) &&
+                 FValid;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        FValid = MakeSparseFile(root / "Ranked" / ("file-" + std::to_string(i) + ".bin"),
+                                static_cast<std::uintmax_t>(i) * 30 * kMega) &&
+                 FValid;
+    }
     // Enough small files that a scan shows its counters running for a moment.
     for (int i = 0; i < 20000; ++i) {
         FValid = MakeSparseFile(root / "Projects/sources" / std::to_string(i / 100) /

@@ -8,20 +8,25 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/results/DeleteDialog.h"
+#include "gui/results/ResultsFrame.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ScreenshotTree.h"
 #include "gui/update/UpdateWindow.h"
 #include "platform/ItemIdentity.h"
+#include "scan/FileSizeLimit.h"
+#include "scan/Scanner.h"
 #include "update/UpdateSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace korvane {
@@ -87,6 +92,39 @@ void RenderDeleteDialog(TShot& shot, QWidget& owner, const std::filesystem::path
                    nullptr, "delete-failed");
 }
 
+// The results page at its smallest on a folder of twelve ranked folders: how the scan counted, the
+// remainder chosen in the list, the last folder reached, and the page of a scan counted otherwise
+// than the drives page counts now.
+void RenderRankedLevel(TShot& shot, const TScreenshotTree& tree) {
+    TfrResultsFrame page;
+    const auto [width, height] = page.GetMinSize();
+    page.resize(width, height);
+    page.SetScanInfo(TScreenshotTree::FinishedScan(tree.Root() / "Ranked"));
+    page.show();
+    shot.Save(page, "results-measure");
+    page.SpaceChartClickSeries(page.SpaceChart()->SliceCount() - 1);
+    shot.Save(page, "results-ranked-remainder");
+    auto* list = page.FolderList();
+    list->clearSelection();
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() == QStringLiteral("folder-12")) {
+            list->setCurrentRow(row);
+            list->scrollToItem(list->item(row));
+        }
+    }
+    shot.Save(page, "results-ranked-12th");
+
+    auto counted = TScreenshotTree::FinishedScan(tree.Root() / "Ranked");
+    counted.Scanner = std::make_shared<TScanner>();
+    // By length: the tree's files are sparse and take next to nothing on the disk.
+    counted.Scanner->Scan(tree.Root() / "Ranked", FileSizeLimitOfStep(3),
+                          platform::TSizeMeasure::Length);
+    counted.Scanner->Wait();
+    counted.OutOfDate = true;
+    page.SetScanInfo(counted);
+    shot.Save(page, "results-measure-out-of-date");
+}
+
 void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
     TfmMain mainWindow;
     mainWindow.show();
@@ -104,6 +142,7 @@ void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
         shot.Save(mainWindow, name);
     }
     RenderDeleteDialog(shot, mainWindow, tree.Root());
+    RenderRankedLevel(shot, tree);
 
     TfmAbout about(&mainWindow);
     about.UpdateInfo();
