@@ -41,9 +41,9 @@ struct TResultsSource {
 };
 
 // The logic of the results page, without any control: the level of the folder shown (its biggest
-// subfolders and a remainder), its biggest files, slice colours and labels, breadcrumbs, the
-// figures and the bin of collected items. Folders, files and totals come from the scan's source:
-// today's file system for a live scan, the file for a saved one.
+// subfolders and a remainder), all its subfolders and files, slice colours and labels, breadcrumbs,
+// the figures and the bin of collected items. Folders, files and totals come from the scan's
+// source: today's file system for a live scan, the file for a saved one.
 class TResultsModel {
 public:
     static constexpr std::uint32_t SmallerObjectsColor = 0xFF696969;

@@ -403,7 +403,7 @@ void TfrResultsFrame::ShowOpenedFolder() {
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(LocalSize(*used)) : QString());
     ShowCurrentLevel();
-    ShowFiles(TResultsModel::kShownFiles);
+    ShowFiles();
     // The current row is where the keys start; it is chosen only once the user moves or clicks.
     FFolderList->setCurrentRow(FFolderList->count() > 0 ? 0 : -1, QItemSelectionModel::NoUpdate);
 }
@@ -474,16 +474,10 @@ QString TfrResultsFrame::RemainderText() const {
 
 // Files go in after the folders, the biggest first; past the first ones a row offers the rest,
 // so that a folder of a hundred thousand files opens as fast as one of five.
-void TfrResultsFrame::ShowFiles(std::size_t count) {
+void TfrResultsFrame::ShowFiles() {
     const auto& files = FModel.Files();
-    const auto whole = FModel.LevelSize();
-    const auto shown = std::min(files.size(), count);
-    for (std::size_t i = 0; i < shown; ++i) {
-        auto* row =
-            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key);
-        row->SetShareText(ShareText(files[i].Value, whole));
-        FFolderList->addItem(row);
-    }
+    const auto shown = std::min(files.size(), TResultsModel::kShownFiles);
+    AddFileRows(0, shown);
     if (shown < files.size()) {
         FFolderList->addItem(new TFolderListBoxItem(
             TFolderListBoxItem::TRow::MoreFiles,
@@ -494,20 +488,24 @@ void TfrResultsFrame::ShowFiles(std::size_t count) {
     }
 }
 
+void TfrResultsFrame::AddFileRows(std::size_t first, std::size_t end) {
+    const auto& files = FModel.Files();
+    const auto whole = FModel.LevelSize();
+    for (auto i = first; i < end; ++i) {
+        auto* row =
+            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key);
+        row->SetShareText(ShareText(files[i].Value, whole));
+        FFolderList->addItem(row);
+    }
+}
+
 void TfrResultsFrame::ShowAllFiles() {
     const auto rows = FFolderList->count();
     if (rows == 0 || FFolderList->ItemAt(rows - 1)->FRow != TFolderListBoxItem::TRow::MoreFiles) {
         return;
     }
     delete FFolderList->takeItem(rows - 1);
-    const auto& files = FModel.Files();
-    const auto whole = FModel.LevelSize();
-    for (auto i = TResultsModel::kShownFiles; i < files.size(); ++i) {
-        auto* row =
-            new TFolderListBoxItem(false, files[i].Value, TResultsModel::FileColor, files[i].Key);
-        row->SetShareText(ShareText(files[i].Value, whole));
-        FFolderList->addItem(row);
-    }
+    AddFileRows(TResultsModel::kShownFiles, FModel.Files().size());
     FFolderList->setCurrentRow(rows - 1, QItemSelectionModel::NoUpdate);
 }
 

@@ -23,11 +23,12 @@ class QPushButton;
 namespace korvane {
 
 // The results page: one folder of a finished scan at a time as a pie chart of its biggest
-// subfolders and a list of them and of its biggest files, breadcrumbs back up, the size figures,
-// and the bin from which the collected items are deleted. Its list takes the keyboard: Up and
-// Down choose, Return opens, Delete collects, Backspace, Alt+Left and the mouse's back button go
-// up a level; list rows and slices have a menu (file manager, collect, copy path). An item leaves
-// the bin by its remove mark or circle, by Delete in the bin, or by its menu.
+// subfolders and a list of all its subfolders and files with their shares, how the scan counted,
+// breadcrumbs back up, the size figures, and the bin from which the collected items are deleted.
+// Its list takes the keyboard: Up and Down choose, Return opens (on the remainder: chooses what it
+// stands for), Delete collects, Backspace, Alt+Left and the mouse's back button go up a level;
+// list rows and slices have a menu (file manager, collect, copy path). An item leaves the bin by
+// its remove mark or circle, by Delete in the bin, or by its menu.
 class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, public IScanInfoPage {
     Q_OBJECT
 public:
@@ -93,7 +94,9 @@ private:
     void BuildItemMenu();
     void ShowOpenedFolder();
     void ShowCurrentLevel();
-    void ShowFiles(std::size_t count);
+    void ShowFiles();
+    // Lists the files from first up to end, in the model's order.
+    void AddFileRows(std::size_t first, std::size_t end);
     void ShowMeasure();
     QString RemainderText() const;
     void UpdateBin();
