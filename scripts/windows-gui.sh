@@ -110,6 +110,10 @@ fr.lng" ]]'
     printf '#!/bin/sh\nexec "%s" "C:\\\\Program Files\\\\Korvane\\\\korvane.exe" "$@"\n' \
         "$sandboxed" >"$binary"
     chmod +x "$binary"
+    # Wine's desktop process starts with the first program that needs it and keeps the display it
+    # found: the installer ran without one, so the prefix starts again for the window's session.
+    "$wine_sandbox_server" -k
+    "$wine_sandbox_server" -w
     # shellcheck source=scripts/demo-support.sh
     source scripts/demo-support.sh
     start_session "$binary" "$tree"
@@ -123,10 +127,10 @@ fr.lng" ]]'
     click 1187 198 2                   # S:: View
     smallest
     shot windows-results
-    drag 581 78 261 466                # the biggest folder into the bin
-    drag 581 104 261 461               # the next one
+    drag 581 100 261 466               # the biggest folder into the bin
+    drag 581 100 261 461               # the next one, first in the list now
     shot windows-bin
-    click 481 394 2                    # Delete
+    click 452 394 2                    # Delete
     shot windows-delete
     key Escape
     click 810 19 2                     # "?": the About window
