@@ -250,8 +250,15 @@ TEST(WindowsWalkTest, JunctionsAreNeverEntered) {
     scratch.MakeFile("root/real/inside", 1000);
     scratch.MakeFile("target/outside", 3000);
     const auto junction = scratch.Path() / "root" / "junction";
-    if (!MakeJunction(junction, scratch.Path() / "target")) {
-        KORVANE_SKIP_MISSING() << "this system makes no junctions (Wine 8 does not)";
+    const bool made = MakeJunction(junction, scratch.Path() / "target");
+    if (RunningUnderWine()) {
+        // Pins Wine 8's answer: it makes no junctions, so the symbolic-link rows stand in for
+        // reparse points there.
+        EXPECT_FALSE(made);
+        return;
+    }
+    if (!made) {
+        KORVANE_SKIP_MISSING() << "this system makes no junctions";
     }
     for (const std::size_t walkers : kWalkers) {
         SCOPED_TRACE(std::to_string(walkers) + " walkers");
