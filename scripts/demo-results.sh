@@ -33,6 +33,10 @@ truncate -s 350M "$data/Downloads/installer.iso"
 truncate -s 500M "$data/disk-image.img"
 truncate -s 80M "$data/notes.txt"
 
+# The tree is made of sparse files, which take no room on the disk: the demo counts lengths.
+mkdir -p "$XDG_CONFIG_HOME/KorvaneApp"
+printf '[Preferences]\r\nSizeOnDisk=0\r\n' >"$XDG_CONFIG_HOME/KorvaneApp/KorvaneApp.appsettings"
+
 start_session "$binary" "$data"
 add_start_folder
 click_folder_entry 3               # Scan
@@ -41,32 +45,28 @@ smallest
 shot 01-results
 click 341 191                      # the Videos slice
 shot 02-slice-opened
-click 581 78                       # the Holiday list item
+click 581 100                      # the Holiday list item
 shot 03-item-opened
 click 281 19                       # the Videos crumb
 click 206 19                       # the root label
 shot 04-back-at-root
-drag 581 78 261 466                # the Videos folder into the bin
-drag 581 156 261 461               # the Locked folder
-drag 601 182 261 461               # the file disk-image.img
+# Bottom up, so that each row still stands where it was listed.
+drag 601 282 261 466               # the file disk-image.img into the bin
+drag 581 230 261 461               # the Locked folder
+drag 581 100 261 461               # the Videos folder
 shot 05-bin
 click 37 433                       # the circle of disk-image.img takes it back out
 shot 06-taken-back
 lock_folder +
-click 481 394                      # Delete
+click 441 394                      # Delete
 shot 07-confirm
-click 300 292 0.3                  # I have read and understood the above (below the list of paths)
-click 577 382 3                    # Delete permanently
+click 293 299 0.3                  # I have read and understood the above (below the list of paths)
+click 449 387 3                    # Delete permanently
 shot 08-completed
-click 619 385 3                    # Rescan
+click 619 385 3                    # Rescan: the results page comes back at the level
 shot 09-rescanned
-full_size
-click_folder_entry                 # View the new scan
-smallest
-shot 10-after-rescan
 
-check "the files below Videos are gone" '[ -z "$(find "$data/Videos" -type f)" ]'
-check "the folders below Videos stay" '[ -d "$data/Videos/Holiday" ] && [ -d "$data/Videos/Talks" ]'
+check "Videos is gone with the folders its deletion emptied" '[ ! -e "$data/Videos" ]'
 check "the locked folder kept its files" '[ -f "$data/Locked/a.bin" ] && [ -f "$data/Locked/b.bin" ]'
 check "the file taken back out stays" '[ -f "$data/disk-image.img" ]'
 check "everything else stays" '[ -f "$data/Music/album.flac" ] && [ -f "$data/notes.txt" ]'
