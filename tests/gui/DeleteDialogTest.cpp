@@ -67,7 +67,10 @@ private slots:
     void theConfirmationListsEveryPath() {
         std::vector<TCollectedItem> items;
         for (int i = 0; i < 8; ++i) {
-            items.push_back({"/data/item-" + std::to_string(i), 100, i % 2 == 0, {}});
+            items.push_back({std::filesystem::path("/data/item-" + std::to_string(i)).native(),
+                             100,
+                             i % 2 == 0,
+                             {}});
         }
         TfmDeleteDialog few({items.begin(), items.begin() + 2}, 200, nullptr);
         TfmDeleteDialog many(items, 800, nullptr);

@@ -134,7 +134,7 @@ void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
         QVERIFY(!listener.Received->Scanner);
         QCOMPARE(listener.Received->Saved->FileSizeLimit(), 65536);
         QCOMPARE(listener.Received->Saved->Measure(), row.Measure);
-        QCOMPARE(listener.Received->Saved->FolderSize("/srv/share"),
+        QCOMPARE(listener.Received->Saved->FolderSize(std::filesystem::path("/srv/share").native()),
                  std::optional<std::int64_t>(row.Total));
         // The list holds this machine's drives and folders only.
         QCOMPARE(page->ItemCount(), 0);

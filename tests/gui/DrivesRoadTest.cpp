@@ -1,4 +1,5 @@
 #include "app/AppMessages.h"
+#include "gui/base/PathText.h"
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/DrivesFrame.h"
 #include "gui/results/ResultsFrame.h"
@@ -78,9 +79,9 @@ void DrivesRoadTest::scanViewAndRescan() {
         QVERIFY(shown->ScanDone());
         QTRY_COMPARE(window.CurrentStep(), TCurrentStep::csResults);
         QCOMPARE(results->ScanInfo().Scanner, item->Info().Scanner);
-        QCOMPARE(QString::fromStdString(
-                     platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
-                 QString::fromStdString(expected.native()));
+        QCOMPARE(
+            TextFromPath(platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
+            TextFromPath(expected));
     }
 }
 

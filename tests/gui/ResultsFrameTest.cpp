@@ -5,6 +5,7 @@
 #include "common/LanguageController.h"
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/PathText.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/FolderListBox.h"
 #include "gui/results/PieLabelLayout.h"
@@ -335,7 +336,7 @@ private slots:
         QVERIFY(frame.Model().Bin().empty());
         QCOMPARE(frame.CollectedListBox()->count(), 0);
 
-        frame.OpenPath(info.Saved->RootPath() + "/photos/");
+        frame.OpenPath(info.Saved->RootPath() + std::filesystem::path("/photos/").native());
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"a.jpg", "b.jpg"}));
     }
 
@@ -1369,7 +1370,7 @@ private slots:
         const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A/deep";
         QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
                  expected.native());
-        QCOMPARE(frame.Crumbs().back()->text(), QString::fromStdString(expected.filename()));
+        QCOMPARE(frame.Crumbs().back()->text(), TextFromPath(expected.filename()));
 
         // Another scan starts at its root.
         TScannedTree other;
