@@ -228,21 +228,23 @@ std::error_code TOpenFolder::ReadStatus(TNativeStringView name, TEntryStatus& st
     return {};
 }
 
-// Deleted through its own handle, so what goes is exactly the object opened: a file, a link to
-// a file or a folder link (which goes as a link, its target untouched). A real folder never goes.
-std::error_code TOpenFolder::RemoveFile(TNativeStringView name) const {
-    const auto path = Child(FPath, name);
-    const THandle handle(OpenNoFollow(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll));
-    TObjectFacts facts;
+namespace {
+
+// For an entry opened itself for deletion (never what a link leads to): what it is, refused when
+// the path reaches it through a link.
+std::error_code ReadDeletable(const THandle& handle, const std::wstring& path,
+                              TObjectFacts& facts) {
     if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts)) {
         return win::ErrorOf(GetLastError());
     }
     if (!NamesItself(handle.Get(), path)) {
         return TPathError::ThroughLink;
     }
-    if (facts.IsFolder()) {
-        return std::make_error_code(std::errc::is_a_directory);
-    }
+    return {};
+}
+
+// The object goes when its last handle closes.
+std::error_code DeleteOpened(const THandle& handle) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     if (!SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &disposition,
@@ -252,6 +254,23 @@ std::error_code TOpenFolder::RemoveFile(TNativeStringView name) const {
     return {};
 }
 
+} // namespace
+
+// Deleted through its own handle, so what goes is exactly the object opened: a file, a link to
+// a file or a folder link (which goes as a link, its target untouched). A real folder never goes.
+std::error_code TOpenFolder::RemoveFile(TNativeStringView name) const {
+    const auto path = Child(FPath, name);
+    const THandle handle(OpenNoFollow(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll));
+    TObjectFacts facts;
+    if (const auto error = ReadDeletable(handle, path, facts)) {
+        return error;
+    }
+    if (facts.IsFolder()) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    return DeleteOpened(handle);
+}
+
 // Removed through its own handle, so what goes is exactly the folder checked; the system refuses
 // one that is not empty.
 std::error_code TOpenFolder::RemoveEmptyFolder(TNativeStringView name,
@@ -259,22 +278,13 @@ std::error_code TOpenFolder::RemoveEmptyFolder(TNativeStringView name,
     const auto path = Child(FPath, name);
     const THandle handle(OpenNoFollow(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll));
     TObjectFacts facts;
-    if (!handle.IsOpen() || !ReadFacts(handle.Get(), facts)) {
-        return win::ErrorOf(GetLastError());
-    }
-    if (!NamesItself(handle.Get(), path)) {
-        return TPathError::ThroughLink;
+    if (const auto error = ReadDeletable(handle, path, facts)) {
+        return error;
     }
     if (!facts.IsFolder() || facts.Identity != expected) {
         return TPathError::Changed;
     }
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &disposition,
-                                    sizeof(disposition))) {
-        return win::ErrorOf(GetLastError());
-    }
-    return {};
+    return DeleteOpened(handle);
 }
 
 struct TFolderReader::TState {
