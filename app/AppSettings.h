@@ -1,5 +1,9 @@
 #pragma once
 
+// The application layer: the user's settings (this header), the application's messages and the
+// headless commands in `cli/`; it ties scan, update and tweaks together for the program and may
+// use all of them. The Qt program in `gui/` sits on top of it.
+
 #include "common/MessageManager.h"
 #include "platform/SizeMeasure.h"
 

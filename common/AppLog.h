@@ -1,5 +1,9 @@
 #pragma once
 
+// The common layer: the services every subsystem shares, built on base and platform: the day's
+// log (this header), the language controller and its translation hook, the message bus, number
+// formats and small utilities. Nothing here knows of drives, scans or pages.
+
 #include "base/DateTime.h"
 #include "base/TextFormat.h"
 #include "platform/LockedFile.h"

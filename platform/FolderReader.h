@@ -9,6 +9,11 @@
 #include <memory>
 #include <system_error>
 
+// The platform layer: each header names one OS concern (drives, folders, deletion, the trash,
+// known folders, the registry, shell actions, ...) and `posix/` and `windows/` implement it; a
+// concern only one OS has lives under that OS's folder alone. Everything above reaches the OS
+// through here and nowhere else. It may use base only.
+//
 // The one way Korvane opens and reads folders: the walk, the listing of a level and the deletion
 // all go through here, so the rules below hold for each of them.
 //

@@ -1,5 +1,9 @@
 #pragma once
 
+// The system layer: what the drives page and `korvane drives`/`sysinfo` say about the machine,
+// made from the platform's raw facts: the drive list (this header), health and kind texts, the
+// firmware (SMBIOS) tables and the system summary. It may use common and below.
+
 #include "platform/Drives.h"
 #include "system/DriveInfo.h"
 

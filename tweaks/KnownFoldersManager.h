@@ -1,5 +1,10 @@
 #pragma once
 
+// The tweaks layer: the standard folders and their moves (this header), the Storage Sense and
+// SuperFetch switches and the registry access they need. The move rules themselves (what may
+// move where, never through a link or across a mount) are the platform's FolderMoveRules, shared
+// with the headless command. It may use common and below.
+
 #include "platform/KnownFolders.h"
 
 #include <filesystem>

@@ -1,5 +1,10 @@
 #pragma once
 
+// The update layer: the update check (this header), the description file's rules, its signature
+// and the installer's digest, and the verified download. The HTTP client is an interface
+// (UpdateHttp.h) the program fills in, so the rules are tested with a real server on loopback and
+// without a GUI. It may use common and below.
+
 #include "update/UpdateDescription.h"
 #include "update/UpdateHttp.h"
 #include "update/UpdateSettings.h"

@@ -1,5 +1,11 @@
 #pragma once
 
+// The GUI's base: what the pages share (these interfaces, the style, the message dialog,
+// translation support, path text, the tweak pages' skeleton). Pages include this layer and the
+// engine, never each other; the shell (`gui/shell/`) creates the pages and switches between
+// them. A page renders engine state and forwards clicks: it never walks folders, parses files or
+// calls the OS.
+
 #include "scan/ScanItem.h"
 
 #include <cstdint>
