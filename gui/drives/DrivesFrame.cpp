@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
@@ -216,6 +217,10 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     calloutLayout->addWidget(ltFileSize);
     FSettingsCallout->setFixedSize(300, 104);
     FSettingsCallout->hide();
+    // Escape closes the callout wherever the keyboard is on the window; the shortcut lives only
+    // while the callout shows.
+    auto* closeSettings = new QShortcut(QKeySequence(Qt::Key_Escape), FSettingsCallout);
+    connect(closeSettings, &QShortcut::activated, this, &TfrDrivesFrame::btnSettingsClick);
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -606,6 +611,10 @@ void TfrDrivesFrame::tbFileSizeChange() {
 }
 
 void TfrDrivesFrame::btnSettingsClick() {
+    if (FSettingsCallout->isVisible() &&
+        FSettingsCallout->isAncestorOf(QApplication::focusWidget())) {
+        btnSettings->setFocus();
+    }
     FSettingsCallout->setVisible(!FSettingsCallout->isVisible());
     if (FSettingsCallout->isVisible()) {
         PlaceCallout();
