@@ -3,9 +3,11 @@
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/DriveIcons.h"
+#include "gui/base/SizeText.h"
 #include "gui/base/TranslationSupport.h"
 #include "scan/Scanner.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -288,8 +290,13 @@ void TDriveListItem::ApplyItemStyle() {
 
     const auto status = FSession.Status();
     const bool inProgress = status == TScanItemStatus::isScanInProgress;
+    // The keyboard stays on the entry as its Scan button gives way to Cancel and back.
+    const bool hadKeys = button->isAncestorOf(QApplication::focusWidget());
     scan->setVisible(!inProgress);
     cancel->setVisible(inProgress);
+    if (hadKeys) {
+        (inProgress ? cancelbtn : scanbtn)->setFocus();
+    }
     progress->setVisible(inProgress || driveItem);
 
     const QFontMetrics metrics(scanbtn->font());
@@ -324,6 +331,13 @@ void TDriveListItem::ApplyItemStyle() {
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetTextColor(progresstext, style.Text);
         progresstext->setText(QString::fromStdString(LocalSize(drive.UsedSpace)));
+        // The figures df gives for the mount: its Size, Used and Avail.
+        const auto figures = Tr("Used space:") + QLatin1Char(' ') + ExactSizeText(drive.UsedSpace) +
+                             QLatin1Char('\n') + Tr("Free space:") + QLatin1Char(' ') +
+                             ExactSizeText(drive.FreeSpace) + QLatin1Char('\n') +
+                             Tr("Total space:") + QLatin1Char(' ') +
+                             ExactSizeText(drive.TotalSpace);
+        progress->setToolTip(figures);
     }
 }
 

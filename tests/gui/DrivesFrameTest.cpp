@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "gui/base/AppDialog.h"
+#include "gui/base/ButtonKeys.h"
 #include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
@@ -11,6 +12,7 @@
 #include "system/SmBios.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -101,6 +104,8 @@ private slots:
     void systemSummaryArrivesByMessage();
     void sizeLimitCallout();
     void aSavedScanOpensOnTheResultsPage();
+    void theKeysWorkTheEntriesAndTheCallout();
+    void theBarsTipGivesTheDrivesFiguresToTheByte();
 };
 
 // The saved scan counts by the measure the page is set to, as a live scan would: a.jpg holds
@@ -643,6 +648,63 @@ void DrivesFrameTest::sizeLimitCallout() {
     page->SettingsButton()->click();
     QVERIFY(!page->SettingsCallout()->isVisible());
     QCOMPARE(opacity->opacity(), 0.7);
+}
+
+// The keyboard alone works the page: Return (or Enter) presses the button that has the keys, the
+// keys stay on an entry while its scan runs and when it ends, and Escape closes the settings
+// callout wherever the keys are on the window.
+void DrivesFrameTest::theKeysWorkTheEntriesAndTheCallout() {
+    PressFocusedButtonsOnReturn(*qApp);
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("a/big.bin", 300000);
+    auto page = MakePage({}, {Native(scratch.Path())});
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    auto* item = page->Item(0);
+    item->ScanButton()->setFocus();
+    QTest::keyClick(item->ScanButton(), Qt::Key_Return);
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(item->CancelButton()->hasFocus());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(item->ScanButton()->hasFocus());
+    TShowResultsListener listener;
+    QTest::keyClick(item->ScanButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(listener.Received.has_value());
+
+    const struct {
+        const char* Name;
+        QWidget* KeysOn;
+        // Where the keys go once the callout has closed.
+        QWidget* Then;
+    } places[] = {
+        {"the size slider", page->FileSizeTrackBar(), page->SettingsButton()},
+        {"the measure box", page->SizeOnDiskBox(), page->SettingsButton()},
+        {"the settings button", page->SettingsButton(), page->SettingsButton()},
+        {"an entry's button", item->ScanButton(), item->ScanButton()},
+    };
+    for (const auto& [name, keysOn, then] : places) {
+        page->SettingsButton()->setFocus();
+        QTest::keyClick(page->SettingsButton(), Qt::Key_Return);
+        QVERIFY2(page->SettingsCallout()->isVisible(), name);
+        keysOn->setFocus();
+        QTest::keyClick(keysOn, Qt::Key_Escape);
+        QVERIFY2(!page->SettingsCallout()->isVisible(), name);
+        QVERIFY2(then->hasFocus(), name);
+    }
+}
+
+// The bar's tip gives the drive's used, free and total space as df counts them (Used, Avail,
+// Size): each in the unit the page shows and to the byte.
+void DrivesFrameTest::theBarsTipGivesTheDrivesFiguresToTheByte() {
+    auto page = MakePage({Drive("/d", "", 250'000'000'000, 90'000'000'000, 147'500'000'000)});
+    auto* bar = page->Item(0)->Bar();
+    QHelpEvent help(QEvent::ToolTip, bar->rect().center(), bar->mapToGlobal(bar->rect().center()));
+    QApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Used space: 137.37 GB (147 500 000 000 bytes)\n"
+                                              "Free space: 83.82 GB (90 000 000 000 bytes)\n"
+                                              "Total space: 232.83 GB (250 000 000 000 bytes)"));
+    QToolTip::hideText();
 }
 
 } // namespace korvane
