@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -52,6 +53,8 @@ namespace {
 
 constexpr int kProgressInterval = 25;
 constexpr int kItemHeight = 64;
+// The settings callout's width in English; a language with longer texts widens it.
+constexpr int kSettingsCalloutWidth = 300;
 
 // Folder keys as the list compares them: without a trailing delimiter, letter case compared as
 // the system's file systems compare it.
@@ -215,7 +218,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     auto* calloutLayout = new QVBoxLayout(FSettingsCallout);
     calloutLayout->setContentsMargins(12, 10, 12, 10);
     calloutLayout->addWidget(ltFileSize);
-    FSettingsCallout->setFixedSize(300, 104);
+    FSettingsCallout->setFixedSize(kSettingsCalloutWidth, 104);
     FSettingsCallout->hide();
     // Escape closes the callout wherever the keyboard is on the window; the shortcut lives only
     // while the callout shows.
@@ -748,6 +751,21 @@ void TfrDrivesFrame::UpdateTranslation() {
     cbSizeOnDisk->setToolTip(Tr("Count what files occupy on the disk, each hard-linked file once, "
                                 "instead of their length"));
     tbFileSizeChange();
+    // The callout is as wide as its longest text in this language, whatever step the slider is
+    // on, so that no label is cut and the callout keeps its width while the slider moves.
+    const QFontMetrics metrics(txtFileSize->font());
+    int widest = cbSizeOnDisk->sizeHint().width();
+    for (int step = 0; step < kFileSizeLimitSteps; ++step) {
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(Tr("Min file size limit:") + QLatin1Char(' ') +
+                                                    Tr(FileSizeLimitLabelOfStep(step))));
+    }
+    const auto margins = FSettingsCallout->layout()->contentsMargins();
+    FSettingsCallout->setFixedWidth(
+        std::max(kSettingsCalloutWidth, widest + margins.left() + margins.right() + 2));
+    if (FSettingsCallout->isVisible()) {
+        PlaceCallout();
+    }
 }
 
 } // namespace korvane
