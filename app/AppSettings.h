@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScanSummaries.h"
 #include "common/MessageManager.h"
 #include "platform/SizeMeasure.h"
 
@@ -16,8 +17,8 @@ class TSettingsChangedMessage : public TMessage {};
 
 // The user's preferences in KorvaneApp.appsettings under the per-user application-data folder:
 // the interface language, which the language controller holds (the settings read it from there
-// and hand it over), the folders the user added to the drives page and whether scans measure
-// files by what they occupy on disk. Failures never reach the
+// and hand it over), the folders the user added to the drives page, whether scans measure files
+// by what they occupy on disk, and the summaries of finished scans. Failures never reach the
 // user; they go to the log.
 class TAppSettings {
 public:
@@ -40,6 +41,10 @@ public:
     // Whether the program opens on the welcome page; the user may switch it off there.
     bool ShowWelcome() const { return FShowWelcome; }
     void SetShowWelcome(bool show) { FShowWelcome = show; }
+
+    // The last scan's summary of each drive and folder, kept between runs.
+    TScanSummaries& ScanSummaries() { return FScanSummaries; }
+    const TScanSummaries& ScanSummaries() const { return FScanSummaries; }
 
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
@@ -73,6 +78,7 @@ private:
     std::vector<std::string> FAddedFolders;
     bool FSizeOnDisk = kSizeOnDiskByDefault;
     bool FShowWelcome = true;
+    TScanSummaries FScanSummaries;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/DriveIcons.h"
+#include "gui/base/ElidedLabels.h"
 #include "gui/base/SizeText.h"
 #include "gui/base/TranslationSupport.h"
 #include "scan/Scanner.h"
@@ -120,7 +121,8 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     SetTextColor(text, colors::kWhite);
     smart = new TStatusBadge(this);
     smart->setFont(AppFont(TFontFace::ffInterface, 11));
-    detail = new QLabel(this);
+    // A long detail (a folder's path, an earlier scan's summary) gives way to the buttons.
+    detail = new TElidedLabel(this);
     detail->setObjectName(QStringLiteral("detail"));
     detail->setFont(AppFont(TFontFace::ffInterface, 12));
     SetTextColor(detail, colors::kGreyText);
@@ -253,6 +255,11 @@ void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpa
     ApplyItemStyle();
 }
 
+void TDriveListItem::SetEarlierScan(std::optional<TScanSummary> summary) {
+    FEarlierScan = std::move(summary);
+    ApplyItemStyle();
+}
+
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
     SetSplitButtonColors(scanbtn, popbtn, colors);
     scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
@@ -274,11 +281,16 @@ void TDriveListItem::ApplyItemStyle() {
             Tr("Scanned in %s")
                 .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
+    if (FEarlierScan && FSession.State() == TScanState::ssReady) {
+        detailText += QStringLiteral("  \u00B7  ") +
+                      QString::fromStdString(TScanSummaries::Line(*FEarlierScan));
+    }
     const bool outOfDate = OutOfDate();
     if (outOfDate) {
         detailText += QStringLiteral("  \u00B7  ") + Tr("Out of date");
     }
     detail->setText(detailText);
+    detail->setToolTip(detailText);
 
     const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());

@@ -13,6 +13,7 @@
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/FolderChooser.h"
 #include "platform/ComputerName.h"
+#include "platform/LocalClock.h"
 #include "platform/PathForms.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/SavedScan.h"
@@ -404,6 +405,9 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
     connect(item, &TDriveListItem::CancelClick, this, &TfrDrivesFrame::CancelItemScan);
     connect(item, &TDriveListItem::PopupClick, this, &TfrDrivesFrame::PopupButtonClick);
     item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
+    if (FRememberFolders) {
+        item->SetEarlierScan(AppSettings().ScanSummaries().Find(item->Path()));
+    }
 }
 
 bool TfrDrivesFrame::IsListed(const QString& path) const {
@@ -515,6 +519,22 @@ TDriveListItem* TfrDrivesFrame::AddFolder(const QString& folder) {
     return item;
 }
 
+// A finished scan's summary is saved at once, for the next run to show.
+void TfrDrivesFrame::RememberScan(const TDriveListItem& item) {
+    const auto& session = item.Session();
+    if (!FRememberFolders || session.State() != TScanState::ssDone || !session.Scanner()) {
+        return;
+    }
+    const auto counted = session.Progress();
+    const auto now = platform::LocalNow();
+    AppSettings().ScanSummaries().Remember(
+        item.Path(),
+        TScanSummary{counted.Bytes, counted.Files, counted.Folders,
+                     FormatDate(DateOf(now)) + " " + FormatTime(now).substr(0, 5),
+                     session.Scanner()->Measure(), session.Scanner()->FileSizeLimit()});
+    AppSettings().SaveSettings();
+}
+
 // Saved at once, so that a folder outlives a program that ends without closing its window.
 void TfrDrivesFrame::RememberAddedFolders() {
     if (!FRememberFolders) {
@@ -569,6 +589,7 @@ void TfrDrivesFrame::ProgressTimerTimer() {
         if (item->Tick()) {
             changed = true;
             finished = item == FRescanFromResults ? item : finished;
+            RememberScan(*item);
         }
     }
     if (finished != nullptr) {
@@ -705,6 +726,9 @@ void TfrDrivesFrame::miRemoveClick() {
                 FFolders.removeAt(i);
                 break;
             }
+        }
+        if (FRememberFolders) {
+            AppSettings().ScanSummaries().Forget(item->Path());
         }
         auto* listItem = DriveList->item(row);
         DriveList->removeItemWidget(listItem);

@@ -106,6 +106,7 @@ private slots:
     void aSavedScanOpensOnTheResultsPage();
     void theKeysWorkTheEntriesAndTheCallout();
     void theBarsTipGivesTheDrivesFiguresToTheByte();
+    void aFinishedScansSummaryOutlivesThePage();
 };
 
 // The saved scan counts by the measure the page is set to, as a live scan would: a.jpg holds
@@ -705,6 +706,58 @@ void DrivesFrameTest::theBarsTipGivesTheDrivesFiguresToTheByte() {
                                               "Free space: 83.82 GB (90 000 000 000 bytes)\n"
                                               "Total space: 232.83 GB (250 000 000 000 bytes)"));
     QToolTip::hideText();
+}
+
+// What a finished scan found is shown on its entry in the next run, marked as from an earlier run;
+// the entry offers a new scan, not a view, and once scanned again shows this run's scan alone.
+// Removing the folder forgets its summary.
+void DrivesFrameTest::aFinishedScansSummaryOutlivesThePage() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("a/one.bin", 300000);
+    scratch.MakeFile("a/b/two.bin", 5000);
+    scratch.MakeFile("three.txt", 100);
+    const auto folder = Native(scratch.Path());
+    const TfrDrivesFrame::TOptions options{{}, false, true};
+    {
+        TfrDrivesFrame page(options, nullptr);
+        page.SetFolderChooser([&](const QString&, QStringList& chosen) {
+            chosen = {folder};
+            return true;
+        });
+        page.ScanFolderButton()->click();
+        page.SizeOnDiskBox()->setChecked(false);
+        QVERIFY(!page.Item(0)->Detail()->text().contains(QStringLiteral("earlier run")));
+        page.Item(0)->ScanButton()->click();
+        QTRY_COMPARE(page.Item(0)->Info().Status, TScanItemStatus::isScanDone);
+    }
+    AppSettings().ScanSummaries().Clear();
+    AppSettings().LoadSettings();
+    const auto summary = AppSettings().ScanSummaries().Find(scratch.Path());
+    QVERIFY(summary.has_value());
+    QCOMPARE(summary->Bytes, 305100);
+    QCOMPARE(summary->Files, 3);
+    QCOMPARE(summary->Folders, 2);
+    QCOMPARE(summary->Measure, platform::TSizeMeasure::Length);
+
+    TfrDrivesFrame page(options, nullptr);
+    auto* item = page.Item(0);
+    const auto detail = item->Detail()->text();
+    QVERIFY2(detail.startsWith(folder + QStringLiteral("  \u00B7  Scanned in an earlier run: ")),
+             qPrintable(detail));
+    QVERIFY2(detail.endsWith(QStringLiteral(", 297 KB, 3 files, 2 folders")), qPrintable(detail));
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+    QVERIFY(!item->Info().Scanner);
+    TShowResultsListener listener;
+    item->ScanButton()->click();
+    QVERIFY(!listener.Received.has_value());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
+
+    item->PopupButton()->click();
+    page.RemoveAction()->trigger();
+    page.DrivePopupMenu()->hide();
+    AppSettings().LoadSettings();
+    QVERIFY(!AppSettings().ScanSummaries().Find(scratch.Path()).has_value());
 }
 
 } // namespace korvane
