@@ -397,6 +397,12 @@ void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
 }
 
 void TfrDrivesFrame::AddItem(TDriveListItem* item) {
+    // Tab goes down the list in its order: each entry's Scan (or Cancel), then its menu button.
+    if (DriveList->count() > 0) {
+        QWidget::setTabOrder(Item(DriveList->count() - 1)->PopupButton(), item->ScanButton());
+    }
+    QWidget::setTabOrder(item->ScanButton(), item->CancelButton());
+    QWidget::setTabOrder(item->CancelButton(), item->PopupButton());
     auto* row = new QListWidgetItem(DriveList);
     row->setFlags(Qt::ItemIsEnabled);
     row->setSizeHint(QSize(0, kItemHeight));

@@ -658,7 +658,7 @@ void DrivesFrameTest::theKeysWorkTheEntriesAndTheCallout() {
     PressFocusedButtonsOnReturn(*qApp);
     testing::ScratchFolder scratch;
     scratch.MakeFile("a/big.bin", 300000);
-    auto page = MakePage({}, {Native(scratch.Path())});
+    auto page = MakePage({}, {Native(scratch.Path()), Native(scratch.Path() / "a")});
     page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page.get()));
     auto* item = page->Item(0);
@@ -671,6 +671,11 @@ void DrivesFrameTest::theKeysWorkTheEntriesAndTheCallout() {
     TShowResultsListener listener;
     QTest::keyClick(item->ScanButton(), Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(listener.Received.has_value());
+    // Tab goes down the list: an entry's Scan, its menu button, the next entry's Scan.
+    QTest::keyClick(item->ScanButton(), Qt::Key_Tab);
+    QVERIFY(item->PopupButton()->hasFocus());
+    QTest::keyClick(item->PopupButton(), Qt::Key_Tab);
+    QVERIFY(page->Item(1)->ScanButton()->hasFocus());
 
     const struct {
         const char* Name;
