@@ -220,6 +220,8 @@ void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasur
     FCountingLimit = fileSizeLimit;
     FCountingMeasure = measure;
     FSession.Start(fileSizeLimit, measure);
+    // From now on the entry shows this run's scans; an earlier run's summary would misname one.
+    FEarlierScan.reset();
     FProgressIndex = 0;
     FProgressDirection = 1;
     ApplyItemStyle();

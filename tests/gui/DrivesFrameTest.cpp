@@ -755,6 +755,11 @@ void DrivesFrameTest::aFinishedScansSummaryOutlivesThePage() {
     TShowResultsListener listener;
     item->ScanButton()->click();
     QVERIFY(!listener.Received.has_value());
+    // A scan of this run, even one cancelled, ends the earlier run's word.
+    item->CancelButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
+    item->ScanButton()->click();
     QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
     QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
 
