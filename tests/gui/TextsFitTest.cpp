@@ -1,6 +1,7 @@
 #include "app/AppMessages.h"
 #include "common/LanguageController.h"
 #include "gui/about/About.h"
+#include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/ElidedLabels.h"
 #include "gui/drives/DrivesFrame.h"
@@ -207,6 +208,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&confirm));
         QApplication::processEvents();
         cut << CutTexts(&confirm, QStringLiteral("delete question"));
+
+        TAppDialog message(mtConfirmation, "", "Do you want to save changes?",
+                           {"Yes", "No", "Cancel"}, 1, "Don't show this page again",
+                           TAppDialogCheckState::dcsUnchecked, true, &main);
+        message.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&message));
+        QApplication::processEvents();
+        cut << CutTexts(&message, QStringLiteral("message"));
 
         QVERIFY2(cut.isEmpty(), qPrintable(QLatin1Char('\n') + cut.join(QLatin1Char('\n'))));
     }
