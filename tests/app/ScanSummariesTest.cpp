@@ -2,7 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "app/IniDocument.h"
+#include "base/TextEncoding.h"
 #include "common/LanguageController.h"
+#include "platform/PathForms.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,23 @@ const TScanSummary kPhotos{
 const TScanSummary kRoot{
     96'000'000'000, 800'000, 90'000, "2026-12-13 08:05", platform::TSizeMeasure::Length, 0};
 
+// Absolute folders of the system the test runs on, one with a trailing delimiter, and one inside.
+#ifdef _WIN32
+const fs::path kPhotosFolder = L"C:\\data\\photos\\";
+const fs::path kPhotosWithout = L"C:\\data\\photos";
+const fs::path kDataFolder = L"C:\\data";
+const fs::path kTopFolder = L"C:\\";
+#else
+const fs::path kPhotosFolder = "/data/photos/";
+const fs::path kPhotosWithout = "/data/photos";
+const fs::path kDataFolder = "/data";
+const fs::path kTopFolder = "/";
+#endif
+
+std::string KeyText(const fs::path& folder) {
+    return PathToUtf8(fs::path(platform::path_forms::NativeFolderKey(folder)));
+}
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -36,26 +55,31 @@ TEST(ScanSummariesTest, ASummaryOutlivesTheProgramInTheSettingsFile) {
         TAppSettings settings;
         settings.LoadFromFile(fileName);
         EXPECT_EQ(settings.ScanSummaries().Count(), 0U);
-        settings.ScanSummaries().Remember("/data/photos/", kPhotos);
-        settings.ScanSummaries().Remember("/", kRoot);
+        settings.ScanSummaries().Remember(kPhotosFolder, kPhotos);
+        settings.ScanSummaries().Remember(kTopFolder, kRoot);
         settings.SaveToFile(fileName);
     }
     const auto bytes = ReadBytes(fileName);
     EXPECT_NE(bytes.find("[Other]\r\nKey=1\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("[Scans]\r\nPath1=/data/photos\r\nBytes1=1610612736\r\nFiles1=1234\r\n"
-                         "Folders1=56\r\nFinished1=2026-12-14 10:57\r\nMeasure1=disk\r\n"
-                         "Limit1=1048576\r\nPath2=/\r\nBytes2=96000000000\r\nFiles2=800000\r\n"
-                         "Folders2=90000\r\nFinished2=2026-12-13 08:05\r\nMeasure2=length\r\n"
-                         "Limit2=0\r\n"),
+    EXPECT_NE(bytes.find("[Scans]\r\nPath1=" + KeyText(kPhotosFolder) +
+                         "\r\nBytes1=1610612736\r\nFiles1=1234\r\nFolders1=56\r\n"
+                         "Finished1=2026-12-14 10:57\r\nMeasure1=disk\r\nLimit1=1048576\r\n"
+                         "Path2=" +
+                         KeyText(kTopFolder) +
+                         "\r\nBytes2=96000000000\r\nFiles2=800000\r\nFolders2=90000\r\n"
+                         "Finished2=2026-12-13 08:05\r\nMeasure2=length\r\nLimit2=0\r\n"),
               std::string::npos)
         << bytes;
+#ifndef _WIN32
+    EXPECT_EQ(KeyText(kPhotosFolder), "/data/photos");
+#endif
 
     TAppSettings next;
     next.LoadFromFile(fileName);
-    EXPECT_EQ(next.ScanSummaries().Find("/data/photos"), kPhotos);
-    EXPECT_EQ(next.ScanSummaries().Find("/data/photos/"), kPhotos);
-    EXPECT_EQ(next.ScanSummaries().Find("/"), kRoot);
-    EXPECT_FALSE(next.ScanSummaries().Find("/data").has_value());
+    EXPECT_EQ(next.ScanSummaries().Find(kPhotosWithout), kPhotos);
+    EXPECT_EQ(next.ScanSummaries().Find(kPhotosFolder), kPhotos);
+    EXPECT_EQ(next.ScanSummaries().Find(kTopFolder), kRoot);
+    EXPECT_FALSE(next.ScanSummaries().Find(kDataFolder).has_value());
 
     next.ResetToDefaults();
     EXPECT_EQ(next.ScanSummaries().Count(), 0U);
