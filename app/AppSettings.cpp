@@ -173,6 +173,7 @@ void TAppSettings::LoadFromBytes(std::string_view bytes) {
                 FAddedFolders.push_back(*folder);
             }
         }
+        FScanSummaries.ReadFrom(document);
     } catch (const std::exception& e) {
         LogExceptionQuietly("Failed to load settings", e);
         return;
@@ -200,6 +201,7 @@ std::string TAppSettings::SaveToText(std::string_view oldContent) const {
                               folder);
         }
     }
+    FScanSummaries.WriteTo(document);
     return std::string(kUtf8Bom) + document.ToText();
 }
 
@@ -260,6 +262,7 @@ void TAppSettings::ResetToDefaults() {
     FAddedFolders.clear();
     FSizeOnDisk = kSizeOnDiskByDefault;
     FShowWelcome = true;
+    FScanSummaries.Clear();
     DefaultMessageManager().Send<TSettingsChangedMessage>(this);
 }
 

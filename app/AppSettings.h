@@ -4,6 +4,7 @@
 // headless commands in `cli/`; it ties scan, update and tweaks together for the program and may
 // use all of them. The Qt program in `gui/` sits on top of it.
 
+#include "app/ScanSummaries.h"
 #include "common/MessageManager.h"
 #include "platform/SizeMeasure.h"
 
@@ -20,8 +21,8 @@ class TSettingsChangedMessage : public TMessage {};
 
 // The user's preferences in KorvaneApp.appsettings under the per-user application-data folder:
 // the interface language, which the language controller holds (the settings read it from there
-// and hand it over), the folders the user added to the drives page and whether scans measure
-// files by what they occupy on disk. Failures never reach the
+// and hand it over), the folders the user added to the drives page, whether scans measure files
+// by what they occupy on disk, and the summaries of finished scans. Failures never reach the
 // user; they go to the log.
 class TAppSettings {
 public:
@@ -44,6 +45,10 @@ public:
     // Whether the program opens on the welcome page; the user may switch it off there.
     bool ShowWelcome() const { return FShowWelcome; }
     void SetShowWelcome(bool show) { FShowWelcome = show; }
+
+    // The last scan's summary of each drive and folder, kept between runs.
+    TScanSummaries& ScanSummaries() { return FScanSummaries; }
+    const TScanSummaries& ScanSummaries() const { return FScanSummaries; }
 
     const std::filesystem::path& LoadedFileName() const { return FLoadedFileName; }
 
@@ -77,6 +82,7 @@ private:
     std::vector<std::string> FAddedFolders;
     bool FSizeOnDisk = kSizeOnDiskByDefault;
     bool FShowWelcome = true;
+    TScanSummaries FScanSummaries;
 };
 
 // The process-wide settings, created on first use and kept until the process ends.

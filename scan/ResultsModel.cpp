@@ -253,6 +253,16 @@ TResultsModel::TRemainderContents TResultsModel::RemainderContents() const {
     return {FSubfolders.size() - FSlicedFolders, FFiles.size(), CollectedHere()};
 }
 
+std::optional<TResultsModel::TFolderCounts>
+TResultsModel::FolderCounts(const TNativeString& path) const {
+    const auto listing =
+        FSource.Scan ? FSource.Scan->ListFolder(path) : std::optional<platform::TFolderListing>();
+    if (!listing) {
+        return std::nullopt;
+    }
+    return TFolderCounts{listing->Subfolders.size(), listing->Files.size()};
+}
+
 std::size_t TResultsModel::CollectedHere() const {
     const auto folder = FolderKey(FCurrentPath);
     return static_cast<std::size_t>(

@@ -88,6 +88,13 @@ public:
         std::size_t InBin = 0;
     };
     TRemainderContents RemainderContents() const;
+    // What a folder of the scan holds directly, as its source lists it now; empty when it cannot
+    // be listed.
+    struct TFolderCounts {
+        std::size_t Folders = 0;
+        std::size_t Files = 0;
+    };
+    std::optional<TFolderCounts> FolderCounts(const TNativeString& path) const;
     const std::vector<TCrumb>& Crumbs() const { return FCrumbs; }
     // The folder shown could not be listed (gone since the scan, or unreadable); it shows empty.
     bool CurrentFolderUnreadable() const { return FUnreadable; }

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -278,6 +279,15 @@ void TfmAbout::lThirdPartyLicencesClick() {
 void TfmAbout::ClipTimerTimer() {
     FClipTimer->stop();
     cplClip->hide();
+}
+
+void TfmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        cplClip->isVisible()) {
+        ClipTimerTimer();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmAbout::btnOKClick() {

@@ -48,6 +48,8 @@ public:
 
 protected:
     void reject() override { done(1); }
+    // Escape closes the clipboard callout first, then the window.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

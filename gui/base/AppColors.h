@@ -74,6 +74,9 @@ inline constexpr QRgb kBlueHoverTop = 0xFF5592F5;
 inline constexpr QRgb kBlueHoverBottom = 0xFF2E6CD6;
 inline constexpr QRgb kBlueBorder = 0xFF16469A;
 inline constexpr QRgb kBlueFocus = 0xFF7FB0FF;
+// The ring of the button that has the keyboard: near white, so it stands out from the blue fill
+// and from the dark page around it alike.
+inline constexpr QRgb kFocusRing = 0xFFF4F8FF;
 // The brighter blue of the welcome page's and the About window's main buttons, which lighten
 // and darken under the mouse respectively.
 inline constexpr QRgb kBrightBlueTop = 0xFF3C86F0;

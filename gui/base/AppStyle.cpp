@@ -64,6 +64,7 @@ constexpr std::pair<std::string_view, QRgb> kSheetColors[] = {
     {"blueHoverBottom", colors::kBlueHoverBottom},
     {"blueBorder", colors::kBlueBorder},
     {"blueFocus", colors::kBlueFocus},
+    {"focusRing", colors::kFocusRing},
     {"brightBlueTop", colors::kBrightBlueTop},
     {"brightBlueBottom", colors::kBrightBlueBottom},
     {"brightBlueLightTop", colors::kBrightBlueLightTop},
@@ -117,7 +118,7 @@ QPushButton[kvxStyle="button"]:pressed, QPushButton[kvxStyle="button"]:checked {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueBorder}, stop:1 ${blueBottom});
     border: 1px solid ${blueFocus};
 }
-QPushButton[kvxStyle="button"]:focus { border: 1px solid ${blueFocus}; }
+QPushButton[kvxStyle="button"]:focus { border: 2px solid ${focusRing}; padding: 3px 9px; }
 QCheckBox { color: ${text}; spacing: 6px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid ${indicatorBorder}; background: ${indicator}; }
 QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark-14x14.png); }
@@ -158,7 +159,8 @@ const char* SheetSource(TStyleSheet sheet) {
                " stop:0 ${brightBlueTop}, stop:1 ${brightBlueBottom}); }"
                "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                " stop:0 ${brightBlueLightTop}, stop:1 ${brightBlueLightBottom}); }"
-               "QPushButton:pressed { background: ${brightBlueBottom}; }";
+               "QPushButton:pressed { background: ${brightBlueBottom}; }"
+               "QPushButton:focus { border: 2px solid ${focusRing}; padding: 0 15px; }";
     case TStyleSheet::ssWelcomeSeparator:
         return "background-color: ${separator};";
     case TStyleSheet::ssDrivesPage:
@@ -180,7 +182,7 @@ const char* SheetSource(TStyleSheet sheet) {
     color: ${white}; border: 1px solid ${blueBorder}; border-radius: 4px; padding: 0 6px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
 }
-#crDisksAndFolders:focus { border: 1px solid ${blueFocus}; }
+#crDisksAndFolders:focus { border: 2px solid ${focusRing}; padding: 0 5px; }
 #txtDriveLabel { font-size: 15px; font-weight: bold; }
 #txtUsed { font-size: 15px; color: ${lightText}; }
 #ltBin { background-color: ${binArea}; border-radius: 6px; }
@@ -191,7 +193,7 @@ const char* SheetSource(TStyleSheet sheet) {
     color: ${white}; border: 1px solid ${redBorder}; border-radius: 5px; min-height: 26px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${redTop}, stop:1 ${redBottom});
 }
-#btnDelete:focus { border: 1px solid ${blueFocus}; }
+#btnDelete:focus { border: 2px solid ${focusRing}; }
 #btnDelete:disabled { background-color: ${redDisabled}; color: ${redDisabledText}; border: 1px solid ${redDisabledBorder}; }
 #HorzLine { color: ${listSeparator}; }
 )";
@@ -206,6 +208,7 @@ QScrollArea { border: none; }
 #crDisksAndFolders:hover {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueHoverTop}, stop:1 ${blueHoverBottom});
 }
+#crDisksAndFolders:focus { border: 2px solid ${focusRing}; padding: 0 5px; }
 #btnGoBack {
     color: ${goBackText}; border: 1px solid ${rowBorder}; border-radius: 8px;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${goBackTop}, stop:1 ${goBackBottom});
@@ -256,7 +259,8 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
                " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                " stop:0 ${brightBlueTop}, stop:1 ${brightBlueBottom}); }"
                "#btnOK:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-               " stop:0 ${brightBlueDarkTop}, stop:1 ${brightBlueDarkBottom}); }";
+               " stop:0 ${brightBlueDarkTop}, stop:1 ${brightBlueDarkBottom}); }"
+               "#btnOK:focus { border: 2px solid ${focusRing}; }";
     case TStyleSheet::ssAppDialog:
         return "#AppDialog, #rectHeader, #rectButtons { background-color: ${window}; }"
                "#rectBody { background-color: ${dialogBody}; }"
@@ -283,6 +287,9 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 #btnRescan, #btnTrash {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 ${blueTop}, stop:1 ${blueBottom});
     border: 1px solid ${blueBorder};
+}
+#btnDelete:focus, #btnRescan:focus, #btnCancel:focus, #btnTrash:focus {
+    border: 2px solid ${focusRing}; padding: 5px 9px;
 }
 #txtMessage { color: ${white}; font-size: 16px; }
 #txtNote { color: ${errorText}; font-size: 16px; }
@@ -409,14 +416,16 @@ void SetSplitButtonColors(QPushButton* main, QPushButton* side, const TButtonCol
     main->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; border-top-left-radius: 4px;"
                        " border-bottom-left-radius: 4px; background: %2; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(text, fill, hover));
+                       "QPushButton:hover { background: %3; }"
+                       "QPushButton:focus { border: 2px solid %4; }")
+            .arg(text, fill, hover, Css(colors::kFocusRing)));
     side->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; border-left: 1px solid %4;"
                        " border-top-right-radius: 4px; border-bottom-right-radius: 4px;"
                        " background: %2; } QPushButton:hover { background: %3; }"
-                       "QPushButton::menu-indicator { width: 0; }")
-            .arg(text, fill, hover, Css(colors::kSplitLine)));
+                       "QPushButton::menu-indicator { width: 0; }"
+                       "QPushButton:focus { border: 2px solid %5; }")
+            .arg(text, fill, hover, Css(colors::kSplitLine), Css(colors::kFocusRing)));
 }
 
 void SetResultsVeil(QWidget* veil, double opacity) {

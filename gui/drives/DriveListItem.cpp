@@ -3,9 +3,12 @@
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/DriveIcons.h"
+#include "gui/base/ElidedLabels.h"
+#include "gui/base/SizeText.h"
 #include "gui/base/TranslationSupport.h"
 #include "scan/Scanner.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,7 +121,8 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     SetTextColor(text, colors::kWhite);
     smart = new TStatusBadge(this);
     smart->setFont(AppFont(TFontFace::ffInterface, 11));
-    detail = new QLabel(this);
+    // A long detail (a folder's path, an earlier scan's summary) gives way to the buttons.
+    detail = new TElidedLabel(this);
     detail->setObjectName(QStringLiteral("detail"));
     detail->setFont(AppFont(TFontFace::ffInterface, 12));
     SetTextColor(detail, colors::kGreyText);
@@ -216,6 +220,8 @@ void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasur
     FCountingLimit = fileSizeLimit;
     FCountingMeasure = measure;
     FSession.Start(fileSizeLimit, measure);
+    // From now on the entry shows this run's scans; an earlier run's summary would misname one.
+    FEarlierScan.reset();
     FProgressIndex = 0;
     FProgressDirection = 1;
     ApplyItemStyle();
@@ -251,6 +257,11 @@ void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpa
     ApplyItemStyle();
 }
 
+void TDriveListItem::SetEarlierScan(std::optional<TScanSummary> summary) {
+    FEarlierScan = std::move(summary);
+    ApplyItemStyle();
+}
+
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
     SetSplitButtonColors(scanbtn, popbtn, colors);
     scanbtn->setProperty("gradientSet", &colors == &DoneButtonColors() ? "blue" : "grey");
@@ -272,11 +283,16 @@ void TDriveListItem::ApplyItemStyle() {
             Tr("Scanned in %s")
                 .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
+    if (FEarlierScan && FSession.State() == TScanState::ssReady) {
+        detailText += QStringLiteral("  \u00B7  ") +
+                      QString::fromStdString(TScanSummaries::Line(*FEarlierScan));
+    }
     const bool outOfDate = OutOfDate();
     if (outOfDate) {
         detailText += QStringLiteral("  \u00B7  ") + Tr("Out of date");
     }
     detail->setText(detailText);
+    detail->setToolTip(detailText);
 
     const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());
@@ -288,8 +304,13 @@ void TDriveListItem::ApplyItemStyle() {
 
     const auto status = FSession.Status();
     const bool inProgress = status == TScanItemStatus::isScanInProgress;
+    // The keyboard stays on the entry as its Scan button gives way to Cancel and back.
+    const bool hadKeys = button->isAncestorOf(QApplication::focusWidget());
     scan->setVisible(!inProgress);
     cancel->setVisible(inProgress);
+    if (hadKeys) {
+        (inProgress ? cancelbtn : scanbtn)->setFocus();
+    }
     progress->setVisible(inProgress || driveItem);
 
     const QFontMetrics metrics(scanbtn->font());
@@ -324,6 +345,13 @@ void TDriveListItem::ApplyItemStyle() {
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetTextColor(progresstext, style.Text);
         progresstext->setText(QString::fromStdString(LocalSize(drive.UsedSpace)));
+        // The figures df gives for the mount: its Size, Used and Avail.
+        const auto figures = Tr("Used space:") + QLatin1Char(' ') + ExactSizeText(drive.UsedSpace) +
+                             QLatin1Char('\n') + Tr("Free space:") + QLatin1Char(' ') +
+                             ExactSizeText(drive.FreeSpace) + QLatin1Char('\n') +
+                             Tr("Total space:") + QLatin1Char(' ') +
+                             ExactSizeText(drive.TotalSpace);
+        progress->setToolTip(figures);
     }
 }
 

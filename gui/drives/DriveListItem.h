@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScanSummaries.h"
 #include "scan/ScanItem.h"
 #include "scan/ScanSession.h"
 #include "system/DrivesPageRules.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -86,6 +88,9 @@ public:
     // when the scan's state changed.
     bool Tick();
 
+    // What the entry's last scan found in an earlier run, shown until it is scanned in this one.
+    void SetEarlierScan(std::optional<TScanSummary> summary);
+
     void ApplyItemStyle();
     // New figures of the drive, read again; the record handed out before keeps the old ones.
     void SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpace, std::int64_t freeSpace);
@@ -115,6 +120,7 @@ private:
     TScanSession FSession;
     QString FCaption;
     QString FFolderDetail;
+    std::optional<TScanSummary> FEarlierScan;
     std::int64_t FCountingLimit = 0;
     platform::TSizeMeasure FCountingMeasure = platform::TSizeMeasure::Length;
     std::int32_t FProgressIndex = 0;

@@ -13,6 +13,7 @@
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/FolderChooser.h"
 #include "platform/ComputerName.h"
+#include "platform/LocalClock.h"
 #include "platform/PathForms.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/SavedScan.h"
@@ -35,11 +36,13 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -51,6 +54,8 @@ namespace {
 
 constexpr int kProgressInterval = 25;
 constexpr int kItemHeight = 64;
+// The settings callout's width in English; a language with longer texts widens it.
+constexpr int kSettingsCalloutWidth = 300;
 
 // Folder keys as the list compares them: without a trailing delimiter, letter case compared as
 // the system's file systems compare it.
@@ -214,8 +219,12 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     auto* calloutLayout = new QVBoxLayout(FSettingsCallout);
     calloutLayout->setContentsMargins(12, 10, 12, 10);
     calloutLayout->addWidget(ltFileSize);
-    FSettingsCallout->setFixedSize(300, 104);
+    FSettingsCallout->setFixedSize(kSettingsCalloutWidth, 104);
     FSettingsCallout->hide();
+    // Escape closes the callout wherever the keyboard is on the window; the shortcut lives only
+    // while the callout shows.
+    auto* closeSettings = new QShortcut(QKeySequence(Qt::Key_Escape), FSettingsCallout);
+    connect(closeSettings, &QShortcut::activated, this, &TfrDrivesFrame::btnSettingsClick);
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -388,6 +397,12 @@ void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
 }
 
 void TfrDrivesFrame::AddItem(TDriveListItem* item) {
+    // Tab goes down the list in its order: each entry's Scan (or Cancel), then its menu button.
+    if (DriveList->count() > 0) {
+        QWidget::setTabOrder(Item(DriveList->count() - 1)->PopupButton(), item->ScanButton());
+    }
+    QWidget::setTabOrder(item->ScanButton(), item->CancelButton());
+    QWidget::setTabOrder(item->CancelButton(), item->PopupButton());
     auto* row = new QListWidgetItem(DriveList);
     row->setFlags(Qt::ItemIsEnabled);
     row->setSizeHint(QSize(0, kItemHeight));
@@ -396,6 +411,9 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
     connect(item, &TDriveListItem::CancelClick, this, &TfrDrivesFrame::CancelItemScan);
     connect(item, &TDriveListItem::PopupClick, this, &TfrDrivesFrame::PopupButtonClick);
     item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
+    if (FRememberFolders) {
+        item->SetEarlierScan(AppSettings().ScanSummaries().Find(item->Path()));
+    }
 }
 
 bool TfrDrivesFrame::IsListed(const QString& path) const {
@@ -507,6 +525,22 @@ TDriveListItem* TfrDrivesFrame::AddFolder(const QString& folder) {
     return item;
 }
 
+// A finished scan's summary is saved at once, for the next run to show.
+void TfrDrivesFrame::RememberScan(const TDriveListItem& item) {
+    const auto& session = item.Session();
+    if (!FRememberFolders || session.State() != TScanState::ssDone || !session.Scanner()) {
+        return;
+    }
+    const auto counted = session.Progress();
+    const auto now = platform::LocalNow();
+    AppSettings().ScanSummaries().Remember(
+        item.Path(),
+        TScanSummary{counted.Bytes, counted.Files, counted.Folders,
+                     FormatDate(DateOf(now)) + " " + FormatTime(now).substr(0, 5),
+                     session.Scanner()->Measure(), session.Scanner()->FileSizeLimit()});
+    AppSettings().SaveSettings();
+}
+
 // Saved at once, so that a folder outlives a program that ends without closing its window.
 void TfrDrivesFrame::RememberAddedFolders() {
     if (!FRememberFolders) {
@@ -561,6 +595,7 @@ void TfrDrivesFrame::ProgressTimerTimer() {
         if (item->Tick()) {
             changed = true;
             finished = item == FRescanFromResults ? item : finished;
+            RememberScan(*item);
         }
     }
     if (finished != nullptr) {
@@ -606,6 +641,10 @@ void TfrDrivesFrame::tbFileSizeChange() {
 }
 
 void TfrDrivesFrame::btnSettingsClick() {
+    if (FSettingsCallout->isVisible() &&
+        FSettingsCallout->isAncestorOf(QApplication::focusWidget())) {
+        btnSettings->setFocus();
+    }
     FSettingsCallout->setVisible(!FSettingsCallout->isVisible());
     if (FSettingsCallout->isVisible()) {
         PlaceCallout();
@@ -694,6 +733,9 @@ void TfrDrivesFrame::miRemoveClick() {
                 break;
             }
         }
+        if (FRememberFolders) {
+            AppSettings().ScanSummaries().Forget(item->Path());
+        }
         auto* listItem = DriveList->item(row);
         DriveList->removeItemWidget(listItem);
         delete DriveList->takeItem(row);
@@ -739,6 +781,21 @@ void TfrDrivesFrame::UpdateTranslation() {
     cbSizeOnDisk->setToolTip(Tr("Count what files occupy on the disk, each hard-linked file once, "
                                 "instead of their length"));
     tbFileSizeChange();
+    // The callout is as wide as its longest text in this language, whatever step the slider is
+    // on, so that no label is cut and the callout keeps its width while the slider moves.
+    const QFontMetrics metrics(txtFileSize->font());
+    int widest = cbSizeOnDisk->sizeHint().width();
+    for (int step = 0; step < kFileSizeLimitSteps; ++step) {
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(Tr("Min file size limit:") + QLatin1Char(' ') +
+                                                    Tr(FileSizeLimitLabelOfStep(step))));
+    }
+    const auto margins = FSettingsCallout->layout()->contentsMargins();
+    FSettingsCallout->setFixedWidth(
+        std::max(kSettingsCalloutWidth, widest + margins.left() + margins.right() + 2));
+    if (FSettingsCallout->isVisible()) {
+        PlaceCallout();
+    }
 }
 
 } // namespace korvane

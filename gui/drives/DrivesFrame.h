@@ -95,6 +95,7 @@ private:
     void btnScanFolderClick();
     void btnOpenSavedScanClick();
     void btnSettingsClick();
+    void RememberScan(const TDriveListItem& item);
     void tbFileSizeChange();
     void ScanOrViewClick(TDriveListItem* item);
     void StartItemScan(TDriveListItem* item);

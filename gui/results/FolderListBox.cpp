@@ -75,6 +75,17 @@ void TFolderListBoxItem::SetShareText(const QString& text) {
     setData(kShareTextRole, text);
 }
 
+void TFolderListBoxItem::SetToolTipSource(std::function<QString()> source) {
+    FToolTipSource = std::move(source);
+}
+
+QVariant TFolderListBoxItem::data(int role) const {
+    if (role == Qt::ToolTipRole && FToolTipSource) {
+        return FToolTipSource();
+    }
+    return QListWidgetItem::data(role);
+}
+
 TFolderListBox::TFolderListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new TFolderItemDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 
     // The share of the folder shown, written out ("36 %"); none by default.
     void SetShareText(const QString& text);
+    // A tip worked out each time it is shown, in place of the path: what a folder holds is asked
+    // of the disk only when someone looks.
+    void SetToolTipSource(std::function<QString()> source);
+    QVariant data(int role) const override;
 
     bool FIsFolder;
     std::int64_t FSpaceUsed;
@@ -40,6 +45,9 @@ public:
 
     bool InBin() const { return checkState() == Qt::Checked; }
     bool IsItem() const { return FRow == TRow::Item; }
+
+private:
+    std::function<QString()> FToolTipSource;
 };
 
 // What a dragged item carries to the bin.

@@ -7,6 +7,7 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/GuiMessages.h"
+#include "gui/base/SizeText.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/FolderListBox.h"
@@ -528,12 +529,34 @@ void TfrResultsFrame::ShowRemainder() {
     }
 }
 
+// The item's path, its size to the byte, and for a folder what it holds now.
+QString TfrResultsFrame::BinItemTip(const TCollectedItem& item) const {
+    auto tip = QString::fromStdString(TResultsModel::ItemPath(item.Path)) + QLatin1Char('\n') +
+               ExactSizeText(item.Size);
+    if (!item.IsFolder) {
+        return tip;
+    }
+    if (const auto counts = FModel.FolderCounts(item.Path)) {
+        QStringList parts;
+        if (counts->Folders > 0) {
+            parts << CountText(counts->Folders, "1 folder", "%s folders");
+        }
+        if (counts->Files > 0 || counts->Folders == 0) {
+            parts << CountText(counts->Files, "1 file", "%s files");
+        }
+        tip += QLatin1Char('\n') +
+               Tr("Holds %s").replace(QStringLiteral("%s"), parts.join(QStringLiteral(", ")));
+    }
+    return tip;
+}
+
 void TfrResultsFrame::UpdateBin() {
     FCollectedListBox->clear();
     for (const auto& item : FModel.Bin()) {
         auto* listItem = new TFolderListBoxItem(item.IsFolder, item.Size,
                                                 FModel.ItemColor(item.Path), item.Path);
         listItem->setCheckState(Qt::Checked);
+        listItem->SetToolTipSource([this, item] { return BinItemTip(item); });
         FCollectedListBox->addItem(listItem);
     }
     const auto count = static_cast<int>(FModel.Bin().size());

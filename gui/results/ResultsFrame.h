@@ -100,6 +100,7 @@ private:
     void ShowMeasure();
     QString RemainderText() const;
     void UpdateBin();
+    QString BinItemTip(const TCollectedItem& item) const;
     void SetFadeOpacity(double opacity);
     void SetChartHitTest(bool enabled);
     void SetBinDropTarget(bool on);

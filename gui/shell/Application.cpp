@@ -6,6 +6,7 @@
 #include "common/LanguageController.h"
 #include "common/QuietLog.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ButtonKeys.h"
 #include "gui/base/ModalWindows.h"
 #include "gui/shell/MainForm.h"
 #include "gui/update/QtUpdateHttp.h"
@@ -63,6 +64,7 @@ int RunApplication(int& argc, char** argv, std::optional<TUpdateSource> update) 
         // Lets the desktop match the window to the installed entry and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
         ApplyAppStyle(application);
+        PressFocusedButtonsOnReturn(application);
         QTimer commitTimer;
         commitTimer.setInterval(1000);
         QObject::connect(&commitTimer, &QTimer::timeout, [] {

@@ -258,7 +258,14 @@ void TfmUpdate::bCancelClick() {
 }
 
 void TfmUpdate::reject() {
-    // Escape and the system's close command do not close it: only OK and No do.
+    // Escape takes the way out the window offers: No to an offer, Cancel for a download, OK to an
+    // answer. While it checks or installs there is none, and it stays.
+    for (auto* way : {bNo, bCancel, bOK}) {
+        if (!way->isHidden() && way->isEnabled()) {
+            way->click();
+            return;
+        }
+    }
 }
 
 void TfmUpdate::closeEvent(QCloseEvent* event) {

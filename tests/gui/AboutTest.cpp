@@ -91,6 +91,21 @@ private slots:
         QVERIFY(!about.ClipTimer()->isActive());
     }
 
+    // Escape closes the clipboard callout first, then the window.
+    void escapeClosesTheCalloutThenTheWindow() {
+        TfmAbout about;
+        about.show();
+        about.lCopyToClipboardClick();
+        QVERIFY(about.ClipCallout()->isVisible());
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(about.ClipCallout()->isHidden());
+        QVERIFY(!about.ClipTimer()->isActive());
+        QVERIFY(about.isVisible());
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), TfmAbout::kResultOk);
+    }
+
     void theConfirmationCoversNoneOfTheWindowsControls() {
         const QString texts[] = {
             QString(),

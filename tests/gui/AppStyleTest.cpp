@@ -3,6 +3,7 @@
 #include "common/LanguageController.h"
 #include "gui/about/About.h"
 #include "gui/base/AppDialog.h"
+#include "gui/drives/DriveListItem.h"
 #include "gui/drives/DrivesFrame.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/ResultsFrame.h"
@@ -17,12 +18,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QtMath>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -104,6 +108,75 @@ private slots:
             const auto picture = widget->grab().toImage();
             const auto point = at(picture.size());
             QVERIFY2(picture.pixelColor(point).rgba() == background, name);
+        }
+    }
+
+    // The button that has the keys wears a near-white ring that stands out from its blue and from
+    // the dark page, at any scale (ctest runs this at 1.5 too): the ring is the brightest thing at
+    // the button's left edge, which is far darker without the keys.
+    void theButtonWithTheKeysWearsARing() {
+        ApplyAppStyle(*qApp);
+        struct TCase {
+            const char* Name;
+            std::function<std::unique_ptr<QWidget>()> Make;
+            const char* Button;
+        };
+        const TCase cases[] = {
+            {"the program's button",
+             [] {
+                 auto window = std::make_unique<QWidget>();
+                 auto* button = new QPushButton(QStringLiteral("Scan"), window.get());
+                 button->setObjectName(QStringLiteral("button"));
+                 SetKvxButtonStyle(button);
+                 button->setGeometry(20, 20, 120, 34);
+                 return window;
+             },
+             "button"},
+            {"Continue", [] { return std::make_unique<TfrWelcomeFrame>(); }, "btnContinue"},
+            {"an entry's Scan",
+             [] {
+                 return std::make_unique<TDriveListItem>("/srv", nullptr, QStringLiteral("srv"),
+                                                         QStringLiteral("/srv"), nullptr);
+             },
+             "scanbtn"},
+            {"the way back", [] { return std::make_unique<TfrResultsFrame>(); },
+             "crDisksAndFolders"},
+            {"Move to Trash",
+             [] {
+                 return std::make_unique<TfmDeleteDialog>(
+                     std::vector<TCollectedItem>{{"/srv/a", 10, false, std::nullopt}}, 10, nullptr);
+             },
+             "btnTrash"},
+            {"the About window's OK", [] { return std::make_unique<TfmAbout>(); }, "btnOK"},
+        };
+        for (const auto& [name, make, buttonName] : cases) {
+            const auto window = make();
+            window->resize(window->size().expandedTo(QSize(400, 300)));
+            window->show();
+            window->activateWindow();
+            QVERIFY2(QTest::qWaitForWindowActive(window.get()), name);
+            auto* button = window->findChild<QPushButton*>(QLatin1String(buttonName));
+            QVERIFY2(button != nullptr && button->isVisible(), name);
+            // The brightest pixel of the middle third of the left edge, two logical pixels wide.
+            const auto edge = [button] {
+                const auto picture = button->grab().toImage();
+                const int width = qCeil(2 * picture.devicePixelRatio());
+                int lightness = 0;
+                for (int y = picture.height() / 3; y < picture.height() * 2 / 3; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        lightness = std::max(lightness, picture.pixelColor(x, y).lightness());
+                    }
+                }
+                return lightness;
+            };
+            button->clearFocus();
+            QVERIFY2(!button->hasFocus(), name);
+            const int without = edge();
+            button->setFocus();
+            QVERIFY2(button->hasFocus(), name);
+            const int with = edge();
+            QVERIFY2(with >= 235, qPrintable(QStringLiteral("%1: %2").arg(name).arg(with)));
+            QVERIFY2(without <= 170, qPrintable(QStringLiteral("%1: %2").arg(name).arg(without)));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/AppSettings.h"
 #include "gui/base/AppDialog.h"
+#include "gui/base/ButtonKeys.h"
 #include "gui/drives/DriveListItem.h"
 #include "platform/PathForms.h"
 #include "scan/Scanner.h"
@@ -11,6 +12,7 @@
 #include "system/SmBios.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -101,6 +104,9 @@ private slots:
     void systemSummaryArrivesByMessage();
     void sizeLimitCallout();
     void aSavedScanOpensOnTheResultsPage();
+    void theKeysWorkTheEntriesAndTheCallout();
+    void theBarsTipGivesTheDrivesFiguresToTheByte();
+    void aFinishedScansSummaryOutlivesThePage();
 };
 
 // The saved scan counts by the measure the page is set to, as a live scan would: a.jpg holds
@@ -643,6 +649,125 @@ void DrivesFrameTest::sizeLimitCallout() {
     page->SettingsButton()->click();
     QVERIFY(!page->SettingsCallout()->isVisible());
     QCOMPARE(opacity->opacity(), 0.7);
+}
+
+// The keyboard alone works the page: Return (or Enter) presses the button that has the keys, the
+// keys stay on an entry while its scan runs and when it ends, and Escape closes the settings
+// callout wherever the keys are on the window.
+void DrivesFrameTest::theKeysWorkTheEntriesAndTheCallout() {
+    PressFocusedButtonsOnReturn(*qApp);
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("a/big.bin", 300000);
+    auto page = MakePage({}, {Native(scratch.Path()), Native(scratch.Path() / "a")});
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    auto* item = page->Item(0);
+    item->ScanButton()->setFocus();
+    QTest::keyClick(item->ScanButton(), Qt::Key_Return);
+    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QVERIFY(item->CancelButton()->hasFocus());
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(item->ScanButton()->hasFocus());
+    TShowResultsListener listener;
+    QTest::keyClick(item->ScanButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(listener.Received.has_value());
+    // Tab goes down the list: an entry's Scan, its menu button, the next entry's Scan.
+    QTest::keyClick(item->ScanButton(), Qt::Key_Tab);
+    QVERIFY(item->PopupButton()->hasFocus());
+    QTest::keyClick(item->PopupButton(), Qt::Key_Tab);
+    QVERIFY(page->Item(1)->ScanButton()->hasFocus());
+
+    const struct {
+        const char* Name;
+        QWidget* KeysOn;
+        // Where the keys go once the callout has closed.
+        QWidget* Then;
+    } places[] = {
+        {"the size slider", page->FileSizeTrackBar(), page->SettingsButton()},
+        {"the measure box", page->SizeOnDiskBox(), page->SettingsButton()},
+        {"the settings button", page->SettingsButton(), page->SettingsButton()},
+        {"an entry's button", item->ScanButton(), item->ScanButton()},
+    };
+    for (const auto& [name, keysOn, then] : places) {
+        page->SettingsButton()->setFocus();
+        QTest::keyClick(page->SettingsButton(), Qt::Key_Return);
+        QVERIFY2(page->SettingsCallout()->isVisible(), name);
+        keysOn->setFocus();
+        QTest::keyClick(keysOn, Qt::Key_Escape);
+        QVERIFY2(!page->SettingsCallout()->isVisible(), name);
+        QVERIFY2(then->hasFocus(), name);
+    }
+}
+
+// The bar's tip gives the drive's used, free and total space as df counts them (Used, Avail,
+// Size): each in the unit the page shows and to the byte.
+void DrivesFrameTest::theBarsTipGivesTheDrivesFiguresToTheByte() {
+    auto page = MakePage({Drive("/d", "", 250'000'000'000, 90'000'000'000, 147'500'000'000)});
+    auto* bar = page->Item(0)->Bar();
+    QHelpEvent help(QEvent::ToolTip, bar->rect().center(), bar->mapToGlobal(bar->rect().center()));
+    QApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Used space: 137.37 GB (147 500 000 000 bytes)\n"
+                                              "Free space: 83.82 GB (90 000 000 000 bytes)\n"
+                                              "Total space: 232.83 GB (250 000 000 000 bytes)"));
+    QToolTip::hideText();
+}
+
+// What a finished scan found is shown on its entry in the next run, marked as from an earlier run;
+// the entry offers a new scan, not a view, and once scanned again shows this run's scan alone.
+// Removing the folder forgets its summary.
+void DrivesFrameTest::aFinishedScansSummaryOutlivesThePage() {
+    testing::ScratchFolder scratch;
+    scratch.MakeFile("a/one.bin", 300000);
+    scratch.MakeFile("a/b/two.bin", 5000);
+    scratch.MakeFile("three.txt", 100);
+    const auto folder = Native(scratch.Path());
+    const TfrDrivesFrame::TOptions options{{}, false, true};
+    {
+        TfrDrivesFrame page(options, nullptr);
+        page.SetFolderChooser([&](const QString&, QStringList& chosen) {
+            chosen = {folder};
+            return true;
+        });
+        page.ScanFolderButton()->click();
+        page.SizeOnDiskBox()->setChecked(false);
+        QVERIFY(!page.Item(0)->Detail()->text().contains(QStringLiteral("earlier run")));
+        page.Item(0)->ScanButton()->click();
+        QTRY_COMPARE(page.Item(0)->Info().Status, TScanItemStatus::isScanDone);
+    }
+    AppSettings().ScanSummaries().Clear();
+    AppSettings().LoadSettings();
+    const auto summary = AppSettings().ScanSummaries().Find(scratch.Path());
+    QVERIFY(summary.has_value());
+    QCOMPARE(summary->Bytes, 305100);
+    QCOMPARE(summary->Files, 3);
+    QCOMPARE(summary->Folders, 2);
+    QCOMPARE(summary->Measure, platform::TSizeMeasure::Length);
+
+    TfrDrivesFrame page(options, nullptr);
+    auto* item = page.Item(0);
+    const auto detail = item->Detail()->text();
+    QVERIFY2(detail.startsWith(folder + QStringLiteral("  \u00B7  Scanned in an earlier run: ")),
+             qPrintable(detail));
+    QVERIFY2(detail.endsWith(QStringLiteral(", 297 KB, 3 files, 2 folders")), qPrintable(detail));
+    QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
+    QVERIFY(!item->Info().Scanner);
+    TShowResultsListener listener;
+    item->ScanButton()->click();
+    QVERIFY(!listener.Received.has_value());
+    // A scan of this run, even one cancelled, ends the earlier run's word.
+    item->CancelButton()->click();
+    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
+    item->ScanButton()->click();
+    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
+
+    item->PopupButton()->click();
+    page.RemoveAction()->trigger();
+    page.DrivePopupMenu()->hide();
+    AppSettings().LoadSettings();
+    QVERIFY(!AppSettings().ScanSummaries().Find(scratch.Path()).has_value());
 }
 
 } // namespace korvane

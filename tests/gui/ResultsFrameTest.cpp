@@ -775,7 +775,8 @@ private slots:
             }
             auto* item = ItemNamed(shown, name);
             QVERIFY(item != nullptr);
-            QCOMPARE(item->toolTip(), PathText(path));
+            // The whole path heads the tip (the bin's tips go on with the figures).
+            QCOMPARE(item->toolTip().section(QLatin1Char('\n'), 0, 0), PathText(path));
         }
 
         frame.OpenPath((tree.Root / folderName).native());
@@ -1396,6 +1397,50 @@ private slots:
         QCOMPARE(frame.MeasureText()->text(), QStringLiteral("Size on disk, files over 1 MB"));
         QVERIFY(frame.OutOfDateText()->isVisible());
         QVERIFY(frame.OutOfDateText()->text().startsWith(QStringLiteral("Out of date")));
+    }
+
+    // A row of the bin tells, when looked at, its whole path, its size to the byte, and for a
+    // folder what it holds on the disk now.
+    void theBinsRowsTellWhatTheyStandFor() {
+        korvane::testing::ScratchFolder scratch;
+        const auto root = scratch.Path() / "root";
+        MakeFile(root / "mixed/in/f", 10);
+        MakeFile(root / "mixed/in2/g", 10);
+        MakeFile(root / "mixed/m", 7);
+        MakeFile(root / "files/a", 200);
+        MakeFile(root / "files/b", 100);
+        MakeFile(root / "nest/sub/x", 3);
+        MakeFile(root / "loose.bin", 80);
+        TScanItemInfo item;
+        item.Path = root;
+        item.Status = TScanItemStatus::isScanDone;
+        item.Scanner = FinishedScan(root);
+        TfrResultsFrame frame;
+        frame.resize(790, 520);
+        frame.SetScanInfo(item);
+        frame.show();
+        const struct {
+            const char* Name;
+            QString Figures;
+        } rows[] = {
+            {"mixed", QStringLiteral("27 B (27 bytes)\nHolds 2 folders, 1 file")},
+            {"files", QStringLiteral("300 B (300 bytes)\nHolds 2 files")},
+            {"nest", QStringLiteral("3 B (3 bytes)\nHolds 1 folder")},
+            {"loose.bin", QStringLiteral("80 B (80 bytes)")},
+        };
+        for (const auto& row : rows) {
+            DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), row.Name));
+        }
+        for (const auto& [name, figures] : rows) {
+            const auto* binned = ItemNamed(frame.CollectedListBox(), name);
+            QVERIFY2(binned != nullptr, name);
+            QCOMPARE(binned->toolTip(), PathText(root / name) + QLatin1Char('\n') + figures);
+        }
+        // What a folder holds is read when the tip shows: a file added since is counted.
+        MakeFile(root / "files/c", 1);
+        QVERIFY(ItemNamed(frame.CollectedListBox(), "files")
+                    ->toolTip()
+                    .endsWith(QStringLiteral("Holds 3 files")));
     }
 };
 

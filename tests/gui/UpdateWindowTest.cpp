@@ -506,6 +506,46 @@ private slots:
         QCOMPARE(window->result(), TfmUpdate::kResultOk);
     }
 
+    // Escape takes the way out the window shows at that moment, and none while it checks.
+    void escapeTakesTheWayOutTheWindowOffers_data() {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<int>("result");
+        QTest::newRow("the offer: No") << "offer" << TfmUpdate::kResultNo;
+        QTest::newRow("a download: Cancel, then OK") << "download" << TfmUpdate::kResultOk;
+        QTest::newRow("nothing new: OK") << "nothing new" << TfmUpdate::kResultOk;
+    }
+
+    void escapeTakesTheWayOutTheWindowOffers() {
+        QFETCH(QString, stage);
+        QFETCH(int, result);
+        if (stage == "nothing new") {
+            Publish("1.9.0.12", FServer->Url("/files/KorvaneSetup.exe").toUtf8(), kInstaller);
+        } else if (stage == "download") {
+            FServer->Routes["/files/KorvaneSetup.exe"].Kind = TRoute::rkSlow;
+        }
+        auto window = MakeWindow();
+        // While it checks, Escape leaves it as it is.
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        if (stage == "nothing new") {
+            QTRY_VERIFY(window->OkButton()->isEnabled());
+        } else {
+            QTRY_VERIFY(window->YesButton()->isVisible());
+        }
+        if (stage == "download") {
+            window->bYesClick();
+            QTRY_VERIFY(window->ProgressBar()->value() > 0);
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            QTRY_COMPARE(window->StatusLine()->text(), QStringLiteral("Error downloading update:"));
+            QVERIFY(window->isVisible());
+            ExpectEarlierInstallerOnly();
+        }
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->result(), result);
+        QVERIFY(FStarted.isEmpty());
+    }
+
     void aDownloadWithoutLengthCompletesWithTheBarWhereItWas() {
         FServer->Routes["/files/KorvaneSetup.exe"].Kind = TRoute::rkNoLength;
         auto window = MakeWindow();
