@@ -31,6 +31,7 @@ constexpr std::array kCommands{
     TCommand{"scan", kScanUsage, RunScanCommand},
     TCommand{"scan", kScanImportUsage, RunScanCommand},
     TCommand{"scan", kScanExportUsage, RunScanCommand},
+    TCommand{"scan", kScanTypesUsage, RunScanCommand},
     TCommand{"duplicates", kDuplicatesUsage, RunDuplicatesCommand},
     TCommand{"delete", kDeleteUsage, RunDeleteCommand},
     TCommand{"drives", kDrivesUsage, RunDrivesCommand},

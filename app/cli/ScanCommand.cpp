@@ -4,6 +4,7 @@
 #include "app/cli/CommandRoot.h"
 #include "app/cli/Interrupt.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TypesCommand.h"
 #include "base/FormatSize.h"
 #include "base/TextEncoding.h"
 #include "platform/Console.h"
@@ -50,6 +51,7 @@ struct TScanOptions {
     std::optional<std::string_view> Open;
     std::optional<std::string_view> Export;
     std::optional<std::string_view> Import;
+    bool Types = false;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -58,6 +60,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--types") {
+            options.Types = true;
         } else if (arg == "--disk-usage" || arg == "--apparent-size") {
             const auto measure = arg == "--disk-usage" ? platform::TSizeMeasure::Allocated
                                                        : platform::TSizeMeasure::Length;
@@ -90,7 +94,11 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         }
     }
     if (options.Import) {
-        return !havePath && !options.Export;
+        return !havePath && !options.Export && !options.Types;
+    }
+    // The types are of the whole tree, counted as a scan counts.
+    if (options.Types && (options.Open || options.Export)) {
+        return false;
     }
     // The export is the whole tree: no level, limit or table of it.
     if (options.Export && (options.Json || options.Open || options.Step != 0 || options.Measure)) {
@@ -354,6 +362,13 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     if (options.Export) {
         return RunExport(root.Folder, *options.Export, out, err);
+    }
+    if (options.Types) {
+        const TInterruptHandler interruptHandler;
+        return RunTypes(root.Folder,
+                        {FileSizeLimitOfStep(options.Step),
+                         options.Measure.value_or(platform::kDefaultSizeMeasure)},
+                        options.Json, InterruptFlag(), out, err);
     }
     std::filesystem::path opened;
     if (options.Open) {
