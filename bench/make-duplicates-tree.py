@@ -32,12 +32,12 @@ def main():
     folders = [os.path.join(root, f"d{index // 50:02}", f"f{index:04}") for index in range(FOLDERS)]
     for folder in folders:
         os.makedirs(folder, exist_ok=True)
-    contents = []  # (bytes, copies)
+    contents = []  # [bytes, copies, near copies made]
     duplicated = 0
     while duplicated < FILES * DUPLICATED_SHARE:
         copies = rng.randint(2, 5)
         length = length_of(rng) if len(contents) >= LARGE_GROUPS else rng.randint(8, 40) << 20
-        contents.append((rng.randbytes(length), copies))
+        contents.append([rng.randbytes(length), copies, 0])
         duplicated += copies
     written = 0
 
@@ -48,13 +48,17 @@ def main():
             out.write(data)
         written += 1
 
-    for data, copies in contents:
+    for data, copies, _ in contents:
         for _ in range(copies):
             write(data)
     while written < FILES:
         if rng.random() < NEAR_SHARE:
-            data, _ = rng.choice(contents)
-            write(data[:-1] + bytes([data[-1] ^ 0x5A]))
+            # Each near copy of one content ends in another byte, so no two are equal.
+            content = rng.choice(contents)
+            content[2] += 1
+            if content[2] < 256:
+                data = content[0]
+                write(data[:-1] + bytes([data[-1] ^ content[2]]))
         else:
             write(rng.randbytes(length_of(rng)))
 

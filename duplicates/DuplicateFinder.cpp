@@ -18,6 +18,9 @@ namespace {
 // The first block sorts most candidates apart: files of one length that differ mostly differ
 // early. A file no longer than it is hashed whole there.
 constexpr std::size_t kFirstBlock = 4096;
+// Up to this many files of one first block are compared without a whole hash: at worst each is
+// compared with each, fewer reads than hashing all and then comparing those equal.
+constexpr std::size_t kCompareWithoutHash = 4;
 // What a reader hashes at a time.
 constexpr std::size_t kHashChunk = 256 << 10;
 // Readers on storage without a seek penalty; one on a spinning disk, which many would make seek.
@@ -66,8 +69,11 @@ public:
         groups =
             GroupBy([](const TCandidate& c) { return std::make_tuple(c.State.Length, c.Hash); });
         auto large = groups;
+        // A file no longer than the first block was hashed whole; a few files are cheaper to
+        // compare at once than to hash first.
         std::erase_if(large, [&](const auto& group) {
-            return LengthOf(group) <= static_cast<std::int64_t>(kFirstBlock);
+            return LengthOf(group) <= static_cast<std::int64_t>(kFirstBlock) ||
+                   group.size() <= kCompareWithoutHash;
         });
         PlanReading(large, [](std::int64_t length) { return length; });
         const auto longer = Members(large);

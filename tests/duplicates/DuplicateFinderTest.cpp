@@ -207,39 +207,40 @@ TEST(DuplicateFinderTest, MinimumLengthLeavesShorterFilesOut) {
     }
 }
 
-// Three copies of a file longer than the first block, so each is opened three times: for its
-// first block, for its whole hash and for the comparison. One of them is changed just before the
-// open given; it is left out and counted, and the other two stay a group.
+// Copies of a file longer than the first block, one of them changed just before the open given; it
+// is left out and counted, and the others stay a group. Each copy is opened for its first block,
+// then, among more than four, for its whole hash, then for the comparison.
 TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
     const auto content = Pattern(50000, 5);
     struct TCase {
         const char* Name;
-        int Open; // the target's open before which it changes, from 1
+        int Copies; // the target among them
+        int Open;   // the target's open before which it changes, from 1
         std::function<void(const fs::path&)> Change;
     };
     const TCase cases[] = {
-        {"grown before its first block", 1,
+        {"grown before its first block", 3, 1,
          [&](const fs::path& file) { Write(file, content + "x"); }},
-        {"removed before its first block", 1, [](const fs::path& file) { fs::remove(file); }},
-        {"replaced by another file", 1,
+        {"removed before its first block", 3, 1, [](const fs::path& file) { fs::remove(file); }},
+        {"replaced by another file", 3, 1,
          [&](const fs::path& file) {
              Write(file.string() + ".new", content);
              fs::rename(file.string() + ".new", file);
          }},
-        {"rewritten alike with a new time before its whole hash", 2,
+        {"rewritten alike with a new time before its whole hash", 6, 2,
          [&](const fs::path& file) {
              const auto time = fs::last_write_time(file);
              Write(file, content);
              fs::last_write_time(file, time + std::chrono::seconds(5));
          }},
-        {"replaced by a link before its whole hash", 2,
+        {"replaced by a link before its whole hash", 6, 2,
          [](const fs::path& file) {
              fs::remove(file);
-             fs::create_symlink("b", file);
+             fs::create_symlink("copy1", file);
          }},
-        {"shrunk before its comparison", 3,
+        {"shrunk before its comparison", 3, 2,
          [&](const fs::path& file) { Write(file, content.substr(1)); }},
-        {"given a new time before its comparison", 3,
+        {"given a new time before its comparison", 6, 3,
          [](const fs::path& file) {
              fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
          }},
@@ -248,12 +249,15 @@ TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
         SCOPED_TRACE(c.Name);
         ScratchFolder scratch;
         const auto root = scratch.Path() / "tree";
-        for (const char* name : {"a", "b", "target"}) {
-            Write(root / name, content);
+        std::vector<std::string> others;
+        for (int copy = 1; copy < c.Copies; ++copy) {
+            others.push_back("copy" + std::to_string(copy));
+            Write(root / others.back(), content);
         }
         const auto target = root / "target";
+        Write(target, content);
         // Inodes before the change, which may give the target a new one.
-        const auto expected = Named(root, {{"a", "b"}});
+        const auto expected = Named(root, {others});
         TDuplicateFinder finder(2);
         int opens = 0;
         finder.SetOpenHook([&](const fs::path& path) {
