@@ -11,7 +11,7 @@ namespace korvane {
 
 // A file to compare and its state when it was first read.
 struct TComparedFile {
-    const std::filesystem::path* Path = nullptr;
+    const TNativeString* Path = nullptr;
     platform::TFileState State;
 };
 

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-TReadOutcome OpenChecked(const TReadContext& context, const std::filesystem::path& path,
+TReadOutcome OpenChecked(const TReadContext& context, const TNativeString& path,
                          const platform::TFileState& expected, bool sameTime,
                          platform::TFileContent& file) {
     if (context.OpenHook) {

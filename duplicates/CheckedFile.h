@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NativeString.h"
 #include "platform/FileContent.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ struct TReadContext {
 
 // Opens a candidate and checks that it is still the file expected: the same object and length,
 // and, once it has been read before (`sameTime`), the same modification time.
-TReadOutcome OpenChecked(const TReadContext& context, const std::filesystem::path& path,
+TReadOutcome OpenChecked(const TReadContext& context, const TNativeString& path,
                          const platform::TFileState& expected, bool sameTime,
                          platform::TFileContent& file);
 

@@ -14,7 +14,7 @@ namespace korvane {
 
 // One of the files of a group, as it was when its bytes were compared.
 struct TDuplicateCopy {
-    std::filesystem::path Path;
+    TNativeString Path;
     platform::TFileState State;
 };
 

@@ -11,25 +11,38 @@ namespace {
 
 class TListingSink final : public platform::IFolderWalkSink {
 public:
-    TListingSink(std::filesystem::path root, std::int64_t minLength, TFileList& list)
-        : FFolder(std::move(root)), FMinLength(minLength), FList(list) {}
+    TListingSink(const std::filesystem::path& root, std::int64_t minLength, TFileList& list)
+        : FFolder(root.native()), FMinLength(minLength), FList(list) {
+        if (FFolder.empty() || FFolder.back() != kSeparator) {
+            FFolder += kSeparator;
+        }
+    }
 
     void FilesListed(std::int64_t, std::int64_t filesSeen) override {
         FList.FilesSeen += filesSeen;
     }
     void LinkedFileListed(const platform::TLinkedFile&) override {}
-    void FolderEntered(TNativeStringView name) override { FFolder /= TNativeString(name); }
-    void FolderLeft() override { FFolder = FFolder.parent_path(); }
+    void FolderEntered(TNativeStringView name) override {
+        FFolder += name;
+        FFolder += kSeparator;
+    }
+    void FolderLeft() override {
+        FFolder.pop_back();
+        FFolder.resize(FFolder.rfind(kSeparator) + 1);
+    }
 
     void EntryListed(TNativeStringView name, const platform::TEntryStatus& status) override {
         if (status.Kind == platform::TEntryKind::File && status.Length >= FMinLength) {
             FList.Files.push_back(
-                TListedFile{FFolder / TNativeString(name), status.Length, status.Identity});
+                TListedFile{FFolder + TNativeString(name), status.Length, status.Identity});
         }
     }
 
 private:
-    std::filesystem::path FFolder;
+    static constexpr TNativeChar kSeparator = std::filesystem::path::preferred_separator;
+
+    // The current folder's path with a separator at its end.
+    TNativeString FFolder;
     std::int64_t FMinLength;
     TFileList& FList;
 };

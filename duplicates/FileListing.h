@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NativeString.h"
 #include "platform/ItemIdentity.h"
 
 #include <atomic>
@@ -11,7 +12,8 @@ namespace korvane {
 
 // A regular file as a listing saw it, the input of the duplicate search.
 struct TListedFile {
-    std::filesystem::path Path;
+    // Absolute; as text, which a search of millions of files can keep.
+    TNativeString Path;
     std::int64_t Length = 0;
     platform::TItemIdentity Identity;
 };

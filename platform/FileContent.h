@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/NativeString.h"
 #include "platform/ItemIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <system_error>
 
 namespace korvane::platform {
@@ -32,8 +32,9 @@ public:
     TFileContent& operator=(const TFileContent&) = delete;
 
     // Empty, with the system's reason, TPathError::ThroughLink or TPathError::NotARegularFile,
-    // when the path cannot be opened as a regular file.
-    static TFileContent Open(const std::filesystem::path& path, std::error_code& error);
+    // when the path cannot be opened as a regular file. The path is a native string: searches
+    // keep many paths, and as text they take a fraction of what path objects take.
+    static TFileContent Open(const TNativeString& path, std::error_code& error);
 
     bool IsOpen() const;
     // The state when it was opened.

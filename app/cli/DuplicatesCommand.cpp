@@ -110,7 +110,7 @@ void WriteJson(TCommandOutput& output, const std::filesystem::path& root, std::i
         for (const auto& copy : group.Copies) {
             text += firstCopy ? "" : ", ";
             firstCopy = false;
-            AppendJsonNative(text, copy.Path.native());
+            AppendJsonNative(text, copy.Path);
         }
         text += "]}";
         output.Write(text);

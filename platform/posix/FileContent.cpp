@@ -52,7 +52,7 @@ bool TFileContent::IsOpen() const {
     return FFd >= 0;
 }
 
-TFileContent TFileContent::Open(const std::filesystem::path& path, std::error_code& error) {
+TFileContent TFileContent::Open(const TNativeString& path, std::error_code& error) {
     error.clear();
     TFileContent content;
     // O_NONBLOCK: a FIFO put where a file was must not make the open wait for a writer. Regular

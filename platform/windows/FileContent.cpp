@@ -60,12 +60,12 @@ bool TFileContent::IsOpen() const {
     return FHandle != nullptr;
 }
 
-TFileContent TFileContent::Open(const std::filesystem::path& path, std::error_code& error) {
+TFileContent TFileContent::Open(const TNativeString& path, std::error_code& error) {
     error.clear();
     // The reparse point itself is opened, never what it leads to; others may go on using the
     // file while it is read.
     const HANDLE handle =
-        CreateFileW(win::LongPath(path).c_str(), GENERIC_READ,
+        CreateFileW(win::LongPath(std::filesystem::path(path)).c_str(), GENERIC_READ,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

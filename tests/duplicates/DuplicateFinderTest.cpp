@@ -313,7 +313,7 @@ TEST(DuplicateFinderTest, UnreadableFilesAreLeftOutAndCounted) {
             for (const auto& group : report.Groups) {
                 text += " [";
                 for (const auto& copy : group.Copies) {
-                    text += " " + copy.Path.filename().string();
+                    text += " " + fs::path(copy.Path).filename().string();
                 }
                 text += " ]";
             }
@@ -350,7 +350,7 @@ TEST(DuplicateFinderTest, CopiesBehindAMountPointAreNotFound) {
             std::string text;
             for (const auto& group : report.Groups) {
                 for (const auto& copy : group.Copies) {
-                    text += " " + copy.Path.lexically_relative(scratch.Path()).string();
+                    text += " " + fs::path(copy.Path).lexically_relative(scratch.Path()).string();
                 }
             }
             return text;
