@@ -182,12 +182,19 @@ private:
         return groups;
     }
 
-    // All members of the groups, for handing out one at a time.
-    static std::vector<std::size_t> Members(const TGroups& groups) {
+    // All members of the groups, for handing out one at a time, in the order of their file
+    // numbers: on most file systems close to where they lie on the disk, which a disk that seeks
+    // reads faster.
+    std::vector<std::size_t> Members(const TGroups& groups) const {
         std::vector<std::size_t> members;
         for (const auto& group : groups) {
             members.insert(members.end(), group.begin(), group.end());
         }
+        std::sort(members.begin(), members.end(), [this](std::size_t a, std::size_t b) {
+            const auto& first = FCandidates[a].State.Identity;
+            const auto& second = FCandidates[b].State.Identity;
+            return std::tie(first.Device, first.Object) < std::tie(second.Device, second.Object);
+        });
         return members;
     }
 
@@ -245,9 +252,7 @@ private:
             candidate.Outcome = TReadOutcome::Changed;
             return;
         }
-        if (wanted == candidate.State.Length) {
-            candidate.Outcome = CheckUnchanged(file, candidate.State.Length);
-        }
+        // Whether it changed while it was read shows when it is compared: every group is.
         candidate.Hash = HashBytes(buffers.Bytes.get(), static_cast<std::size_t>(got));
     }
 
@@ -280,9 +285,9 @@ private:
             }
         }
         FContext.CountFile();
-        candidate.Outcome = total == candidate.State.Length
-                                ? CheckUnchanged(file, candidate.State.Length)
-                                : TReadOutcome::Changed;
+        if (total != candidate.State.Length) {
+            candidate.Outcome = TReadOutcome::Changed;
+        }
         candidate.Hash = buffers.Hasher.Result();
     }
 

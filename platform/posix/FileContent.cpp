@@ -12,6 +12,8 @@ namespace korvane::platform {
 
 namespace {
 
+constexpr off_t kReadAheadWorth = 1 << 20;
+
 std::error_code LastError() {
     return {errno, std::generic_category()};
 }
@@ -72,8 +74,11 @@ TFileContent TFileContent::Open(const TNativeString& path, std::error_code& erro
         return {};
     }
     content.FState = StateOf(info);
-    // Files are read once from start to end; the kernel may read ahead further.
-    ::posix_fadvise(content.FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Large files are read once from start to end; the kernel may read ahead further. Small ones
+    // fit its usual read-ahead, and the call would cost more than it saves.
+    if (info.st_size > kReadAheadWorth) {
+        ::posix_fadvise(content.FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
     return content;
 }
 
