@@ -60,7 +60,7 @@ measure() { # row tool
 
 echo "rows: ${rows[*]}; tools: ${tools[*]}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-[[ " ${rows[*]} " != *" warm "* ]] || cat "$tree"/*/*/* >/dev/null
+[[ " ${rows[*]} " != *" warm "* ]] || find "$tree" -type f -exec cat {} + >/dev/null
 for ((round = 1; round <= rounds; ++round)); do
     for row in "${rows[@]}"; do
         for tool in "${tools[@]}"; do
