@@ -51,12 +51,12 @@ TEST(DuplicateSearchTest, GroupsEqualFilesAndLeavesOutLinkedNamesNearCopiesAndCh
     ASSERT_EQ(report.Groups.size(), 2U);
     const auto& first = report.Groups[0];
     ASSERT_EQ(first.Copies.size(), 2U);
-    EXPECT_EQ(first.Copies[0].Path, (root / "big/a").native());
-    EXPECT_EQ(first.Copies[1].Path, (root / "big/b").native());
+    EXPECT_EQ(first.Copies[0].Path, (root / "big" / "a").native());
+    EXPECT_EQ(first.Copies[1].Path, (root / "big" / "b").native());
     EXPECT_EQ(first.Wasted(), 100000);
     const auto& second = report.Groups[1];
     ASSERT_EQ(second.Copies.size(), 2U);
-    EXPECT_EQ(second.Copies[1].Path, (root / "small/b").native());
+    EXPECT_EQ(second.Copies[1].Path, (root / "small" / "b").native());
     EXPECT_EQ(report.HardLinks, 1);
     EXPECT_EQ(report.Changed, 1);
     EXPECT_EQ(report.Unreadable, 0);
