@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitInterrupted = 130;
+constexpr std::size_t kSizeWidth = 10;
 
 std::string MeasureText(platform::TSizeMeasure measure) {
     return measure == platform::TSizeMeasure::Allocated ? "disk usage" : "length";
@@ -51,8 +52,11 @@ void WriteLines(TCommandOutput& output, const std::filesystem::path& root,
         const auto name = row.Extension.empty()
                               ? std::string("(no extension)")
                               : "." + OneLine(PathToUtf8(std::filesystem::path(row.Extension)));
-        output.Write("  " + FormatSize(row.Bytes) + "  " + figures + std::to_string(row.Files) +
-                     " files  " + name + "\n");
+        // Sizes right-aligned, so that the shares stand in one column.
+        auto size = FormatSize(row.Bytes);
+        size.insert(0, size.size() < kSizeWidth ? kSizeWidth - size.size() : 0, ' ');
+        output.Write("  " + size + "  " + figures + std::to_string(row.Files) + " files  " + name +
+                     "\n");
     }
 }
 
