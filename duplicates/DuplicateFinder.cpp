@@ -84,7 +84,7 @@ public:
         groups = GroupBy(
             [](const TCandidate& c) { return std::make_tuple(c.Group, c.State.Length, c.Hash); });
         PlanComparisons(groups);
-        std::vector<std::vector<std::vector<std::size_t>>> confirmed(groups.size());
+        std::vector<TGroups> confirmed(groups.size());
         ParallelFor<TByteComparison>(groups.size(), FFinder.FReaders,
                                      [&](std::size_t index, TByteComparison& comparison) {
                                          confirmed[index] = Confirm(groups[index], comparison);

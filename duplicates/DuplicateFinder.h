@@ -56,7 +56,7 @@ struct TDuplicateProgress {
 // length or modification time differs from what was listed or first read is left out.
 //
 // Files are read by several threads at once, each with buffers of a fixed size, so the memory
-// in flight is bounded whatever the files' sizes and number.
+// in flight is bounded whatever the files' sizes and number. One finder serves one search.
 class TDuplicateFinder {
 public:
     // Called on a reading thread with each path before it is opened (tests change files here).
