@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config git
-    libsystemd-dev zlib1g-dev libssl-dev openssl
+    libsystemd-dev zlib1g-dev libssl-dev openssl libxxhash-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev
     fonts-dejavu-core dbus clang libclang-rt-14-dev clang-format

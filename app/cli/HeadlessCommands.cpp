@@ -4,6 +4,7 @@
 #include "app/cli/CommandOutput.h"
 #include "app/cli/DeleteCommand.h"
 #include "app/cli/DrivesCommand.h"
+#include "app/cli/DuplicatesCommand.h"
 #include "app/cli/FoldersCommand.h"
 #include "app/cli/ScanCommand.h"
 
@@ -30,6 +31,8 @@ constexpr std::array kCommands{
     TCommand{"scan", kScanUsage, RunScanCommand},
     TCommand{"scan", kScanImportUsage, RunScanCommand},
     TCommand{"scan", kScanExportUsage, RunScanCommand},
+    TCommand{"scan", kScanTypesUsage, RunScanCommand},
+    TCommand{"duplicates", kDuplicatesUsage, RunDuplicatesCommand},
     TCommand{"delete", kDeleteUsage, RunDeleteCommand},
     TCommand{"drives", kDrivesUsage, RunDrivesCommand},
     TCommand{"sysinfo", kSysInfoUsage, RunSysInfoCommand},

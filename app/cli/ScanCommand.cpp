@@ -1,13 +1,15 @@
 #include "app/cli/ScanCommand.h"
 
 #include "app/cli/CommandOutput.h"
+#include "app/cli/CommandRoot.h"
+#include "app/cli/Interrupt.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TypesCommand.h"
 #include "base/FormatSize.h"
 #include "base/TextEncoding.h"
 #include "platform/Console.h"
 #include "platform/NewFile.h"
 #include "platform/PathForms.h"
-#include "platform/RealPath.h"
 #include "scan/FileSizeLimit.h"
 #include "scan/LevelReport.h"
 #include "scan/ResultsModel.h"
@@ -21,7 +23,6 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -41,28 +42,6 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
 
-std::atomic<bool> gInterrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnInterrupt(int) {
-    gInterrupted.store(true, std::memory_order_relaxed);
-}
-
-// Installs the Ctrl-C handler for the lifetime of one command.
-class TInterruptHandler {
-public:
-    TInterruptHandler() {
-        gInterrupted.store(false, std::memory_order_relaxed);
-        FPrevious = std::signal(SIGINT, OnInterrupt);
-    }
-    ~TInterruptHandler() { std::signal(SIGINT, FPrevious); }
-    TInterruptHandler(const TInterruptHandler&) = delete;
-    TInterruptHandler& operator=(const TInterruptHandler&) = delete;
-
-private:
-    void (*FPrevious)(int) = SIG_DFL;
-};
-
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
@@ -72,6 +51,7 @@ struct TScanOptions {
     std::optional<std::string_view> Open;
     std::optional<std::string_view> Export;
     std::optional<std::string_view> Import;
+    bool Types = false;
 };
 
 bool ParseArgs(TCommandArgs args, TScanOptions& options) {
@@ -80,6 +60,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--types") {
+            options.Types = true;
         } else if (arg == "--disk-usage" || arg == "--apparent-size") {
             const auto measure = arg == "--disk-usage" ? platform::TSizeMeasure::Allocated
                                                        : platform::TSizeMeasure::Length;
@@ -112,72 +94,17 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         }
     }
     if (options.Import) {
-        return !havePath && !options.Export;
+        return !havePath && !options.Export && !options.Types;
+    }
+    // The types are of the whole tree, counted as a scan counts.
+    if (options.Types && (options.Open || options.Export)) {
+        return false;
     }
     // The export is the whole tree: no level, limit or table of it.
     if (options.Export && (options.Json || options.Open || options.Step != 0 || options.Measure)) {
         return false;
     }
     return havePath;
-}
-
-// PATH without the delimiters and "." components at its end. The system follows a link named
-// last when a delimiter or "." comes after it, so the link test must see the name itself.
-std::filesystem::path WithoutTrailingDots(std::filesystem::path path) {
-    while (path.filename().empty() || path.filename() == ".") {
-        auto parent = path.parent_path();
-        if (parent.empty() || parent.native().size() >= path.native().size()) {
-            break;
-        }
-        path = std::move(parent);
-    }
-    return path;
-}
-
-struct TScanRoot {
-    std::filesystem::path Folder;
-    // Why PATH cannot be scanned, PATH included; empty when Folder is set.
-    std::string Refusal;
-};
-
-// The folder the system reaches for PATH, as "cd PATH" would: "link/.." is the parent of the
-// link's target, not the folder that holds the link. The walk and the folder keys take it as an
-// absolute path without "." or "..", so both name the folder the scan really entered.
-TScanRoot ResolveRoot(std::string_view given) {
-    const auto named = WithoutTrailingDots(std::filesystem::path(given));
-    const auto text = OneLine(given);
-    const auto unreachable = [&text](const std::error_code& error) -> TScanRoot {
-        if (error == std::errc::no_such_file_or_directory) {
-            return {{}, text + " does not exist"};
-        }
-        return {{}, "cannot reach " + text + ": " + error.message()};
-    };
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(named, error);
-    if (error) {
-        return unreachable(error);
-    }
-    if (std::filesystem::is_symlink(status)) {
-        return {{}, text + " is a symbolic link, and links are not followed"};
-    }
-    if (!std::filesystem::is_directory(status)) {
-        return {{}, text + " is not a folder"};
-    }
-    auto folder = platform::RealPath(named, error);
-    if (error) {
-        return unreachable(error);
-    }
-    // The walk lists the root (read permission) and looks up what it lists (search permission,
-    // which a look-up of "." inside it needs too). Without either it counts nothing, and the
-    // scan would pass for one of an empty folder.
-    const std::filesystem::directory_iterator listing(folder, error);
-    if (!error) {
-        static_cast<void>(std::filesystem::symlink_status(folder / ".", error));
-    }
-    if (error) {
-        return {{}, "cannot read the folder " + text + ": " + error.message()};
-    }
-    return {std::move(folder), {}};
 }
 
 // The folder --open names, relative to the root. Without "." and ".." it cannot lead out of the
@@ -373,7 +300,7 @@ int RunExport(const std::filesystem::path& root, std::string_view target, std::F
     std::error_code fileError;
     const TInterruptHandler interruptHandler;
     const auto result =
-        ExportScan(root, gInterrupted, [&output, &file, &fileError](std::string_view text) {
+        ExportScan(root, InterruptFlag(), [&output, &file, &fileError](std::string_view text) {
             if (!file.File.IsOpen()) {
                 output.Write(text);
                 return !output.Failed();
@@ -436,6 +363,13 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (options.Export) {
         return RunExport(root.Folder, *options.Export, out, err);
     }
+    if (options.Types) {
+        const TInterruptHandler interruptHandler;
+        return RunTypes(root.Folder,
+                        {FileSizeLimitOfStep(options.Step),
+                         options.Measure.value_or(platform::kDefaultSizeMeasure)},
+                        options.Json, InterruptFlag(), out, err);
+    }
     std::filesystem::path opened;
     if (options.Open) {
         auto below = OpenedBelow(root.Folder, *options.Open);
@@ -457,7 +391,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
                  options.Measure.value_or(platform::kDefaultSizeMeasure));
     while (!scanner.ScanDone()) {
-        if (gInterrupted.load(std::memory_order_relaxed)) {
+        if (InterruptFlag().load(std::memory_order_relaxed)) {
             scanner.Stop();
             scanner.Wait();
             if (showProgress) {

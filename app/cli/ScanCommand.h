@@ -14,6 +14,9 @@ inline constexpr std::string_view kScanImportUsage =
     "scan [--min-size-step 0-5] [--disk-usage | --apparent-size] [--json] [--open SUBFOLDER] "
     "--import FILE";
 inline constexpr std::string_view kScanExportUsage = "scan --export FILE PATH";
+// The table of file types instead of the level.
+inline constexpr std::string_view kScanTypesUsage =
+    "scan --types [--min-size-step 0-5] [--disk-usage | --apparent-size] [--json] PATH";
 
 // Scans the folder the system reaches for PATH (a link named last is refused) and prints its
 // total and biggest subfolders, or those of SUBFOLDER below it, or with --json the whole
@@ -24,7 +27,8 @@ inline constexpr std::string_view kScanExportUsage = "scan --export FILE PATH";
 // failed or its output could not be written.
 // --export writes the tree under PATH to FILE ("-": the standard output) in ncdu's JSON export
 // format instead; --import shows a scan saved in that format (plain or gzip-compressed) as the
-// scan of its folder, and exits 2 when FILE cannot be read or is not such a scan.
+// scan of its folder, and exits 2 when FILE cannot be read or is not such a scan. --types prints
+// the files counted under PATH by type instead of the level.
 int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli
