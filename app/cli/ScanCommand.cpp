@@ -13,8 +13,8 @@
 #include "scan/ResultsModel.h"
 #include "scan/SavedScan.h"
 #include "scan/ScanExport.h"
+#include "scan/ScanResult.h"
 #include "scan/Scanner.h"
-#include "system/DriveList.h"
 
 #include <algorithm>
 #include <atomic>
@@ -237,8 +237,10 @@ void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
 }
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
-// shows it, then the scan's figures.
-void WriteLevel(TCommandOutput& out, TResultsSource source, const TNativeString& openKey) {
+// shows it, then the scan's figures and how it was made.
+void WriteResult(TCommandOutput& out, const IScanResult& result, const TNativeString& openKey,
+                 const char* made) {
+    auto source = result.Source();
     const auto rootKey = source.RootPath;
     TResultsModel model;
     model.SetScan(std::move(source));
@@ -246,29 +248,13 @@ void WriteLevel(TCommandOutput& out, TResultsSource source, const TNativeString&
         model.OpenPath(openKey);
     }
     out.Write(LevelReport(model));
-}
-
-void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
-                  const TScanner& scanner, double seconds) {
-    const auto& table = scanner.FolderList();
-    // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
-    TDriveInfo drive;
-    GetDriveInfo(rootKey, drive);
-    WriteLevel(out,
-               {rootKey,
-                std::make_shared<TLiveScanSource>(
-                    [&table](TNativeStringView key) { return table.Find(key); }, scanner.Measure()),
-                scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
-                drive.FreeSpace, drive.UsedSpace},
-               openKey);
-    const auto progress = scanner.Progress();
+    const auto counts = result.Counts();
     char figures[160];
-    std::snprintf(
-        figures, sizeof figures,
-        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s\n",
-        static_cast<long long>(progress.Files), static_cast<long long>(progress.Folders + 1),
-        static_cast<long long>(scanner.FileSizeLimit()),
-        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
+    std::snprintf(figures, sizeof figures,
+                  "%lld files in %lld folders; counted files larger than %lld bytes%s; %s\n",
+                  static_cast<long long>(counts.Files), static_cast<long long>(counts.Folders + 1),
+                  static_cast<long long>(result.FileSizeLimit()),
+                  result.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", made);
     out.Write(figures);
 }
 
@@ -311,16 +297,7 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     if (options.Json) {
         WriteJson(output, scan->RootPath(), scan->FileSizeLimit(), scan->Measure(), *scan);
     } else {
-        WriteLevel(output, {scan->RootPath(), scan, scan->FileSizeLimit(), {}, {}, 0, 0}, openKey);
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      "%lld files in %lld folders; counted files larger than %lld bytes%s; saved "
-                      "scan\n",
-                      static_cast<long long>(scan->FileCount()),
-                      static_cast<long long>(scan->FolderCount() + 1),
-                      static_cast<long long>(scan->FileSizeLimit()),
-                      scan->Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "");
-        output.Write(figures);
+        WriteResult(output, *SavedScanResult(scan), openKey, "saved scan");
     }
     return output.Finish(err, 0);
 }
@@ -453,26 +430,26 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const bool showProgress = platform::IsTerminal(err);
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
-    TScanner scanner;
-    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
-                 options.Measure.value_or(platform::kDefaultSizeMeasure));
-    while (!scanner.ScanDone()) {
+    const auto scanner = std::make_shared<TScanner>();
+    scanner->Scan(root.Folder, FileSizeLimitOfStep(options.Step),
+                  options.Measure.value_or(platform::kDefaultSizeMeasure));
+    while (!scanner->ScanDone()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
-            scanner.Stop();
-            scanner.Wait();
+            scanner->Stop();
+            scanner->Wait();
             if (showProgress) {
                 std::fputs("\n", err);
             }
             std::fputs("korvane scan: stopped\n", err);
             return kExitInterrupted;
         }
-        if (scanner.Failed()) {
+        if (scanner->Failed()) {
             std::fputs("korvane scan: the scan failed (out of memory)\n", err);
             return kExitFailed;
         }
         std::this_thread::sleep_for(kPollInterval);
         if (showProgress && std::chrono::steady_clock::now() >= nextProgress) {
-            ShowProgress(err, scanner.Progress());
+            ShowProgress(err, scanner->Progress());
             nextProgress += kProgressInterval;
         }
     }
@@ -480,11 +457,10 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
-    const auto rootKey = platform::path_forms::NativeFolderKey(root.Folder);
     const auto openKey = platform::path_forms::NativeFolderKey(root.Folder / opened);
     // The table holds every folder the walk entered and counted something in. Any other name
     // would show a level the totals leave out: a mount point, a link, or a folder never reached.
-    if (options.Open && !scanner.FolderList().Find(openKey)) {
+    if (options.Open && !scanner->FolderList().Find(openKey)) {
         std::fprintf(err,
                      "korvane scan: --open %s names no folder the scan counted files in (it is "
                      "missing, a link, another file system, or holds no counted file)\n",
@@ -493,10 +469,15 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.Measure(),
-                  scanner.FolderList());
+        WriteJson(output, root.Folder.native(), scanner->FileSizeLimit(), scanner->Measure(),
+                  scanner->FolderList());
     } else {
-        WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
+        // A scan of a drive's root is labelled with the drive's caption and figures, as on the
+        // page.
+        char made[32];
+        std::snprintf(made, sizeof made, "%.2f s", elapsed.count());
+        WriteResult(output, *FinishedScanResult(kNoScanEntry, root.Folder, scanner, nullptr),
+                    openKey, made);
     }
     return output.Finish(err, 0);
 }

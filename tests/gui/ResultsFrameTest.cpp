@@ -65,12 +65,24 @@ std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
     return scanner;
 }
 
+// A finished scan of root as the drives page hands it over: the result of the entry given.
+TResultToShow ScanOf(const fs::path& root, TScanEntryId entry) {
+    return {FinishedScanResult(entry, root, FinishedScan(root), nullptr)};
+}
+
+// Each tree stands for an entry of its own on the drives page.
+TScanEntryId NewEntry() {
+    static TScanEntryId last = kNoScanEntry;
+    return ++last;
+}
+
 // A finished scan of a small tree in a scratch folder of the test's own:
 // root/A (a1 200, a2 100), root/B 200, root/C 100, root/D 5 and the file root/big.bin 80.
 struct TScannedTree {
     korvane::testing::ScratchFolder Scratch;
     fs::path Root;
-    TScanItemInfo Item;
+    TScanEntryId Entry = NewEntry();
+    TResultToShow Item;
 
     TScannedTree() {
         Root = Scratch.Path() / "root";
@@ -80,9 +92,7 @@ struct TScannedTree {
         MakeFile(Root / "C/c", 100);
         MakeFile(Root / "D/d", 5);
         MakeFile(Root / "big.bin", 80);
-        Item.Path = Root;
-        Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = FinishedScan(Root);
+        Item = ScanOf(Root, Entry);
     }
 };
 
@@ -191,7 +201,8 @@ QStringList VisibleEntries(QMenu* menu) {
 struct TLevelTree {
     korvane::testing::ScratchFolder Scratch;
     fs::path Root;
-    TScanItemInfo Item;
+    TScanEntryId Entry = NewEntry();
+    TResultToShow Item;
 
     TLevelTree(const std::vector<int>& folders, const std::vector<int>& files) {
         Root = Scratch.Path() / "level";
@@ -202,9 +213,7 @@ struct TLevelTree {
         for (std::size_t i = 0; i < files.size(); ++i) {
             MakeFile(Root / Name("file", i), static_cast<std::uintmax_t>(files[i]));
         }
-        Item.Path = Root;
-        Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = FinishedScan(Root);
+        Item = ScanOf(Root, Entry);
     }
 
     static std::string Name(const char* stem, std::size_t index) {
@@ -311,11 +320,9 @@ private slots:
     // A scan made elsewhere shows its tree like a live one, but its bin is shut and says why.
     void aSavedScanShowsItsTreeWithTheBinShut() {
         const auto source = qEnvironmentVariable("KORVANE_SOURCE_DIR").toStdString();
-        TScanItemInfo info;
-        info.Saved = TSavedScan::Load(
+        const auto saved = TSavedScan::Load(
             std::filesystem::path(source) / "tests/data/savedscans/ncdu-style.json", 0);
-        info.Path = info.Saved->RootPath();
-        info.Status = TScanItemStatus::isScanDone;
+        const TResultToShow info{SavedScanResult(saved)};
         TfrResultsFrame frame;
         frame.resize(900, 600);
         frame.SetScanInfo(info);
@@ -336,7 +343,7 @@ private slots:
         QVERIFY(frame.Model().Bin().empty());
         QCOMPARE(frame.CollectedListBox()->count(), 0);
 
-        frame.OpenPath(info.Saved->RootPath() + std::filesystem::path("/photos/").native());
+        frame.OpenPath(saved->RootPath() + std::filesystem::path("/photos/").native());
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"a.jpg", "b.jpg"}));
     }
 
@@ -419,7 +426,7 @@ private slots:
             levels.push_back(deep);
         }
         MakeFile(deep / "f", 10);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         for (const int width : {790, 1280}) {
             TfrResultsFrame frame;
             frame.resize(width, 520);
@@ -479,7 +486,7 @@ private slots:
     void theRemainderSliceOpensNothing() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         const auto* chart = frame.SpaceChart();
@@ -619,7 +626,7 @@ private slots:
         std::optional<TScannedTree> other;
         auto item = tree.Item;
         if (next == "rescan") {
-            item.Scanner = FinishedScan(tree.Root);
+            item = ScanOf(tree.Root, tree.Entry);
         } else if (next == "other") {
             other.emplace();
             item = other->Item;
@@ -742,7 +749,7 @@ private slots:
         const auto fileName = folderName.substr(0, 196) + ".bin";
         MakeFile(tree.Root / folderName / "inside", 300);
         MakeFile(tree.Root / fileName, 250);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(790, 520);
         frame.SetScanInfo(tree.Item);
@@ -872,7 +879,7 @@ private slots:
                      static_cast<std::uintmax_t>(200 + i));
         }
         MakeFile(tree.Root / "Libraries" / "bundle.pack", 20000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(790, 520);
         frame.SetScanInfo(tree.Item);
@@ -1093,7 +1100,7 @@ private slots:
     void thePiePaintsEachSliceInItsColour() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(900, 600);
         frame.SetScanInfo(tree.Item);
@@ -1357,7 +1364,7 @@ private slots:
         QFETCH(bool, levelDeleted);
         TScannedTree tree;
         MakeFile(tree.Root / "A/deep/x", 10);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         frame.OpenPath((tree.Root / "A/deep/").native());
@@ -1365,7 +1372,7 @@ private slots:
             fs::remove_all(tree.Root / "A/deep");
         }
         auto rescanned = tree.Item;
-        rescanned.Scanner = FinishedScan(tree.Root);
+        rescanned = ScanOf(tree.Root, tree.Entry);
         frame.SetScanInfo(rescanned);
         const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A/deep";
         QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
@@ -1387,12 +1394,10 @@ private slots:
         QCOMPARE(frame.MeasureText()->text(), QStringLiteral("File lengths, files of any size"));
         QVERIFY(!frame.OutOfDateText()->isVisible());
 
-        auto counted = tree.Item;
-        counted.Scanner = std::make_shared<TScanner>();
-        counted.Scanner->Scan(tree.Root, 1048576, platform::TSizeMeasure::Allocated);
-        counted.Scanner->Wait();
-        counted.OutOfDate = true;
-        frame.SetScanInfo(counted);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Root, 1048576, platform::TSizeMeasure::Allocated);
+        scanner->Wait();
+        frame.SetScanInfo({FinishedScanResult(tree.Entry, tree.Root, scanner, nullptr), true});
         QCOMPARE(frame.MeasureText()->text(), QStringLiteral("Size on disk, files over 1 MB"));
         QVERIFY(frame.OutOfDateText()->isVisible());
         QVERIFY(frame.OutOfDateText()->text().startsWith(QStringLiteral("Out of date")));
