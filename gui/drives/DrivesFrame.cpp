@@ -16,6 +16,7 @@
 #include "platform/ComputerName.h"
 #include "platform/PathForms.h"
 #include "scan/FileSizeLimit.h"
+#include "system/DriveList.h"
 #include "system/DrivesPageRules.h"
 #include "system/SysInfoSummary.h"
 

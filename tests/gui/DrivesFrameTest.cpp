@@ -179,7 +179,7 @@ void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
     listener.Received.reset();
     page->ScanItem(item->Entry().Id());
     QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
-    QVERIFY(first->Source().Scan->FolderSize(first->Source().RootPath).has_value());
+    QCOMPARE(first->Counts().Files, 2);
     QVERIFY(!listener.Received.has_value());
     QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QTRY_VERIFY(listener.Received.has_value());

@@ -356,7 +356,7 @@ private slots:
         drive->TotalSpace = 10240;
         drive->UsedSpace = 4096;
         drive->FreeSpace = 4096;
-        tree.Item.DriveInfo = drive;
+        tree.Item = {FinishedScanResult(tree.Entry, tree.Root, FinishedScan(tree.Root), drive)};
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("Data (/data)"));
@@ -374,7 +374,7 @@ private slots:
         drive->Path = tree.Root;
         drive->TotalSpace = 3LL * 1024 * 1024 * 1024 / 2;
         drive->FreeSpace = 5LL * 1024 * 1024 / 2;
-        tree.Item.DriveInfo = drive;
+        tree.Item = {FinishedScanResult(tree.Entry, tree.Root, FinishedScan(tree.Root), drive)};
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         QCOMPARE(frame.FreeText()->text(), QStringLiteral("2.5 MB"));
@@ -721,9 +721,9 @@ private slots:
         frame.SetScanInfo(tree.Item);
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "big.bin"));
-        fs::path rescanned;
+        TScanEntryId rescanned = kNoScanEntry;
         auto subscription = DefaultMessageManager().Subscribe<TRescanMessage>(
-            [&](const TRescanMessage& message) { rescanned = message.Value().Path; });
+            [&](const TRescanMessage& message) { rescanned = message.Value(); });
         QTimer::singleShot(0, &frame, [] {
             auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -734,7 +734,7 @@ private slots:
             dialog->findChild<QPushButton*>("btnRescan")->click();
         });
         frame.DeleteButton()->click();
-        QCOMPARE(rescanned, tree.Root);
+        QCOMPARE(rescanned, tree.Entry);
         QVERIFY(!fs::exists(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
     }
