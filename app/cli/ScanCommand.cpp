@@ -14,6 +14,7 @@
 #include "scan/SavedScan.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanResult.h"
+#include "scan/ScanService.h"
 #include "scan/Scanner.h"
 
 #include <algorithm>
@@ -428,39 +429,45 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
 
     const TInterruptHandler interruptHandler;
     const bool showProgress = platform::IsTerminal(err);
-    const auto started = std::chrono::steady_clock::now();
-    auto nextProgress = started + kProgressInterval;
-    const auto scanner = std::make_shared<TScanner>();
-    scanner->Scan(root.Folder, FileSizeLimitOfStep(options.Step),
-                  options.Measure.value_or(platform::kDefaultSizeMeasure));
-    while (!scanner->ScanDone()) {
+    auto nextProgress = std::chrono::steady_clock::now() + kProgressInterval;
+    // The same service as the drives page's, with one entry and nothing remembered. The root is
+    // its real path by now, so the service's refusal of links on the way cannot apply.
+    TScanSettingsInMemory settings(options.Measure.value_or(platform::kDefaultSizeMeasure));
+    TScanService service({}, settings);
+    service.SetFileSizeLimit(FileSizeLimitOfStep(options.Step));
+    const auto* entry = service.Find(service.AddFolders({root.Folder}).Added.at(0));
+    service.Scan(entry->Id());
+    while (service.Scanning()) {
         if (gInterrupted.load(std::memory_order_relaxed)) {
-            scanner->Stop();
-            scanner->Wait();
+            service.Cancel(entry->Id());
             if (showProgress) {
                 std::fputs("\n", err);
             }
             std::fputs("korvane scan: stopped\n", err);
             return kExitInterrupted;
         }
-        if (scanner->Failed()) {
-            std::fputs("korvane scan: the scan failed (out of memory)\n", err);
-            return kExitFailed;
-        }
         std::this_thread::sleep_for(kPollInterval);
+        service.Poll();
         if (showProgress && std::chrono::steady_clock::now() >= nextProgress) {
-            ShowProgress(err, scanner->Progress());
+            ShowProgress(err, entry->Session().Progress());
             nextProgress += kProgressInterval;
         }
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
+    const auto& result = entry->Result();
+    if (!result) {
+        std::fputs("korvane scan: the scan failed (out of memory, or the folder could not be "
+                   "entered any more)\n",
+                   err);
+        return kExitFailed;
+    }
     const auto openKey = platform::path_forms::NativeFolderKey(root.Folder / opened);
+    const auto& table = entry->Session().Scanner()->FolderList();
     // The table holds every folder the walk entered and counted something in. Any other name
     // would show a level the totals leave out: a mount point, a link, or a folder never reached.
-    if (options.Open && !scanner->FolderList().Find(openKey)) {
+    if (options.Open && !table.Find(openKey)) {
         std::fprintf(err,
                      "korvane scan: --open %s names no folder the scan counted files in (it is "
                      "missing, a link, another file system, or holds no counted file)\n",
@@ -469,15 +476,14 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder.native(), scanner->FileSizeLimit(), scanner->Measure(),
-                  scanner->FolderList());
+        WriteJson(output, root.Folder.native(), result->FileSizeLimit(), result->Measure(), table);
     } else {
         // A scan of a drive's root is labelled with the drive's caption and figures, as on the
         // page.
         char made[32];
-        std::snprintf(made, sizeof made, "%.2f s", elapsed.count());
-        WriteResult(output, *FinishedScanResult(kNoScanEntry, root.Folder, scanner, nullptr),
-                    openKey, made);
+        std::snprintf(made, sizeof made, "%.2f s",
+                      std::chrono::duration<double>(*entry->Session().Elapsed()).count());
+        WriteResult(output, *result, openKey, made);
     }
     return output.Finish(err, 0);
 }

@@ -170,6 +170,9 @@ TEST(ScanServiceTest, ARescanFindsItsEntryByIdentityAndHandsTheNewResultOver) {
     EXPECT_FALSE(service.Scanning());
 }
 
+// Saved scans name POSIX folders, and links are made with POSIX calls here.
+#ifndef _WIN32
+
 TEST(ScanServiceTest, ASavedScanCountsByTheMeasureAndLimitOfTheService) {
     ScratchFolder scratch;
     const auto file = scratch.Path() / "saved.json";
@@ -209,19 +212,32 @@ TEST(ScanServiceTest, ASavedScanCountsByTheMeasureAndLimitOfTheService) {
     }
 }
 
-TEST(ScanServiceTest, AddedFoldersAreKeptOnceAndNeverThroughALink) {
+TEST(ScanServiceTest, AFolderReachedThroughALinkIsRefusedWithTheLink) {
     ServiceFixture tree;
-    fs::create_directory_symlink(tree.Big, tree.Scratch.Path() / "link");
+    const auto link = tree.Scratch.Path() / "link";
+    fs::create_directory_symlink(tree.Big, link);
+    TScanService service({}, tree.Settings);
+    const auto outcome = service.AddFolders({link, link / "x", tree.Big});
+    ASSERT_EQ(outcome.Refused.size(), 2U);
+    EXPECT_EQ(outcome.Refused[0].Folder, link);
+    EXPECT_EQ(outcome.Refused[0].Link, link);
+    EXPECT_EQ(outcome.Refused[1].Folder, link / "x");
+    EXPECT_EQ(outcome.Refused[1].Link, link);
+    ASSERT_EQ(outcome.Added.size(), 1U);
+    EXPECT_EQ(service.Entries().size(), 1U);
+    EXPECT_EQ(tree.Settings.AddedFolders(), (std::vector<fs::path>{tree.Big}));
+}
+
+#endif
+
+TEST(ScanServiceTest, AddedFoldersAreListedOnceAndKeptInTheSettings) {
+    ServiceFixture tree;
     tree.Settings.SetAddedFolders({tree.Small});
     TScanService service({}, tree.Settings);
     ASSERT_EQ(service.Entries().size(), 1U);
 
-    const auto outcome = service.AddFolders({tree.Scratch.Path() / "link", tree.Small / "",
-                                             tree.Scratch.Path() / "link" / "x", tree.Big});
-    ASSERT_EQ(outcome.Refused.size(), 2U);
-    EXPECT_EQ(outcome.Refused[0].Link, tree.Scratch.Path() / "link");
-    EXPECT_EQ(outcome.Refused[1].Folder, tree.Scratch.Path() / "link" / "x");
-    EXPECT_EQ(outcome.Refused[1].Link, tree.Scratch.Path() / "link");
+    const auto outcome = service.AddFolders({tree.Small / "", tree.Big, tree.Big});
+    EXPECT_TRUE(outcome.Refused.empty());
     ASSERT_EQ(outcome.Added.size(), 1U) << "small is listed already, with or without a slash";
     EXPECT_EQ(service.Find(outcome.Added[0])->Path(), tree.Big);
     EXPECT_EQ(tree.Settings.AddedFolders(), (std::vector<fs::path>{tree.Small, tree.Big}));
@@ -230,6 +246,7 @@ TEST(ScanServiceTest, AddedFoldersAreKeptOnceAndNeverThroughALink) {
     TDriveInfo drive;
     drive.Path = tree.Scratch.Path();
     TScanService withDrive({drive}, tree.Settings);
+    ASSERT_EQ(withDrive.Entries().size(), 3U);
     EXPECT_FALSE(withDrive.RemoveFolder(withDrive.Entries()[0]->Id()));
     EXPECT_TRUE(withDrive.RemoveFolder(withDrive.Entries()[1]->Id()));
     EXPECT_EQ(tree.Settings.AddedFolders(), (std::vector<fs::path>{tree.Big}));
