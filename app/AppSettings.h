@@ -1,5 +1,9 @@
 #pragma once
 
+// The application layer: the settings, the messages pages send each other and, in cli/, the
+// headless commands. It may use every engine subsystem (scan, update, tweaks and what lies below
+// them), never Qt.
+
 #include "common/MessageManager.h"
 #include "platform/SizeMeasure.h"
 

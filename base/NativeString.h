@@ -1,5 +1,8 @@
 #pragma once
 
+// The base layer: native strings and their conversions, text encodings and formatting, dates and
+// size texts. Plain C++ and the standard library only; it includes nothing of this program.
+
 #include <filesystem>
 #include <string>
 #include <string_view>

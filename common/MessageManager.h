@@ -1,5 +1,8 @@
 #pragma once
 
+// The common layer: the log, the language controller, the message bus and small utilities shared
+// by the engine subsystems. It may use the platform and base layers, never a subsystem or Qt.
+
 #include <functional>
 #include <memory>
 #include <type_traits>

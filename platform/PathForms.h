@@ -1,5 +1,10 @@
 #pragma once
 
+// The platform layer: one header per operating-system concern (path forms, folder reading, drives,
+// deletion, known folders, shell actions, ...), each implemented once under posix/ and once under
+// windows/; a concern one system lacks lives under that system's folder only. It may use the base
+// layer, never an engine subsystem or Qt.
+
 #include "base/NativeString.h"
 
 #include <filesystem>

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// The system layer: the drive list made of the platform's facts, health texts, the firmware
+// (SMBIOS) parser and the system summary. It may use the common layer and those below it, never
+// another subsystem or Qt.
+//
 // The drive list: the system's drives as the drives page and the headless commands show them.
 namespace korvane {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The tweaks layer: the standard folders and their moves, the Storage Sense and SuperFetch
+// switches and the registry access behind them. It may use the common layer and those below it,
+// never another subsystem or Qt.
+
 #include "platform/KnownFolders.h"
 
 #include <filesystem>

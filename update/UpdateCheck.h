@@ -1,5 +1,9 @@
 #pragma once
 
+// The update layer: the update description's rules, its signature, the installer's digest and the
+// verified download, over an HTTP client it is given. It may use the common layer and those below
+// it, never another subsystem or Qt.
+
 #include "update/UpdateDescription.h"
 #include "update/UpdateHttp.h"
 #include "update/UpdateSettings.h"

@@ -1,5 +1,10 @@
 #pragma once
 
+// The GUI base layer: what the pages share (page interfaces and messages, style, dialogs,
+// translation support, labels and icons). Qt lives from here up; it may use the application layer
+// and everything below, never a page or the shell. Pages render engine state and forward the
+// user's clicks; none of them walks folders, reads files or calls the system itself.
+
 #include "app/AppMessages.h"
 
 #include <cstdint>
