@@ -242,7 +242,7 @@ void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
 void WriteResult(TCommandOutput& out, const IScanResult& result, const TNativeString& openKey,
                  const char* made) {
     auto source = result.Source();
-    const auto rootKey = source.RootPath;
+    const auto rootKey = platform::path_forms::NativeFolderKey(source.RootPath);
     TResultsModel model;
     model.SetScan(std::move(source));
     if (openKey != rootKey) {

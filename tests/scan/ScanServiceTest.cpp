@@ -34,7 +34,8 @@ std::vector<TScanPoll> PollUntilIdle(TScanService& service) {
 
 std::int64_t RootTotal(const PScanResult& result) {
     const auto source = result->Source();
-    return source.Scan->FolderSize(source.RootPath).value_or(0);
+    return source.Scan->FolderSize(platform::path_forms::NativeFolderKey(source.RootPath))
+        .value_or(0);
 }
 
 struct ServiceFixture {
