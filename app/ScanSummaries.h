@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SizeMeasure.h"
+#include "scan/ScanSummary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +12,6 @@
 namespace korvane {
 
 class TIniDocument;
-
-// What a finished scan found, kept after the program ends so that the drives page can say what
-// the last scan of an entry found in an earlier run. It is a record only: nothing can be viewed
-// or deleted from it without a new scan.
-struct TScanSummary {
-    std::int64_t Bytes = 0;
-    std::int64_t Files = 0;
-    std::int64_t Folders = 0;
-    // When the scan ended, local wall-clock time as "yyyy-mm-dd hh:nn".
-    std::string FinishedAt;
-    platform::TSizeMeasure Measure = platform::kDefaultSizeMeasure;
-    std::int64_t FileSizeLimit = 0;
-
-    bool operator==(const TScanSummary&) const = default;
-};
 
 // The last scan's summary of each drive and folder, keyed by the canonical key of the scanned
 // folder (so "/data/" and "/data" are one entry). The settings file keeps it in a section of its

@@ -3,6 +3,7 @@
 // The base layer: what every other layer builds on and what needs nothing but the standard
 // library. Native path strings, text encodings (UTF-8, UTF-16, the ANSI code page), text and size
 // formatting, dates. No OS calls, no files, no threads; it includes nothing of Korvane's.
+
 #include <filesystem>
 #include <string>
 #include <string_view>

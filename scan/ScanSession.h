@@ -1,6 +1,5 @@
 #pragma once
 
-#include "scan/ScanItem.h"
 #include "scan/Scanner.h"
 
 #include <chrono>
@@ -10,6 +9,13 @@
 #include <optional>
 
 namespace korvane {
+
+// A scan entry's status as the drives page shows it.
+enum class TScanItemStatus : std::uint8_t {
+    isReadyForScan = 0,
+    isScanInProgress = 1,
+    isScanDone = 2,
+};
 
 enum class TScanState : std::uint8_t {
     ssReady = 0,

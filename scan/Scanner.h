@@ -1,10 +1,5 @@
 #pragma once
 
-// The scan layer: the scanner (this header), which walks a folder with the platform's parallel
-// walk and fills the folder-size table; scan sessions, saved scans and their import and export in
-// ncdu's format; the results model the results page renders; the bin and the deletion. It may use
-// system and below; the GUI and the headless commands both sit on it.
-
 #include "platform/SizeMeasure.h"
 #include "scan/FolderSizeTable.h"
 

@@ -15,8 +15,9 @@
 #include "scan/ResultsModel.h"
 #include "scan/SavedScan.h"
 #include "scan/ScanExport.h"
+#include "scan/ScanResult.h"
+#include "scan/ScanService.h"
 #include "scan/Scanner.h"
-#include "system/DriveList.h"
 
 #include <algorithm>
 #include <atomic>
@@ -164,38 +165,24 @@ void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
 }
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
-// shows it, then the scan's figures.
-void WriteLevel(TCommandOutput& out, TResultsSource source, const TNativeString& openKey) {
-    const auto rootKey = source.RootPath;
+// shows it, then the scan's figures and how it was made.
+void WriteResult(TCommandOutput& out, const IScanResult& result, const TNativeString& openKey,
+                 const char* made) {
+    auto source = result.Source();
+    const auto rootKey = platform::path_forms::NativeFolderKey(source.RootPath);
     TResultsModel model;
     model.SetScan(std::move(source));
     if (openKey != rootKey) {
         model.OpenPath(openKey);
     }
     out.Write(LevelReport(model));
-}
-
-void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
-                  const TScanner& scanner, double seconds) {
-    const auto& table = scanner.FolderList();
-    // A scan of a drive's root is labelled with the drive's caption and figures, as on the page.
-    TDriveInfo drive;
-    GetDriveInfo(rootKey, drive);
-    WriteLevel(out,
-               {rootKey,
-                std::make_shared<TLiveScanSource>(
-                    [&table](TNativeStringView key) { return table.Find(key); }, scanner.Measure()),
-                scanner.FileSizeLimit(), drive.Caption, drive.Path.native(), drive.TotalSpace,
-                drive.FreeSpace, drive.UsedSpace},
-               openKey);
-    const auto progress = scanner.Progress();
+    const auto counts = result.Counts();
     char figures[160];
-    std::snprintf(
-        figures, sizeof figures,
-        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s\n",
-        static_cast<long long>(progress.Files), static_cast<long long>(progress.Folders + 1),
-        static_cast<long long>(scanner.FileSizeLimit()),
-        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
+    std::snprintf(figures, sizeof figures,
+                  "%lld files in %lld folders; counted files larger than %lld bytes%s; %s\n",
+                  static_cast<long long>(counts.Files), static_cast<long long>(counts.Folders + 1),
+                  static_cast<long long>(result.FileSizeLimit()),
+                  result.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", made);
     out.Write(figures);
 }
 
@@ -238,16 +225,7 @@ int RunImport(const TScanOptions& options, std::FILE* out, std::FILE* err) {
     if (options.Json) {
         WriteJson(output, scan->RootPath(), scan->FileSizeLimit(), scan->Measure(), *scan);
     } else {
-        WriteLevel(output, {scan->RootPath(), scan, scan->FileSizeLimit(), {}, {}, 0, 0}, openKey);
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      "%lld files in %lld folders; counted files larger than %lld bytes%s; saved "
-                      "scan\n",
-                      static_cast<long long>(scan->FileCount()),
-                      static_cast<long long>(scan->FolderCount() + 1),
-                      static_cast<long long>(scan->FileSizeLimit()),
-                      scan->Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "");
-        output.Write(figures);
+        WriteResult(output, *SavedScanResult(scan), openKey, "saved scan");
     }
     return output.Finish(err, 0);
 }
@@ -385,40 +363,45 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
 
     const TInterruptHandler interruptHandler;
     const bool showProgress = platform::IsTerminal(err);
-    const auto started = std::chrono::steady_clock::now();
-    auto nextProgress = started + kProgressInterval;
-    TScanner scanner;
-    scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
-                 options.Measure.value_or(platform::kDefaultSizeMeasure));
-    while (!scanner.ScanDone()) {
+    auto nextProgress = std::chrono::steady_clock::now() + kProgressInterval;
+    // The same service as the drives page's, with one entry and nothing remembered. The root is
+    // its real path by now, so the service's refusal of links on the way cannot apply.
+    TScanSettingsInMemory settings(options.Measure.value_or(platform::kDefaultSizeMeasure));
+    TScanService service({}, settings);
+    service.SetFileSizeLimit(FileSizeLimitOfStep(options.Step));
+    const auto* entry = service.Find(service.AddFolders({root.Folder}).Added.at(0));
+    service.Scan(entry->Id());
+    while (service.Scanning()) {
         if (InterruptFlag().load(std::memory_order_relaxed)) {
-            scanner.Stop();
-            scanner.Wait();
+            service.Cancel(entry->Id());
             if (showProgress) {
                 std::fputs("\n", err);
             }
             std::fputs("korvane scan: stopped\n", err);
             return kExitInterrupted;
         }
-        if (scanner.Failed()) {
-            std::fputs("korvane scan: the scan failed (out of memory)\n", err);
-            return kExitFailed;
-        }
         std::this_thread::sleep_for(kPollInterval);
+        service.Poll();
         if (showProgress && std::chrono::steady_clock::now() >= nextProgress) {
-            ShowProgress(err, scanner.Progress());
+            ShowProgress(err, entry->Session().Progress());
             nextProgress += kProgressInterval;
         }
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (showProgress) {
         std::fputs("\r\033[K", err);
     }
-    const auto rootKey = platform::path_forms::NativeFolderKey(root.Folder);
+    const auto& result = entry->Result();
+    if (!result) {
+        std::fputs("korvane scan: the scan failed (out of memory, or the folder could not be "
+                   "entered any more)\n",
+                   err);
+        return kExitFailed;
+    }
     const auto openKey = platform::path_forms::NativeFolderKey(root.Folder / opened);
+    const auto& table = entry->Session().Scanner()->FolderList();
     // The table holds every folder the walk entered and counted something in. Any other name
     // would show a level the totals leave out: a mount point, a link, or a folder never reached.
-    if (options.Open && !scanner.FolderList().Find(openKey)) {
+    if (options.Open && !table.Find(openKey)) {
         std::fprintf(err,
                      "korvane scan: --open %s names no folder the scan counted files in (it is "
                      "missing, a link, another file system, or holds no counted file)\n",
@@ -427,10 +410,14 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.Measure(),
-                  scanner.FolderList());
+        WriteJson(output, root.Folder.native(), result->FileSizeLimit(), result->Measure(), table);
     } else {
-        WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
+        // A scan of a drive's root is labelled with the drive's caption and figures, as on the
+        // page.
+        char made[32];
+        std::snprintf(made, sizeof made, "%.2f s",
+                      std::chrono::duration<double>(*entry->Session().Elapsed()).count());
+        WriteResult(output, *result, openKey, made);
     }
     return output.Finish(err, 0);
 }

@@ -6,7 +6,7 @@
 // them. A page renders engine state and forwards clicks: it never walks folders, parses files or
 // calls the OS.
 
-#include "scan/ScanItem.h"
+#include "app/AppMessages.h"
 
 #include <cstdint>
 #include <utility>
@@ -39,19 +39,19 @@ public:
 
 // What the main window asks of particular pages, so that it needs to know no page class.
 
-// The drives page: start a new scan of the first list entry whose Path equals the item's Path;
-// nothing when no entry matches.
+// The drives page: scan this entry again and show its result once done; nothing when the entry
+// is gone.
 class IScanItemPage {
 public:
     virtual ~IScanItemPage() = default;
-    virtual void ScanItem(const TScanItemInfo& item) = 0;
+    virtual void ScanItem(TScanEntryId entry) = 0;
 };
 
-// The results page: show the levels of this finished scan item.
+// The results page: show the levels of this result.
 class IScanInfoPage {
 public:
     virtual ~IScanInfoPage() = default;
-    virtual void SetScanInfo(const TScanItemInfo& item) = 0;
+    virtual void SetScanInfo(const TResultToShow& shown) = 0;
 };
 
 } // namespace korvane

@@ -100,10 +100,10 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRect(first, 0, last - first, height()), 3, 3);
 }
 
-TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
-                               QString folderDetail, QWidget* parent)
-    : QWidget(parent), FDriveInfo(std::move(drive)), FSession(std::move(path)),
-      FCaption(std::move(caption)), FFolderDetail(std::move(folderDetail)) {
+TDriveListItem::TDriveListItem(const TScanEntry& entry, QString caption, QString folderDetail,
+                               QWidget* parent)
+    : QWidget(parent), FEntry(entry), FCaption(std::move(caption)),
+      FFolderDetail(std::move(folderDetail)) {
     setObjectName(QStringLiteral("DriveListboxItem"));
     setFixedHeight(64);
 
@@ -111,7 +111,7 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     icon->setObjectName(QStringLiteral("icon"));
     icon->setFixedSize(48, 48);
     QPixmap picture;
-    if (FDriveInfo ? GetDriveIcon(*FDriveInfo, picture) : GetPathIcon(Path(), picture)) {
+    if (IsDriveItem() ? GetDriveIcon(*FEntry.Drive(), picture) : GetPathIcon(Path(), picture)) {
         icon->setPixmap(picture);
     }
 
@@ -199,67 +199,16 @@ TDriveListItem::TDriveListItem(std::filesystem::path path, PDriveInfo drive, QSt
     ApplyItemStyle();
 }
 
-TScanItemInfo TDriveListItem::Info() const {
-    return TScanItemInfo{Path(),  FDriveInfo, FSession.Status(), FSession.Scanner(),
-                         nullptr, OutOfDate()};
-}
-
-void TDriveListItem::SetCounting(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
-    FCountingLimit = fileSizeLimit;
-    FCountingMeasure = measure;
+void TDriveListItem::SetOutOfDate(bool outOfDate) {
+    FOutOfDate = outOfDate;
     ApplyItemStyle();
 }
 
-bool TDriveListItem::OutOfDate() const {
-    const auto& scanner = FSession.Scanner();
-    return FSession.State() == TScanState::ssDone && scanner &&
-           (scanner->FileSizeLimit() != FCountingLimit || scanner->Measure() != FCountingMeasure);
-}
-
-void TDriveListItem::StartScan(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
-    FCountingLimit = fileSizeLimit;
-    FCountingMeasure = measure;
-    FSession.Start(fileSizeLimit, measure);
-    // From now on the entry shows this run's scans; an earlier run's summary would misname one.
-    FEarlierScan.reset();
-    FProgressIndex = 0;
-    FProgressDirection = 1;
-    ApplyItemStyle();
-}
-
-void TDriveListItem::CancelScan() {
-    FSession.Cancel();
-    ApplyItemStyle();
-}
-
-bool TDriveListItem::Tick() {
-    const bool changed = FSession.Poll();
-    if (changed) {
-        ApplyItemStyle();
-    }
-    if (FSession.State() == TScanState::ssScanning) {
+void TDriveListItem::Tick() {
+    if (Session().State() == TScanState::ssScanning) {
         AdvanceProgress(FProgressIndex, FProgressDirection);
         DrawScanProgress();
     }
-    return changed;
-}
-
-void TDriveListItem::SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpace,
-                                   std::int64_t freeSpace) {
-    if (!FDriveInfo) {
-        return;
-    }
-    auto drive = std::make_shared<TDriveInfo>(*FDriveInfo);
-    drive->TotalSpace = totalSpace;
-    drive->UsedSpace = usedSpace;
-    drive->FreeSpace = freeSpace;
-    FDriveInfo = std::move(drive);
-    ApplyItemStyle();
-}
-
-void TDriveListItem::SetEarlierScan(std::optional<TScanSummary> summary) {
-    FEarlierScan = std::move(summary);
-    ApplyItemStyle();
 }
 
 void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
@@ -269,43 +218,49 @@ void TDriveListItem::ApplyButtonColors(const TButtonColors& colors) {
 
 void TDriveListItem::ApplyItemStyle() {
     const bool driveItem = IsDriveItem();
+    const auto* driveInfo = FEntry.Drive().get();
     QString detailText = FFolderDetail;
     if (driveItem) {
-        detailText = Tr(FDriveInfo->Details);
-        if (!FDriveInfo->Model.empty()) {
+        detailText = Tr(driveInfo->Details);
+        if (!driveInfo->Model.empty()) {
             detailText +=
-                QStringLiteral(" (") + QString::fromStdString(FDriveInfo->Model) + QLatin1Char(')');
+                QStringLiteral(" (") + QString::fromStdString(driveInfo->Model) + QLatin1Char(')');
         }
     }
-    if (const auto elapsed = FSession.Elapsed()) {
+    if (const auto elapsed = Session().Elapsed()) {
         detailText +=
             QStringLiteral("  \u00B7  ") +
             Tr("Scanned in %s")
                 .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
     }
-    if (FEarlierScan && FSession.State() == TScanState::ssReady) {
-        detailText += QStringLiteral("  \u00B7  ") +
-                      QString::fromStdString(TScanSummaries::Line(*FEarlierScan));
+    if (const auto& earlier = FEntry.EarlierScan()) {
+        detailText +=
+            QStringLiteral("  \u00B7  ") + QString::fromStdString(TScanSummaries::Line(*earlier));
     }
-    const bool outOfDate = OutOfDate();
+    const bool outOfDate = FOutOfDate;
     if (outOfDate) {
         detailText += QStringLiteral("  \u00B7  ") + Tr("Out of date");
     }
     detail->setText(detailText);
     detail->setToolTip(detailText);
 
-    const auto colors = driveItem ? StatusBadgeColors(FDriveInfo->Status) : std::nullopt;
+    const auto colors = driveItem ? StatusBadgeColors(driveInfo->Status) : std::nullopt;
     smart->setVisible(colors.has_value());
     if (colors) {
-        smart->SetBadge(Tr(FDriveInfo->Status.Text), QColor::fromRgba(colors->Fill),
+        smart->SetBadge(Tr(driveInfo->Status.Text), QColor::fromRgba(colors->Fill),
                         QColor::fromRgba(colors->Stroke));
         smart->setToolTip(Tr("The drive status reported by the operating system"));
     }
 
-    const auto status = FSession.Status();
+    const auto status = FEntry.Status();
     const bool inProgress = status == TScanItemStatus::isScanInProgress;
     // The keyboard stays on the entry as its Scan button gives way to Cancel and back.
     const bool hadKeys = button->isAncestorOf(QApplication::focusWidget());
+    if (inProgress && !FShownScanning) {
+        FProgressIndex = 0;
+        FProgressDirection = 1;
+    }
+    FShownScanning = inProgress;
     scan->setVisible(!inProgress);
     cancel->setVisible(inProgress);
     if (hadKeys) {
@@ -339,7 +294,7 @@ void TDriveListItem::ApplyItemStyle() {
     scanbtn->setText(Tr(done ? (outOfDate ? "Rescan" : "View") : "Scan"));
     ApplyButtonColors(done ? DoneButtonColors() : ReadyButtonColors());
     if (driveItem) {
-        const auto& drive = *FDriveInfo;
+        const auto& drive = *driveInfo;
         progressfg->ShowUsedSpace(drive.UsedSpace, drive.FreeSpace);
         const auto style = UsedBarStyle(drive.UsedSpace, drive.FreeSpace, progressfg->width());
         progresstext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -365,8 +320,8 @@ QString TDriveListItem::CounterText(std::int64_t files, std::int64_t bytes) {
 void TDriveListItem::DrawScanProgress() {
     progresstext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(progresstext, kScanningText);
-    if (FSession.Scanner()) {
-        const auto counted = FSession.Progress();
+    if (Session().Scanner()) {
+        const auto counted = Session().Progress();
         progresstext->setText(CounterText(counted.Files, counted.Bytes));
     } else {
         progresstext->setText(Tr("Scanning..."));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ScanSummaries.h"
-#include "scan/ScanItem.h"
-#include "scan/ScanSession.h"
+#include "scan/ScanEntry.h"
 #include "system/DrivesPageRules.h"
 
 #include <QColor>
@@ -62,38 +61,27 @@ private:
 };
 
 // One entry of the drives page: icon, caption, health badge, detail line, bar, and the
-// Scan/View, pop-up and Cancel buttons. It shows the entry's scan session, which it owns: the
-// page starts and cancels scans through it and lets it follow the session on every tick.
+// Scan/View, pop-up and Cancel buttons. It renders an entry of the scan service, which outlives
+// the row; the page re-renders it when the service reports a change and ticks its animation.
 class TDriveListItem : public QWidget {
     Q_OBJECT
 public:
-    // A drive entry when drive is set, else a folder entry.
-    TDriveListItem(std::filesystem::path path, PDriveInfo drive, QString caption,
-                   QString folderDetail, QWidget* parent);
+    TDriveListItem(const TScanEntry& entry, QString caption, QString folderDetail, QWidget* parent);
 
-    // The record pages hand each other for this entry, as it stands now.
-    TScanItemInfo Info() const;
-    const TScanSession& Session() const { return FSession; }
-    const std::filesystem::path& Path() const { return FSession.Root(); }
-    bool IsDriveItem() const { return FDriveInfo != nullptr; }
+    const TScanEntry& Entry() const { return FEntry; }
+    const TScanSession& Session() const { return FEntry.Session(); }
+    const std::filesystem::path& Path() const { return FEntry.Path(); }
+    bool IsDriveItem() const { return FEntry.IsDrive(); }
 
-    void StartScan(std::int64_t fileSizeLimit,
-                   platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
-    void CancelScan();
-    // How the page counts now; a finished scan that counted otherwise is out of date: it says so
-    // and its button offers a rescan instead of the view.
-    void SetCounting(std::int64_t fileSizeLimit, platform::TSizeMeasure measure);
-    bool OutOfDate() const;
-    // Takes over the end of a running scan and moves the running-scan animation one step. True
-    // when the scan's state changed.
-    bool Tick();
+    // A finished scan counted otherwise than new scans count now: it says so and its button
+    // offers a rescan instead of the view.
+    void SetOutOfDate(bool outOfDate);
+    bool OutOfDate() const { return FOutOfDate; }
+    // Moves the running-scan animation one step.
+    void Tick();
 
-    // What the entry's last scan found in an earlier run, shown until it is scanned in this one.
-    void SetEarlierScan(std::optional<TScanSummary> summary);
-
+    // Shows the entry as it stands now.
     void ApplyItemStyle();
-    // New figures of the drive, read again; the record handed out before keeps the old ones.
-    void SetDriveSpace(std::int64_t totalSpace, std::int64_t usedSpace, std::int64_t freeSpace);
 
     QPushButton* ScanButton() const { return scanbtn; }
     QPushButton* PopupButton() const { return popbtn; }
@@ -116,13 +104,12 @@ private:
     // The running-scan animation and the live counters of the scan.
     void DrawScanProgress();
 
-    PDriveInfo FDriveInfo;
-    TScanSession FSession;
+    const TScanEntry& FEntry;
     QString FCaption;
     QString FFolderDetail;
-    std::optional<TScanSummary> FEarlierScan;
-    std::int64_t FCountingLimit = 0;
-    platform::TSizeMeasure FCountingMeasure = platform::TSizeMeasure::Length;
+    bool FOutOfDate = false;
+    // The animation starts over with each new scan.
+    bool FShownScanning = false;
     std::int32_t FProgressIndex = 0;
     std::int32_t FProgressDirection = 1;
 

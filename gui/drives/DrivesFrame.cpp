@@ -1,6 +1,7 @@
 #include "gui/drives/DrivesFrame.h"
 
 #include "app/AppMessages.h"
+#include "app/AppScanSettings.h"
 #include "app/AppSettings.h"
 #include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
@@ -16,11 +17,8 @@
 #include "platform/LocalClock.h"
 #include "platform/PathForms.h"
 #include "scan/FileSizeLimit.h"
-#include "scan/SavedScan.h"
-#include "scan/ScanSession.h"
 #include "system/DriveList.h"
 #include "system/DrivesPageRules.h"
-#include "system/FolderChoice.h"
 #include "system/SysInfoSummary.h"
 
 #include <QApplication>
@@ -33,7 +31,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QOperatingSystemVersion>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
@@ -41,12 +38,6 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <exception>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace korvane {
 
@@ -56,19 +47,6 @@ constexpr int kProgressInterval = 25;
 constexpr int kItemHeight = 64;
 // The settings callout's width in English; a language with longer texts widens it.
 constexpr int kSettingsCalloutWidth = 300;
-
-// Folder keys as the list compares them: without a trailing delimiter, letter case compared as
-// the system's file systems compare it.
-constexpr Qt::CaseSensitivity kListKeyCase =
-    platform::path_forms::kNativeNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-
-QString ListKey(QString path) {
-    while (path.size() > 1 &&
-           (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) {
-        path.chop(1);
-    }
-    return path;
-}
 
 QPushButton* BottomButton(const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -96,7 +74,10 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
                                                Tr("All files") + QStringLiteral(" (*)"));
           return !file.isEmpty();
       }),
-      FRememberFolders(options.RememberFolders) {
+      FScanSettings(options.RememberFolders ? std::unique_ptr<IScanSettings>(
+                                                  std::make_unique<TAppScanSettings>(AppSettings()))
+                                            : std::make_unique<TScanSettingsInMemory>()),
+      FService(std::make_unique<TScanService>(options.Drives, *FScanSettings)) {
     setObjectName(QStringLiteral("frDrives"));
     setAttribute(Qt::WA_StyledBackground);
     SetStyleSheet(this, TStyleSheet::ssDrivesPage);
@@ -251,8 +232,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     });
     // A scan counted otherwise than the page counts now can still be looked at.
     connect(miView, &QAction::triggered, this, [this] {
-        if (FPopupItem != nullptr && FPopupItem->Session().State() == TScanState::ssDone) {
-            DefaultMessageManager().Send<TShowResultsMessage>(this, FPopupItem->Info());
+        if (FPopupItem != nullptr && FPopupItem->Entry().Result()) {
+            ShowResult(FPopupItem);
         }
     });
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
@@ -281,32 +262,19 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(btnSuperFetch, &QPushButton::clicked, this,
             [sendStep] { sendStep(TCurrentStep::csSuperFetch); });
 
-    BuildDriveList(options.Drives);
-    if (FRememberFolders) {
-        for (const auto& folder : AppSettings().AddedFolders()) {
-            AddFolder(QString::fromStdString(folder));
-        }
+    for (const auto& entry : FService->Entries()) {
+        AddRow(*entry);
     }
     tbFileSizeChange();
-    cbSizeOnDisk->setChecked(FRememberFolders ? AppSettings().SizeOnDisk()
-                                              : TAppSettings::kSizeOnDiskByDefault);
-    UpdateCounting();
+    cbSizeOnDisk->setChecked(FService->Measure() == platform::TSizeMeasure::Allocated);
     connect(cbSizeOnDisk, &QCheckBox::toggled, this, [this](bool checked) {
+        FService->SetMeasure(checked ? platform::TSizeMeasure::Allocated
+                                     : platform::TSizeMeasure::Length);
         UpdateCounting();
-        if (FRememberFolders) {
-            AppSettings().SetSizeOnDisk(checked);
-            AppSettings().SaveSettings();
-        }
     });
 
-    FSysInfoSubscription =
-        DefaultMessageManager().Subscribe<TSysInfoMessage>([this](const TSysInfoMessage& message) {
-            if (message.Value() != nullptr) {
-                SysInfoMessageHandler(*message.Value());
-            }
-        });
     if (options.ReadSystemSummary) {
-        StartReadSysInfoTask();
+        FSysInfo.emplace([] { return ReadSysInfo().Info; });
     }
 
     ProgressTimer = new QTimer(this);
@@ -314,22 +282,6 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     connect(ProgressTimer, &QTimer::timeout, this, &TfrDrivesFrame::ProgressTimerTimer);
     ProgressTimer->start();
     UpdateTranslation();
-}
-
-// The reader touches no control: it hands the record to the interface thread, where the message
-// is sent. A page gone by then has unsubscribed, and the message finds no listener.
-void TfrDrivesFrame::StartReadSysInfoTask() {
-    QPointer<QApplication> application(qobject_cast<QApplication*>(QApplication::instance()));
-    std::thread([application] {
-        auto reading = std::make_shared<const TSmBiosInfo>(ReadSysInfo().Info);
-        if (application.isNull()) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application.data(),
-            [reading] { DefaultMessageManager().Send<TSysInfoMessage>(nullptr, reading); },
-            Qt::QueuedConnection);
-    }).detach();
 }
 
 // Back on the page, typically after a deletion on the results page, the drives' figures are read
@@ -340,63 +292,19 @@ void TfrDrivesFrame::showEvent(QShowEvent* event) {
         return;
     }
     if (FShownBefore) {
-        StartReadDriveSpaceTask();
+        FService->RefreshDriveSpace();
     }
     FShownBefore = true;
 }
 
-// The reader only reads; the figures are handed to the interface thread, where a page gone by
-// then is no longer found.
-void TfrDrivesFrame::StartReadDriveSpaceTask() {
-    std::vector<std::filesystem::path> roots;
-    for (const auto* item : Items()) {
-        if (item->IsDriveItem()) {
-            roots.push_back(item->Path());
-        }
-    }
-    QPointer<QApplication> application(qobject_cast<QApplication*>(QApplication::instance()));
-    QPointer<TfrDrivesFrame> page(this);
-    std::thread([application, page, roots = std::move(roots)] {
-        std::vector<TDriveInfo> drives(roots.size());
-        for (std::size_t i = 0; i < roots.size(); ++i) {
-            GetDriveInfo(roots[i], drives[i]);
-        }
-        if (application.isNull()) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application.data(),
-            [page, roots, drives] {
-                if (page.isNull()) {
-                    return;
-                }
-                for (auto* item : page->Items()) {
-                    for (std::size_t i = 0; i < roots.size(); ++i) {
-                        if (item->IsDriveItem() && item->Path() == roots[i] &&
-                            drives[i].TotalSpace > 0) {
-                            item->SetDriveSpace(drives[i].TotalSpace, drives[i].UsedSpace,
-                                                drives[i].FreeSpace);
-                        }
-                    }
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
-}
-
-void TfrDrivesFrame::BuildDriveList(const std::vector<TDriveInfo>& drives) {
-    for (const auto& drive : drives) {
-        const auto path = TextFromPath(drive.Path);
-        if (IsListed(path)) {
-            continue;
-        }
-        AddItem(new TDriveListItem(drive.Path, std::make_shared<TDriveInfo>(drive),
-                                   QString::fromStdString(drive.Caption), QString(), DriveList));
-        FFolders.append(ListKey(path));
-    }
-}
-
-void TfrDrivesFrame::AddItem(TDriveListItem* item) {
+void TfrDrivesFrame::AddRow(const TScanEntry& entry) {
+    // A folder's entry is titled with the folder's own name; the whole path is its detail line.
+    const auto caption =
+        entry.IsDrive() ? QString::fromStdString(entry.Drive()->Caption)
+                        : QString::fromStdString(PathToUtf8(std::filesystem::path(
+                              platform::path_forms::NativeLastComponent(entry.Path().native()))));
+    auto* item = new TDriveListItem(
+        entry, caption, entry.IsDrive() ? QString() : TextFromPath(entry.Path()), DriveList);
     // Tab goes down the list in its order: each entry's Scan (or Cancel), then its menu button.
     if (DriveList->count() > 0) {
         QWidget::setTabOrder(Item(DriveList->count() - 1)->PopupButton(), item->ScanButton());
@@ -410,14 +318,7 @@ void TfrDrivesFrame::AddItem(TDriveListItem* item) {
     connect(item, &TDriveListItem::ScanOrViewClick, this, &TfrDrivesFrame::ScanOrViewClick);
     connect(item, &TDriveListItem::CancelClick, this, &TfrDrivesFrame::CancelItemScan);
     connect(item, &TDriveListItem::PopupClick, this, &TfrDrivesFrame::PopupButtonClick);
-    item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
-    if (FRememberFolders) {
-        item->SetEarlierScan(AppSettings().ScanSummaries().Find(item->Path()));
-    }
-}
-
-bool TfrDrivesFrame::IsListed(const QString& path) const {
-    return FFolders.contains(ListKey(path), kListKeyCase);
+    item->SetOutOfDate(FService->OutOfDate(entry));
 }
 
 int TfrDrivesFrame::ItemCount() const {
@@ -447,31 +348,32 @@ void TfrDrivesFrame::btnScanFolderClick() {
     if (!FFolderChooser || !FFolderChooser(Tr("Select one or more folders"), folders)) {
         return;
     }
-    bool added = false;
-    std::string refusals;
+    std::vector<std::filesystem::path> paths;
     for (const auto& folder : folders) {
-        // Refused here rather than left to a Scan that could never enter the folder.
-        if (const auto link = LinkOnTheWay(PathFromText(folder))) {
-            refusals += (refusals.empty() ? "" : "\n\n") + folder.toStdString() + "\n" +
-                        Tr("%s is a symbolic link, and a scan never follows links: add the folder "
-                           "it leads to instead.")
-                            .replace(QStringLiteral("%s"), TextFromPath(*link))
-                            .toStdString();
-            continue;
-        }
-        added = AddFolder(folder) != nullptr || added;
+        paths.push_back(PathFromText(folder));
+    }
+    const auto outcome = FService->AddFolders(paths);
+    std::string refusals;
+    for (const auto& refusal : outcome.Refused) {
+        refusals += (refusals.empty() ? "" : "\n\n") + TextFromPath(refusal.Folder).toStdString() +
+                    "\n" +
+                    Tr("%s is a symbolic link, and a scan never follows links: add the folder it "
+                       "leads to instead.")
+                        .replace(QStringLiteral("%s"), TextFromPath(refusal.Link))
+                        .toStdString();
+    }
+    for (const auto id : outcome.Added) {
+        AddRow(*FService->Find(id));
     }
     if (!refusals.empty()) {
         TAppDialogCheckState check = TAppDialogCheckState::dcsHidden;
         TAppDialog::ShowDialogEx(mtError, "This folder cannot be added", refusals, {"OK"}, 1, {},
                                  check, false);
     }
-    if (!added) {
-        return;
+    if (!outcome.Added.empty()) {
+        // New entries go to the end of the list, which may lie below its visible part.
+        DriveList->scrollToItem(DriveList->item(DriveList->count() - 1));
     }
-    // New entries go to the end of the list, which may lie below its visible part.
-    DriveList->scrollToItem(DriveList->item(DriveList->count() - 1));
-    RememberAddedFolders();
 }
 
 // A saved scan goes straight to the results page, counted with the limit set here; it takes no
@@ -481,161 +383,85 @@ void TfrDrivesFrame::btnOpenSavedScanClick() {
     if (!FSavedScanChooser || !FSavedScanChooser(Tr("Open a saved scan"), file)) {
         return;
     }
-    std::shared_ptr<const TSavedScan> saved;
-    std::string failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        saved = TSavedScan::Load(PathFromText(file), GetFileSizeLimit(), GetSizeMeasure());
-    } catch (const TSavedScanError& error) {
-        failure = error.Message();
-    } catch (const std::system_error& error) {
-        failure = error.code().message();
-    } catch (const std::bad_alloc&) {
-        failure = std::make_error_code(std::errc::not_enough_memory).message();
-    } catch (const std::exception& error) {
-        // Whatever else a hostile file provokes is refused here, never left to end the program.
-        failure = error.what();
-    }
+    auto opening = FService->OpenSavedScan(PathFromText(file));
     QApplication::restoreOverrideCursor();
-    if (!saved) {
+    if (!opening.Result) {
         TAppDialogCheckState check = TAppDialogCheckState::dcsHidden;
         TAppDialog::ShowDialogEx(mtError, "This file cannot be opened as a saved scan",
-                                 file.toStdString() + "\n" + failure, {"OK"}, 1, {}, check, false);
+                                 file.toStdString() + "\n" + opening.Failure, {"OK"}, 1, {}, check,
+                                 false);
         return;
     }
-    TScanItemInfo info;
-    info.Path = std::filesystem::path(saved->RootPath());
-    info.Status = TScanItemStatus::isScanDone;
-    info.Saved = std::move(saved);
-    DefaultMessageManager().Send<TShowResultsMessage>(this, info);
-}
-
-// The entry is titled with the folder's own name; the whole path is its detail line.
-TDriveListItem* TfrDrivesFrame::AddFolder(const QString& folder) {
-    if (folder.isEmpty() || IsListed(folder)) {
-        return nullptr;
-    }
-    const auto path = PathFromText(folder);
-    const auto name =
-        std::filesystem::path(platform::path_forms::NativeLastComponent(path.native()));
-    auto* item = new TDriveListItem(path, nullptr, QString::fromStdString(PathToUtf8(name)), folder,
-                                    DriveList);
-    AddItem(item);
-    FFolders.append(ListKey(folder));
-    return item;
-}
-
-// A finished scan's summary is saved at once, for the next run to show.
-void TfrDrivesFrame::RememberScan(const TDriveListItem& item) {
-    const auto& session = item.Session();
-    if (!FRememberFolders || session.State() != TScanState::ssDone || !session.Scanner()) {
-        return;
-    }
-    const auto counted = session.Progress();
-    const auto now = platform::LocalNow();
-    AppSettings().ScanSummaries().Remember(
-        item.Path(),
-        TScanSummary{counted.Bytes, counted.Files, counted.Folders,
-                     FormatDate(DateOf(now)) + " " + FormatTime(now).substr(0, 5),
-                     session.Scanner()->Measure(), session.Scanner()->FileSizeLimit()});
-    AppSettings().SaveSettings();
-}
-
-// Saved at once, so that a folder outlives a program that ends without closing its window.
-void TfrDrivesFrame::RememberAddedFolders() {
-    if (!FRememberFolders) {
-        return;
-    }
-    std::vector<std::string> folders;
-    for (const auto* item : Items()) {
-        if (!item->IsDriveItem()) {
-            folders.push_back(PathToUtf8(item->Path()));
-        }
-    }
-    AppSettings().SetAddedFolders(std::move(folders));
-    AppSettings().SaveSettings();
+    DefaultMessageManager().Send<TShowResultsMessage>(this,
+                                                      TResultToShow{std::move(opening.Result)});
 }
 
 void TfrDrivesFrame::ScanOrViewClick(TDriveListItem* item) {
-    const auto info = item->Info();
-    if (info.Status == TScanItemStatus::isScanDone && info.Scanner && !info.OutOfDate) {
-        DefaultMessageManager().Send<TShowResultsMessage>(this, info);
+    if (item->Entry().Result() && !item->OutOfDate()) {
+        ShowResult(item);
         return;
     }
     StartItemScan(item);
 }
 
+void TfrDrivesFrame::ShowResult(const TDriveListItem* item) {
+    DefaultMessageManager().Send<TShowResultsMessage>(
+        this, TResultToShow{item->Entry().Result(), item->OutOfDate()});
+}
+
 void TfrDrivesFrame::StartItemScan(TDriveListItem* item) {
-    item->StartScan(GetFileSizeLimit(), GetSizeMeasure());
-    UpdateFileSizeEnabled();
+    FService->Scan(item->Entry().Id());
+    ShowEntries();
 }
 
 void TfrDrivesFrame::CancelItemScan(TDriveListItem* item) {
-    if (item == FRescanFromResults) {
-        FRescanFromResults = nullptr;
-    }
-    item->CancelScan();
-    UpdateFileSizeEnabled();
+    FService->Cancel(item->Entry().Id());
+    ShowEntries();
 }
 
-void TfrDrivesFrame::ScanItem(const TScanItemInfo& target) {
-    for (auto* item : Items()) {
-        if (item->Path() == target.Path) {
-            StartItemScan(item);
-            FRescanFromResults = item;
-            return;
-        }
-    }
+void TfrDrivesFrame::ScanItem(TScanEntryId entry) {
+    FService->Rescan(entry);
+    ShowEntries();
 }
 
+// The one place workers hand over to this thread: the system summary and the service are polled
+// here, and what ended is shown; the rows animate in between.
 void TfrDrivesFrame::ProgressTimerTimer() {
-    bool changed = false;
-    TDriveListItem* finished = nullptr;
+    if (auto info = FSysInfo ? FSysInfo->Take() : std::nullopt) {
+        FSysInfo.reset();
+        ShowSystemSummary(*info);
+    }
+    const auto poll = FService->Poll();
+    if (poll.Changed) {
+        ShowEntries();
+    }
     for (auto* item : Items()) {
-        if (item->Tick()) {
-            changed = true;
-            finished = item == FRescanFromResults ? item : finished;
-            RememberScan(*item);
-        }
+        item->Tick();
     }
-    if (finished != nullptr) {
-        FRescanFromResults = nullptr;
-        if (finished->Session().State() == TScanState::ssDone) {
-            DefaultMessageManager().Send<TShowResultsMessage>(this, finished->Info());
-        }
-    }
-    if (changed) {
-        UpdateFileSizeEnabled();
+    if (poll.Show) {
+        DefaultMessageManager().Send<TShowResultsMessage>(this, TResultToShow{poll.Show});
     }
 }
 
-void TfrDrivesFrame::UpdateFileSizeEnabled() {
-    const auto items = Items();
-    const bool scanning = std::any_of(items.begin(), items.end(), [](const TDriveListItem* item) {
-        return item->Session().State() == TScanState::ssScanning;
-    });
-    ltFileSize->setEnabled(!scanning);
-}
-
-platform::TSizeMeasure TfrDrivesFrame::GetSizeMeasure() const {
-    return cbSizeOnDisk->isChecked() ? platform::TSizeMeasure::Allocated
-                                     : platform::TSizeMeasure::Length;
-}
-
-std::int64_t TfrDrivesFrame::GetFileSizeLimit() const {
-    const int step = tbFileSize->value();
-    return step >= 0 && step < kFileSizeLimitSteps ? FileSizeLimitOfStep(step) : 0;
+void TfrDrivesFrame::ShowEntries() {
+    for (auto* item : Items()) {
+        item->SetOutOfDate(FService->OutOfDate(item->Entry()));
+    }
+    ltFileSize->setEnabled(!FService->Scanning());
 }
 
 void TfrDrivesFrame::UpdateCounting() {
     for (auto* item : Items()) {
-        item->SetCounting(GetFileSizeLimit(), GetSizeMeasure());
+        item->SetOutOfDate(FService->OutOfDate(item->Entry()));
     }
 }
 
 void TfrDrivesFrame::tbFileSizeChange() {
-    UpdateCounting();
     const int step = tbFileSize->value();
+    FService->SetFileSizeLimit(step >= 0 && step < kFileSizeLimitSteps ? FileSizeLimitOfStep(step)
+                                                                       : 0);
+    UpdateCounting();
     txtFileSize->setText(FileSizeLimitHtml(Tr("Min file size limit:"), FileSizeLimitColor(step),
                                            Tr(FileSizeLimitLabelOfStep(step))));
 }
@@ -704,48 +530,32 @@ void TfrDrivesFrame::DrivePopupMenuPopup() {
     if (FPopupItem == nullptr) {
         return;
     }
-    miRescan->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
-    miView->setEnabled(FPopupItem->Session().State() == TScanState::ssDone);
+    miRescan->setEnabled(FPopupItem->Entry().Result() != nullptr);
+    miView->setEnabled(FPopupItem->Entry().Result() != nullptr);
     miRemove->setEnabled(!FPopupItem->IsDriveItem());
 }
 
-// A running scan of the removed folder is stopped at once rather than when the entry's widget is
-// freed; the scanner of a finished one lives on while a copy of the record (the results page)
-// still refers to it.
+// The row goes before the entry it renders; the result of a finished scan lives on while the
+// results page still shows it.
 void TfrDrivesFrame::miRemoveClick() {
     auto* item = FPopupItem;
     FPopupItem = nullptr;
     if (item == nullptr || item->IsDriveItem()) {
         return;
     }
-    if (item == FRescanFromResults) {
-        FRescanFromResults = nullptr;
-    }
+    const auto id = item->Entry().Id();
     for (int row = 0; row < DriveList->count(); ++row) {
-        if (Item(row) != item) {
-            continue;
+        if (Item(row) == item) {
+            DriveList->removeItemWidget(DriveList->item(row));
+            delete DriveList->takeItem(row);
+            break;
         }
-        item->CancelScan();
-        const auto key = ListKey(TextFromPath(item->Path()));
-        for (int i = 0; i < FFolders.size(); ++i) {
-            if (FFolders[i].compare(key, kListKeyCase) == 0) {
-                FFolders.removeAt(i);
-                break;
-            }
-        }
-        if (FRememberFolders) {
-            AppSettings().ScanSummaries().Forget(item->Path());
-        }
-        auto* listItem = DriveList->item(row);
-        DriveList->removeItemWidget(listItem);
-        delete DriveList->takeItem(row);
-        break;
     }
-    RememberAddedFolders();
-    UpdateFileSizeEnabled();
+    FService->RemoveFolder(id);
+    ShowEntries();
 }
 
-void TfrDrivesFrame::SysInfoMessageHandler(const TSmBiosInfo& info) {
+void TfrDrivesFrame::ShowSystemSummary(const TSmBiosInfo& info) {
     ltSysInfoContent->setVisible(info.Valid);
     imgLaptop->setVisible(info.IsLaptop);
     imgDesktop->setVisible(!info.IsLaptop);

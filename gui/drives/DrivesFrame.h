@@ -1,15 +1,17 @@
 #pragma once
 
-#include "common/MessageManager.h"
+#include "common/BackgroundValue.h"
 #include "gui/base/PageInterfaces.h"
-#include "platform/SizeMeasure.h"
-#include "scan/ScanItem.h"
+#include "scan/ScanService.h"
 #include "system/DriveInfo.h"
+#include "system/SmBios.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -24,11 +26,11 @@ class QTimer;
 namespace korvane {
 
 class TDriveListItem;
-struct TSmBiosInfo;
 
-// The page every scan starts from: the drives and the folders the user added, each with its
-// Scan/View button, the running scans animated by a 25 ms timer, the system summary at the top
-// and the minimum-file-size control in a callout above the gear button.
+// The page every scan starts from: the entries of its scan service (the drives and the folders the
+// user added), each with its Scan/View button, the running scans animated by a 25 ms timer that
+// also polls the service, the system summary at the top and the minimum-file-size control in a
+// callout above the gear button. The page forwards the user's clicks to the service.
 class TfrDrivesFrame : public QWidget, public ITranslation, public IMinSize, public IScanItemPage {
     Q_OBJECT
 public:
@@ -39,14 +41,15 @@ public:
         std::vector<TDriveInfo> Drives;
         // Reads the system summary on a background thread and shows it when it arrives.
         bool ReadSystemSummary = true;
-        // Lists the folders the settings keep and keeps the added ones there.
+        // Keeps the measure and the added folders in the application's settings, and lists the
+        // folders kept there; else in memory.
         bool RememberFolders = false;
     };
 
     explicit TfrDrivesFrame(QWidget* owner = nullptr);
     TfrDrivesFrame(TOptions options, QWidget* owner);
 
-    void ScanItem(const TScanItemInfo& item) override;
+    void ScanItem(TScanEntryId entry) override;
     void UpdateTranslation() override;
     std::pair<int, int> GetMinSize() const override { return {790, 520}; }
 
@@ -75,9 +78,10 @@ public:
     QLabel* TitleText() const { return txtTitle; }
     QLabel* SummaryText() const { return txtSummary; }
     bool ShowsLaptop() const;
+    // The system summary at the top, from the firmware's record; read once in the background.
+    void ShowSystemSummary(const TSmBiosInfo& info);
 
-    std::int64_t GetFileSizeLimit() const;
-    platform::TSizeMeasure GetSizeMeasure() const;
+    std::int64_t GetFileSizeLimit() const { return FService->FileSizeLimit(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,41 +91,32 @@ protected:
 private:
     void PlaceCallout();
     double GearOpacity() const;
-    void BuildDriveList(const std::vector<TDriveInfo>& drives);
-    void AddItem(TDriveListItem* item);
-    bool IsListed(const QString& path) const;
-    TDriveListItem* AddFolder(const QString& folder);
-    void RememberAddedFolders();
+    void AddRow(const TScanEntry& entry);
     void btnScanFolderClick();
     void btnOpenSavedScanClick();
     void btnSettingsClick();
-    void RememberScan(const TDriveListItem& item);
     void tbFileSizeChange();
     void ScanOrViewClick(TDriveListItem* item);
+    void ShowResult(const TDriveListItem* item);
     void StartItemScan(TDriveListItem* item);
     void CancelItemScan(TDriveListItem* item);
     void PopupButtonClick(TDriveListItem* item, QPoint position);
     void DrivePopupMenuPopup();
     void miRemoveClick();
     void ProgressTimerTimer();
-    void UpdateFileSizeEnabled();
-    // Tells every entry how the page counts now.
+    // Renders every row and the limit's control as the service stands now.
+    void ShowEntries();
+    // Tells every row whether its scan counts otherwise than new scans do now.
     void UpdateCounting();
-    void SysInfoMessageHandler(const TSmBiosInfo& info);
-    void StartReadSysInfoTask();
-    void StartReadDriveSpaceTask();
     std::vector<TDriveListItem*> Items() const;
 
     TFolderChooser FFolderChooser;
     TFileChooser FSavedScanChooser;
-    bool FRememberFolders = false;
+    std::unique_ptr<IScanSettings> FScanSettings;
+    std::unique_ptr<TScanService> FService;
     bool FShownBefore = false;
-    QStringList FFolders;
     TDriveListItem* FPopupItem = nullptr;
-    // The entry whose rescan the results page asked for: once done, the results page shows it
-    // again.
-    TDriveListItem* FRescanFromResults = nullptr;
-    TSubscription FSysInfoSubscription;
+    std::optional<TBackgroundValue<TSmBiosInfo>> FSysInfo;
 
     QWidget* ltSystemInfo = nullptr;
     QWidget* ltSysInfoContent = nullptr;

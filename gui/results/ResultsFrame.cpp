@@ -13,8 +13,6 @@
 #include "gui/results/FolderListBox.h"
 #include "platform/PathForms.h"
 #include "scan/DisplayText.h"
-#include "scan/Scanner.h"
-#include "system/DriveList.h"
 
 #include <QClipboard>
 #include <QDrag>
@@ -303,68 +301,34 @@ void TfrResultsFrame::BuildItemMenu() {
     connect(miCopyPath, &QAction::triggered, this, [this] { CopyPath(FMenuItem.Path); });
 }
 
-void TfrResultsFrame::SetScanInfo(const TScanItemInfo& item) {
+void TfrResultsFrame::SetScanInfo(const TResultToShow& shown) {
     // Going to the drives page and back to the same scan keeps the bin; a rescan makes a new
-    // scanner, and with it a new bin, since what was collected may be gone.
-    const bool sameScan = (item.Saved && item.Saved == FScanInfo.Saved) ||
-                          (item.Scanner && item.Scanner == FScanInfo.Scanner);
+    // result, and with it a new bin, since what was collected may be gone.
+    const bool sameScan = shown.Result == FShown.Result;
     const auto bin = sameScan ? TResultsModel::TBinOnScan::Keep : TResultsModel::TBinOnScan::Empty;
-    // A new scan of the same folder (a rescan) opens where the user was, or as near as is left.
-    const bool rescan = !sameScan && !item.Saved && !FScanInfo.Saved && item.Path == FScanInfo.Path;
+    // A new scan of the same entry (a rescan) opens where the user was, or as near as is left.
+    const bool rescan = !sameScan && shown.Result && FShown.Result &&
+                        shown.Result->Entry() != kNoScanEntry &&
+                        shown.Result->Entry() == FShown.Result->Entry();
     const auto returnTo = rescan ? FModel.CurrentPath() : TNativeString();
-    FScanInfo = item;
-    TResultsSource source;
-    if (FScanInfo.Saved) {
-        // The drive it was made on is not one of this machine's: no figures of it.
-        FDriveInfo = TDriveInfo{};
-        txtFree->parentWidget()->hide();
-        txtTotal->parentWidget()->hide();
-        FRootPath = FScanInfo.Saved->RootPath();
-        source.RootPath = FRootPath;
-        source.Scan = FScanInfo.Saved;
-        source.FileSizeLimit = FScanInfo.Saved->FileSizeLimit();
-        source.Measure = FScanInfo.Saved->Measure();
-        FModel.SetScan(std::move(source), bin);
-        ShowMeasure();
-        UpdateBin();
-        OpenPath(FRootPath);
-        return;
-    }
-    if (FScanInfo.DriveInfo) {
-        FDriveInfo = *FScanInfo.DriveInfo;
-    } else {
-        FDriveInfo = TDriveInfo{};
-        GetDriveInfo(FScanInfo.Path, FDriveInfo);
-    }
-    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
-    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
-    txtFree->parentWidget()->show();
-    txtTotal->parentWidget()->show();
-
-    // The table is read only once the scan is done: its worker has ended by then.
-    const auto scanner = FScanInfo.Scanner;
-    const bool done =
-        FScanInfo.Status == TScanItemStatus::isScanDone && scanner && scanner->ScanDone();
-    // The scan keys its table by the real path of the folder, which the way the user named it
-    // (through a link, say) may not be.
-    FRootPath = done ? scanner->RootPath().native() : FScanInfo.Path.native();
-    source.RootPath = FRootPath;
-    if (done) {
-        source.Scan = std::make_shared<TLiveScanSource>(
-            [scanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
-            scanner->Measure());
-        source.FileSizeLimit = scanner->FileSizeLimit();
-        source.Measure = scanner->Measure();
-    }
-    source.DriveCaption = FDriveInfo.Caption;
-    source.DrivePath = FDriveInfo.Path.native();
-    source.TotalSpace = FDriveInfo.TotalSpace;
-    source.FreeSpace = FDriveInfo.FreeSpace;
-    source.UsedSpace = FDriveInfo.UsedSpace;
+    FShown = shown;
+    auto source = FShown.Result ? FShown.Result->Source() : TResultsSource{};
+    FRootPath = source.RootPath;
+    // A saved scan's drive is not one of this machine's: no figures of it.
+    const bool drive = FShown.Result && !FShown.Result->IsSaved();
+    txtFree->parentWidget()->setVisible(drive);
+    txtTotal->parentWidget()->setVisible(drive);
     FModel.SetScan(std::move(source), bin);
+    ShowFigures();
     ShowMeasure();
     UpdateBin();
     OpenPath(returnTo.empty() ? FRootPath : FModel.NearestFolder(returnTo));
+}
+
+// Figures are written the way the language writes numbers.
+void TfrResultsFrame::ShowFigures() {
+    txtFree->setText(QString::fromStdString(LocalSize(FModel.Source().FreeSpace)));
+    txtTotal->setText(QString::fromStdString(LocalSize(FModel.Source().TotalSpace)));
 }
 
 void TfrResultsFrame::ShowMeasure() {
@@ -377,7 +341,7 @@ void TfrResultsFrame::ShowMeasure() {
         (limit > 0 ? Tr("files over %s")
                          .replace(QStringLiteral("%s"), QString::fromStdString(LocalSize(limit)))
                    : Tr("files of any size")));
-    txtOutOfDate->setVisible(source.Scan != nullptr && FScanInfo.OutOfDate);
+    txtOutOfDate->setVisible(source.Scan != nullptr && FShown.OutOfDate);
     txtOutOfDate->setText(
         Tr("Out of date: the drives page counts otherwise now. Rescan to update."));
 }
@@ -604,9 +568,7 @@ void TfrResultsFrame::UpdateTranslation() {
     ltNavigation->UpdateTranslation();
     ShowMeasure();
     UpdateBin();
-    // Figures are written the way the language writes numbers, so they are written again.
-    txtFree->setText(QString::fromStdString(LocalSize(FDriveInfo.FreeSpace)));
-    txtTotal->setText(QString::fromStdString(LocalSize(FDriveInfo.TotalSpace)));
+    ShowFigures();
     if (!FRootPath.empty()) {
         ShowOpenedFolder();
     }
@@ -751,7 +713,8 @@ void TfrResultsFrame::btnDeleteClick() {
     const auto result =
         TfmDeleteDialog::ShowDeleteDialog(FModel.GetCollectedSize(), FModel.Bin(), this);
     if (result == TfmDeleteDialog::mrContinue) {
-        DefaultMessageManager().Send<TRescanMessage>(this, FScanInfo);
+        DefaultMessageManager().Send<TRescanMessage>(this, FShown.Result ? FShown.Result->Entry()
+                                                                         : kNoScanEntry);
     }
     SetFadeOpacity(0);
 }

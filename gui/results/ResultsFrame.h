@@ -6,8 +6,6 @@
 #include "gui/results/FolderListBox.h"
 #include "gui/results/PieChartView.h"
 #include "scan/ResultsModel.h"
-#include "scan/ScanItem.h"
-#include "system/DriveInfo.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -34,8 +32,8 @@ class TfrResultsFrame : public QWidget, public ITranslation, public IMinSize, pu
 public:
     explicit TfrResultsFrame(QWidget* owner = nullptr);
 
-    const TScanItemInfo& ScanInfo() const { return FScanInfo; }
-    void SetScanInfo(const TScanItemInfo& item) override;
+    const TResultToShow& ScanInfo() const { return FShown; }
+    void SetScanInfo(const TResultToShow& shown) override;
     void UpdateTranslation() override;
     std::pair<int, int> GetMinSize() const override { return {790, 520}; }
 
@@ -98,6 +96,7 @@ private:
     // Lists the files from first up to end, in the model's order.
     void AddFileRows(std::size_t first, std::size_t end);
     void ShowMeasure();
+    void ShowFigures();
     QString RemainderText() const;
     void UpdateBin();
     QString BinItemTip(const TCollectedItem& item) const;
@@ -141,9 +140,8 @@ private:
     QAction* miRemoveFromBin = nullptr;
     QAction* miCopyPath = nullptr;
 
-    TScanItemInfo FScanInfo;
+    TResultToShow FShown;
     TNativeString FRootPath;
-    TDriveInfo FDriveInfo;
     TResultsModel FModel;
     // The item the menu was opened on.
     TDraggedItem FMenuItem;

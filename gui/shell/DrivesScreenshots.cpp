@@ -82,22 +82,18 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
         std::fputs("korvane: the drives page lists no added folder\n", stderr);
         return 1;
     }
-    TScanItemInfo first;
-    first.Path = done;
-    page->ScanItem(first);
-    while (itemOf(done)->Info().Status != TScanItemStatus::isScanDone) {
+    page->ScanItem(itemOf(done)->Entry().Id());
+    while (itemOf(done)->Entry().Status() != TScanItemStatus::isScanDone) {
         WaitFor(50);
     }
     int failed = 0;
     for (const char* code : {"en", "de"}) {
         LanguageController().SetCurrentLanguage(code);
         WaitFor(100);
-        TScanItemInfo rescan;
-        rescan.Path = scanning;
-        page->ScanItem(rescan);
+        page->ScanItem(itemOf(scanning)->Entry().Id());
         // The tree is small: the picture is taken as soon as the page has shown running counters.
         const auto* item = itemOf(scanning);
-        while (item->Info().Status == TScanItemStatus::isScanInProgress &&
+        while (item->Entry().Status() == TScanItemStatus::isScanInProgress &&
                item->Session().Progress().Files == 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -108,7 +104,7 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
             std::fprintf(stderr, "korvane: cannot write %s\n", file.toLocal8Bit().constData());
             ++failed;
         }
-        while (itemOf(scanning)->Info().Status != TScanItemStatus::isScanDone) {
+        while (itemOf(scanning)->Entry().Status() != TScanItemStatus::isScanDone) {
             WaitFor(50);
         }
     }

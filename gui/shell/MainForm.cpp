@@ -138,17 +138,17 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
     UpdateTranslation();
 }
 
-void TfmMain::ShowResults(const TScanItemInfo& item) {
+void TfmMain::ShowResults(const TResultToShow& shown) {
     SetCurrentStep(TCurrentStep::csResults);
     if (auto* page = dynamic_cast<IScanInfoPage*>(GetStepFrame())) {
-        page->SetScanInfo(item);
+        page->SetScanInfo(shown);
     }
 }
 
-void TfmMain::Rescan(const TScanItemInfo& item) {
+void TfmMain::Rescan(TScanEntryId entry) {
     SetCurrentStep(TCurrentStep::csDrives);
     if (auto* page = dynamic_cast<IScanItemPage*>(GetStepFrame())) {
-        page->ScanItem(item);
+        page->ScanItem(entry);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/AppMessages.h"
 #include "common/MessageManager.h"
 #include "gui/base/PageInterfaces.h"
 #include "gui/shell/PageFactory.h"
-#include "scan/ScanItem.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -63,8 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ShowResults(const TScanItemInfo& item);
-    void Rescan(const TScanItemInfo& item);
+    void ShowResults(const TResultToShow& shown);
+    void Rescan(TScanEntryId entry);
     void HideCurrentStep();
     void ShowCurrentStep();
     void PlaceLanguageBar();

@@ -81,15 +81,11 @@ QByteArray TScreenshotTree::OffscreenPlatform() const {
     return "offscreen:configfile=" + QByteArray::fromStdString(file.string());
 }
 
-TScanItemInfo TScreenshotTree::FinishedScan(const fs::path& path) {
+TResultToShow TScreenshotTree::FinishedScan(const fs::path& path) {
     auto scanner = std::make_shared<TScanner>();
     scanner->Scan(path, 0);
     scanner->Wait();
-    TScanItemInfo item;
-    item.Path = path;
-    item.Status = TScanItemStatus::isScanDone;
-    item.Scanner = std::move(scanner);
-    return item;
+    return {FinishedScanResult(kNoScanEntry, path, std::move(scanner), nullptr)};
 }
 
 } // namespace korvane

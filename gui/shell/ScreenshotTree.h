@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/ScanItem.h"
+#include "app/AppMessages.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@ public:
     // main window opens at its full first size.
     QByteArray OffscreenPlatform() const;
     // A finished scan of path, which lies in the tree.
-    static TScanItemInfo FinishedScan(const std::filesystem::path& path);
+    static TResultToShow FinishedScan(const std::filesystem::path& path);
 
 private:
     QTemporaryDir FFolder;

@@ -114,14 +114,13 @@ void RenderRankedLevel(TShot& shot, const TScreenshotTree& tree) {
     }
     shot.Save(page, "results-ranked-12th");
 
-    auto counted = TScreenshotTree::FinishedScan(tree.Root() / "Ranked");
-    counted.Scanner = std::make_shared<TScanner>();
+    auto counted = std::make_shared<TScanner>();
     // By length: the tree's files are sparse and take next to nothing on the disk.
-    counted.Scanner->Scan(tree.Root() / "Ranked", FileSizeLimitOfStep(3),
-                          platform::TSizeMeasure::Length);
-    counted.Scanner->Wait();
-    counted.OutOfDate = true;
-    page.SetScanInfo(counted);
+    counted->Scan(tree.Root() / "Ranked", FileSizeLimitOfStep(3), platform::TSizeMeasure::Length);
+    counted->Wait();
+    page.SetScanInfo(
+        {FinishedScanResult(kNoScanEntry, tree.Root() / "Ranked", std::move(counted), nullptr),
+         true});
     shot.Save(page, "results-measure-out-of-date");
 }
 

@@ -135,7 +135,9 @@ private slots:
             {"Continue", [] { return std::make_unique<TfrWelcomeFrame>(); }, "btnContinue"},
             {"an entry's Scan",
              [] {
-                 return std::make_unique<TDriveListItem>("/srv", nullptr, QStringLiteral("srv"),
+                 // The row renders an entry that outlives it.
+                 static const TScanEntry entry(1, "/srv", nullptr);
+                 return std::make_unique<TDriveListItem>(entry, QStringLiteral("srv"),
                                                          QStringLiteral("/srv"), nullptr);
              },
              "scanbtn"},

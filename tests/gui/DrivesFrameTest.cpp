@@ -74,7 +74,7 @@ QString Native(const std::filesystem::path& path) {
 // Subscribes to TShowResultsMessage while it lives.
 class TShowResultsListener {
 public:
-    std::optional<TScanItemInfo> Received;
+    std::optional<TResultToShow> Received;
 
 private:
     TSubscription FSubscription = DefaultMessageManager().Subscribe<TShowResultsMessage>(
@@ -101,7 +101,7 @@ private slots:
     void driveFiguresAreReadAgainWhenThePageReturns();
     void badgeColours();
     void usedSpaceBarColours();
-    void systemSummaryArrivesByMessage();
+    void systemSummaryShowsTheFirmwareRecord();
     void sizeLimitCallout();
     void aSavedScanOpensOnTheResultsPage();
     void theKeysWorkTheEntriesAndTheCallout();
@@ -134,14 +134,15 @@ void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
         TShowResultsListener listener;
         page->OpenSavedScanButton()->click();
         QVERIFY(listener.Received.has_value());
-        QCOMPARE(listener.Received->Path, std::filesystem::path("/srv/share"));
-        QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
-        QVERIFY(listener.Received->Saved != nullptr);
-        QVERIFY(!listener.Received->Scanner);
-        QCOMPARE(listener.Received->Saved->FileSizeLimit(), 65536);
-        QCOMPARE(listener.Received->Saved->Measure(), row.Measure);
-        QCOMPARE(listener.Received->Saved->FolderSize(std::filesystem::path("/srv/share").native()),
-                 std::optional<std::int64_t>(row.Total));
+        const auto& saved = listener.Received->Result;
+        QVERIFY(saved != nullptr);
+        QVERIFY(saved->IsSaved());
+        QCOMPARE(saved->Entry(), kNoScanEntry);
+        const auto source = saved->Source();
+        QCOMPARE(source.RootPath, std::filesystem::path("/srv/share").native());
+        QCOMPARE(saved->FileSizeLimit(), 65536);
+        QCOMPARE(saved->Measure(), row.Measure);
+        QCOMPARE(source.Scan->FolderSize(source.RootPath), std::optional<std::int64_t>(row.Total));
         // The list holds this machine's drives and folders only.
         QCOMPARE(page->ItemCount(), 0);
     }
@@ -161,33 +162,35 @@ void DrivesFrameTest::scanThenViewSendsTheResultsMessage() {
 
     page->FileSizeTrackBar()->setValue(1);
     item->ScanButton()->click();
-    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
     QVERIFY(item->CancelButton()->isVisibleTo(item));
     QVERIFY(item->BarText()->text().startsWith(QStringLiteral("Scanning...")));
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
     QCOMPARE(item->ScanButton()->property("gradientSet").toString(), QStringLiteral("blue"));
     QVERIFY(item->Detail()->text().contains(QStringLiteral("Scanned in ")));
-    QCOMPARE(item->Info().Scanner->FileSizeLimit(), 65536);
+    QCOMPARE(item->Session().Scanner()->FileSizeLimit(), 65536);
 
     TShowResultsListener listener;
     item->ScanButton()->click();
     QVERIFY(listener.Received.has_value());
-    QCOMPARE(listener.Received->Path, scratch.Path());
-    QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
-    QCOMPARE(listener.Received->Status, TScanItemStatus::isScanDone);
+    QCOMPARE(listener.Received->Result, item->Entry().Result());
+    QCOMPARE(listener.Received->Result->Entry(), item->Entry().Id());
+    QVERIFY(!listener.Received->Result->IsSaved());
+    QVERIFY(!listener.Received->OutOfDate);
 
-    // A rescan asked for by path makes a new scanner; the copy handed out keeps the old one.
-    // Once done, it goes back to the results page, which asked for it.
-    const auto first = listener.Received->Scanner;
+    // A rescan asked for by the entry's identity makes a new result; the one handed out stays
+    // readable. Once done, it goes back to the results page, which asked for it.
+    const auto first = listener.Received->Result;
     listener.Received.reset();
-    page->ScanItem(item->Info());
-    QVERIFY(item->Info().Scanner != first);
-    QVERIFY(first->ScanDone());
+    page->ScanItem(item->Entry().Id());
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
+    QCOMPARE(first->Counts().Files, 2);
     QVERIFY(!listener.Received.has_value());
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-    QVERIFY(listener.Received.has_value());
-    QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
+    QTRY_VERIFY(listener.Received.has_value());
+    QVERIFY(listener.Received->Result != first);
+    QCOMPARE(listener.Received->Result, item->Entry().Result());
 }
 
 // A scan counted by another measure or size limit than the page's now says so; its button
@@ -200,8 +203,8 @@ void DrivesFrameTest::aScanCountedOtherwiseIsOutOfDate() {
     page->SizeOnDiskBox()->setChecked(false);
     page->FileSizeTrackBar()->setValue(0);
     item->ScanButton()->click();
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-    QVERIFY(!item->Info().OutOfDate);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
+    QVERIFY(!item->OutOfDate());
 
     const struct {
         const char* Name;
@@ -212,7 +215,7 @@ void DrivesFrameTest::aScanCountedOtherwiseIsOutOfDate() {
     };
     for (const auto& change : changes) {
         change.Change(true);
-        QVERIFY2(item->Info().OutOfDate, change.Name);
+        QVERIFY2(item->OutOfDate(), change.Name);
         QCOMPARE(item->ScanButton()->text(), QStringLiteral("Rescan"));
         QVERIFY(item->Detail()->text().endsWith(QStringLiteral("Out of date")));
 
@@ -223,21 +226,21 @@ void DrivesFrameTest::aScanCountedOtherwiseIsOutOfDate() {
         page->DrivePopupMenu()->hide();
         QVERIFY(listener.Received.has_value());
         QVERIFY(listener.Received->OutOfDate);
-        QCOMPARE(listener.Received->Scanner, item->Info().Scanner);
+        QCOMPARE(listener.Received->Result, item->Entry().Result());
 
         change.Change(false);
-        QVERIFY2(!item->Info().OutOfDate, change.Name);
+        QVERIFY2(!item->OutOfDate(), change.Name);
         QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
     }
 
     page->FileSizeTrackBar()->setValue(3);
-    const auto before = item->Info().Scanner;
+    const auto before = item->Session().Scanner();
     TShowResultsListener listener;
     item->ScanButton()->click();
     QVERIFY(!listener.Received.has_value());
-    QVERIFY(item->Info().Scanner != before);
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-    QCOMPARE(item->Info().Scanner->FileSizeLimit(), 1048576);
+    QVERIFY(item->Session().Scanner() != before);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
+    QCOMPARE(item->Session().Scanner()->FileSizeLimit(), 1048576);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("View"));
 }
 
@@ -247,11 +250,11 @@ void DrivesFrameTest::cancelReturnsTheItemToReady() {
     auto page = MakePage({}, {Native(scratch.Path())});
     auto* item = page->Item(0);
     item->ScanButton()->click();
-    const auto scanner = item->Info().Scanner;
+    const auto scanner = item->Session().Scanner();
     QVERIFY(scanner != nullptr);
     item->CancelButton()->click();
-    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
-    QVERIFY(item->Info().Scanner == nullptr);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isReadyForScan);
+    QVERIFY(item->Session().Scanner() == nullptr);
     QVERIFY(page->FileSizeControl()->isEnabled());
     // Even a walk that ended before the stop does not come back as done: once the walk has
     // ended, the page's progress timer looks at the item twice more, and it stays as it is.
@@ -265,7 +268,7 @@ void DrivesFrameTest::cancelReturnsTheItemToReady() {
     QCOMPARE(progress.size(), 1);
     QSignalSpy ticks(progress[0], &QTimer::timeout);
     QTRY_VERIFY(ticks.count() >= 2);
-    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isReadyForScan);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
 }
 
@@ -276,11 +279,11 @@ void DrivesFrameTest::aFolderThatCannotBeEnteredReturnsToReady() {
     std::filesystem::remove(folder);
     auto* item = page->Item(0);
     item->ScanButton()->click();
-    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
     QVERIFY(!page->FileSizeControl()->isEnabled());
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isReadyForScan);
     QCOMPARE(item->Session().State(), TScanState::ssFailed);
-    QVERIFY(item->Info().Scanner == nullptr);
+    QVERIFY(item->Session().Scanner() == nullptr);
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
     QVERIFY(!item->Detail()->text().contains(QStringLiteral("Scanned in ")));
     QVERIFY(page->FileSizeControl()->isEnabled());
@@ -296,11 +299,11 @@ void DrivesFrameTest::twoScansKeepTheSizeControlDisabled() {
     QVERIFY(page->FileSizeControl()->isEnabled());
     page->Item(0)->ScanButton()->click();
     page->Item(1)->ScanButton()->click();
-    QVERIFY(page->Item(0)->Info().Scanner != page->Item(1)->Info().Scanner);
+    QVERIFY(page->Item(0)->Session().Scanner() != page->Item(1)->Session().Scanner());
     QVERIFY(!page->FileSizeControl()->isEnabled());
     page->Item(0)->CancelButton()->click();
     QVERIFY(!page->FileSizeControl()->isEnabled());
-    QTRY_COMPARE(page->Item(1)->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(page->Item(1)->Entry().Status(), TScanItemStatus::isScanDone);
     QVERIFY(page->FileSizeControl()->isEnabled());
 }
 
@@ -322,12 +325,12 @@ void DrivesFrameTest::popupMenuEnablingRules() {
     page->DrivePopupMenu()->hide();
 
     folder->ScanButton()->click();
-    QTRY_COMPARE(folder->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(folder->Entry().Status(), TScanItemStatus::isScanDone);
     folder->PopupButton()->click();
     QVERIFY(page->RescanAction()->isEnabled());
     page->RescanAction()->trigger();
-    QCOMPARE(folder->Info().Status, TScanItemStatus::isScanInProgress);
-    QTRY_COMPARE(folder->Info().Status, TScanItemStatus::isScanDone);
+    QCOMPARE(folder->Entry().Status(), TScanItemStatus::isScanInProgress);
+    QTRY_COMPARE(folder->Entry().Status(), TScanItemStatus::isScanDone);
 
     folder->PopupButton()->click();
     page->RemoveAction()->trigger();
@@ -497,14 +500,14 @@ void DrivesFrameTest::sizeOnDiskReachesTheScanAndOutlivesThePage() {
         page.ScanFolderButton()->click();
         auto* item = page.Item(page.ItemCount() - 1);
         item->ScanButton()->click();
-        QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-        QCOMPARE(item->Info().Scanner->Measure(), measure(systemDefault));
+        QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
+        QCOMPARE(item->Session().Scanner()->Measure(), measure(systemDefault));
         page.SizeOnDiskBox()->setChecked(!systemDefault);
         item->PopupButton()->click();
         page.RescanAction()->trigger();
         page.DrivePopupMenu()->hide();
-        QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
-        QCOMPARE(item->Info().Scanner->Measure(), measure(!systemDefault));
+        QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
+        QCOMPARE(item->Session().Scanner()->Measure(), measure(!systemDefault));
     }
     AppSettings().SetSizeOnDisk(systemDefault);
     AppSettings().LoadSettings();
@@ -536,11 +539,11 @@ void DrivesFrameTest::aNewFolderBelowTheFoldIsScrolledIntoView() {
 void DrivesFrameTest::driveFiguresAreReadAgainWhenThePageReturns() {
     testing::ScratchFolder scratch;
     auto page = MakePage({Drive(scratch.Path().string(), "", 1000, 500)});
-    const auto before = page->Item(0)->Info().DriveInfo;
+    const auto before = page->Item(0)->Entry().Drive();
     page->hide();
     page->show();
-    QTRY_VERIFY(page->Item(0)->Info().DriveInfo->TotalSpace != 1000);
-    const auto after = page->Item(0)->Info().DriveInfo;
+    QTRY_VERIFY(page->Item(0)->Entry().Drive()->TotalSpace != 1000);
+    const auto after = page->Item(0)->Entry().Drive();
     QVERIFY(after->UsedSpace != 500);
     QVERIFY(after->UsedSpace + after->FreeSpace <= after->TotalSpace);
     // What the results page was handed keeps the figures it was shown with.
@@ -606,18 +609,17 @@ void DrivesFrameTest::usedSpaceBarColours() {
     QCOMPARE(page->Item(3)->BarText()->text(), QStringLiteral("700 B"));
 }
 
-void DrivesFrameTest::systemSummaryArrivesByMessage() {
+void DrivesFrameTest::systemSummaryShowsTheFirmwareRecord() {
     auto page = MakePage({});
     QVERIFY(!page->SysInfoContent()->isVisibleTo(page.get()));
-    auto info = std::make_shared<TSmBiosInfo>();
-    info->Valid = true;
-    info->IsLaptop = true;
-    info->SysInfos = {{"basemanufacturer", "Hewlett-Packard"}, {"baseproduct", "8470p"}};
-    info->Processors.CPUs = {{"Intel", "Core i5-3320M", 2600}};
-    info->Memory.TotalMem = 8192;
-    info->Memory.MaxMem = 16384;
-    DefaultMessageManager().Send<TSysInfoMessage>(nullptr,
-                                                  std::shared_ptr<const TSmBiosInfo>(info));
+    TSmBiosInfo info;
+    info.Valid = true;
+    info.IsLaptop = true;
+    info.SysInfos = {{"basemanufacturer", "Hewlett-Packard"}, {"baseproduct", "8470p"}};
+    info.Processors.CPUs = {{"Intel", "Core i5-3320M", 2600}};
+    info.Memory.TotalMem = 8192;
+    info.Memory.MaxMem = 16384;
+    page->ShowSystemSummary(info);
     QVERIFY(page->SysInfoContent()->isVisibleTo(page.get()));
     QVERIFY(page->ShowsLaptop());
     QVERIFY(page->TitleText()->text().endsWith(QStringLiteral("\nHP 8470p")));
@@ -626,9 +628,7 @@ void DrivesFrameTest::systemSummaryArrivesByMessage() {
     QCOMPARE(lines[1], QStringLiteral("Core i5-3320M"));
     QCOMPARE(lines[2], QStringLiteral("8192 MB RAM expandable to 16384 MB"));
 
-    info = std::make_shared<TSmBiosInfo>();
-    DefaultMessageManager().Send<TSysInfoMessage>(nullptr,
-                                                  std::shared_ptr<const TSmBiosInfo>(info));
+    page->ShowSystemSummary(TSmBiosInfo{});
     QVERIFY(!page->SysInfoContent()->isVisibleTo(page.get()));
 }
 
@@ -664,9 +664,9 @@ void DrivesFrameTest::theKeysWorkTheEntriesAndTheCallout() {
     auto* item = page->Item(0);
     item->ScanButton()->setFocus();
     QTest::keyClick(item->ScanButton(), Qt::Key_Return);
-    QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
     QVERIFY(item->CancelButton()->hasFocus());
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QVERIFY(item->ScanButton()->hasFocus());
     TShowResultsListener listener;
     QTest::keyClick(item->ScanButton(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -733,7 +733,7 @@ void DrivesFrameTest::aFinishedScansSummaryOutlivesThePage() {
         page.SizeOnDiskBox()->setChecked(false);
         QVERIFY(!page.Item(0)->Detail()->text().contains(QStringLiteral("earlier run")));
         page.Item(0)->ScanButton()->click();
-        QTRY_COMPARE(page.Item(0)->Info().Status, TScanItemStatus::isScanDone);
+        QTRY_COMPARE(page.Item(0)->Entry().Status(), TScanItemStatus::isScanDone);
     }
     AppSettings().ScanSummaries().Clear();
     AppSettings().LoadSettings();
@@ -751,16 +751,16 @@ void DrivesFrameTest::aFinishedScansSummaryOutlivesThePage() {
              qPrintable(detail));
     QVERIFY2(detail.endsWith(QStringLiteral(", 297 KB, 3 files, 2 folders")), qPrintable(detail));
     QCOMPARE(item->ScanButton()->text(), QStringLiteral("Scan"));
-    QVERIFY(!item->Info().Scanner);
+    QVERIFY(!item->Entry().Result());
     TShowResultsListener listener;
     item->ScanButton()->click();
     QVERIFY(!listener.Received.has_value());
     // A scan of this run, even one cancelled, ends the earlier run's word.
     item->CancelButton()->click();
-    QCOMPARE(item->Info().Status, TScanItemStatus::isReadyForScan);
+    QCOMPARE(item->Entry().Status(), TScanItemStatus::isReadyForScan);
     QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
     item->ScanButton()->click();
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QVERIFY(!item->Detail()->text().contains(QStringLiteral("earlier run")));
 
     item->PopupButton()->click();

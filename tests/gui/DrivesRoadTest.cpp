@@ -51,16 +51,16 @@ void DrivesRoadTest::scanViewAndRescan() {
     drives->ScanFolderButton()->click();
     auto* item = drives->Item(0);
     item->ScanButton()->click();
-    QTRY_COMPARE(item->Info().Status, TScanItemStatus::isScanDone);
+    QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
 
     item->ScanButton()->click();
     QCOMPARE(window.CurrentStep(), TCurrentStep::csResults);
     auto* results = qobject_cast<TfrResultsFrame*>(window.GetStepFrame());
     QVERIFY(results != nullptr);
-    QCOMPARE(results->ScanInfo().Path, scratch.Path());
-    const auto shown = results->ScanInfo().Scanner;
-    QCOMPARE(shown, item->Info().Scanner);
+    const auto shown = results->ScanInfo().Result;
+    QCOMPARE(shown, item->Entry().Result());
+    QCOMPARE(shown->Entry(), item->Entry().Id());
 
     // The rescan ends on the results page at the level the user was on, or the nearest one
     // left when that one has gone.
@@ -71,14 +71,13 @@ void DrivesRoadTest::scanViewAndRescan() {
         if (removed) {
             std::filesystem::remove_all(old);
         }
-        const auto before = results->ScanInfo().Scanner;
-        DefaultMessageManager().Send<TRescanMessage>(nullptr, results->ScanInfo());
+        const auto before = results->ScanInfo().Result;
+        DefaultMessageManager().Send<TRescanMessage>(nullptr, before->Entry());
         QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
-        QCOMPARE(item->Info().Status, TScanItemStatus::isScanInProgress);
-        QVERIFY(item->Info().Scanner != before);
-        QVERIFY(shown->ScanDone());
+        QCOMPARE(item->Entry().Status(), TScanItemStatus::isScanInProgress);
         QTRY_COMPARE(window.CurrentStep(), TCurrentStep::csResults);
-        QCOMPARE(results->ScanInfo().Scanner, item->Info().Scanner);
+        QVERIFY(results->ScanInfo().Result != before);
+        QCOMPARE(results->ScanInfo().Result, item->Entry().Result());
         QCOMPARE(
             TextFromPath(platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
             TextFromPath(expected));

@@ -33,12 +33,12 @@ class TRecordingPage : public QWidget,
 public:
     explicit TRecordingPage(QWidget* owner) : QWidget(owner) {}
     void UpdateTranslation() override { ++Translations; }
-    void ScanItem(const TScanItemInfo& item) override { Rescanned = item.Path; }
-    void SetScanInfo(const TScanItemInfo& item) override { Shown = item.Path; }
+    void ScanItem(TScanEntryId entry) override { Rescanned = entry; }
+    void SetScanInfo(const TResultToShow& shown) override { Shown = shown; }
 
     int Translations = 0;
-    std::filesystem::path Rescanned;
-    std::filesystem::path Shown;
+    TScanEntryId Rescanned = kNoScanEntry;
+    TResultToShow Shown;
 };
 
 TRecordingPage* RecordingPage(QWidget* page) {
@@ -178,15 +178,17 @@ private slots:
     void resultsAndRescanMessagesReachTheirPages() {
         TfmMain main(nullptr, MakeRecordingPage);
         main.show();
-        TScanItemInfo item;
-        item.Path = "/data/photos";
-        DefaultMessageManager().Send<TShowResultsMessage>(nullptr, item);
+        const TResultToShow shown{
+            FinishedScanResult(7, "/data/photos", std::make_shared<TScanner>(), nullptr), true};
+        DefaultMessageManager().Send<TShowResultsMessage>(nullptr, shown);
         QCOMPARE(main.CurrentStep(), TCurrentStep::csResults);
-        QCOMPARE(RecordingPage(main.StepFrame(TCurrentStep::csResults))->Shown, item.Path);
+        const auto& received = RecordingPage(main.StepFrame(TCurrentStep::csResults))->Shown;
+        QCOMPARE(received.Result, shown.Result);
+        QVERIFY(received.OutOfDate);
 
-        DefaultMessageManager().Send<TRescanMessage>(nullptr, item);
+        DefaultMessageManager().Send<TRescanMessage>(nullptr, shown.Result->Entry());
         QCOMPARE(main.CurrentStep(), TCurrentStep::csDrives);
-        QCOMPARE(RecordingPage(main.StepFrame(TCurrentStep::csDrives))->Rescanned, item.Path);
+        QCOMPARE(RecordingPage(main.StepFrame(TCurrentStep::csDrives))->Rescanned, TScanEntryId{7});
     }
 
     void aFlagSwitchesTheLanguageSavesItAndRetranslatesTheShownPage() {

@@ -65,12 +65,24 @@ std::shared_ptr<TScanner> FinishedScan(const fs::path& root) {
     return scanner;
 }
 
+// A finished scan of root as the drives page hands it over: the result of the entry given.
+TResultToShow ScanOf(const fs::path& root, TScanEntryId entry) {
+    return {FinishedScanResult(entry, root, FinishedScan(root), nullptr)};
+}
+
+// Each tree stands for an entry of its own on the drives page.
+TScanEntryId NewEntry() {
+    static TScanEntryId last = kNoScanEntry;
+    return ++last;
+}
+
 // A finished scan of a small tree in a scratch folder of the test's own:
 // root/A (a1 200, a2 100), root/B 200, root/C 100, root/D 5 and the file root/big.bin 80.
 struct TScannedTree {
     korvane::testing::ScratchFolder Scratch;
     fs::path Root;
-    TScanItemInfo Item;
+    TScanEntryId Entry = NewEntry();
+    TResultToShow Item;
 
     TScannedTree() {
         Root = Scratch.Path() / "root";
@@ -80,9 +92,7 @@ struct TScannedTree {
         MakeFile(Root / "C/c", 100);
         MakeFile(Root / "D/d", 5);
         MakeFile(Root / "big.bin", 80);
-        Item.Path = Root;
-        Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = FinishedScan(Root);
+        Item = ScanOf(Root, Entry);
     }
 };
 
@@ -191,7 +201,8 @@ QStringList VisibleEntries(QMenu* menu) {
 struct TLevelTree {
     korvane::testing::ScratchFolder Scratch;
     fs::path Root;
-    TScanItemInfo Item;
+    TScanEntryId Entry = NewEntry();
+    TResultToShow Item;
 
     TLevelTree(const std::vector<int>& folders, const std::vector<int>& files) {
         Root = Scratch.Path() / "level";
@@ -202,9 +213,7 @@ struct TLevelTree {
         for (std::size_t i = 0; i < files.size(); ++i) {
             MakeFile(Root / Name("file", i), static_cast<std::uintmax_t>(files[i]));
         }
-        Item.Path = Root;
-        Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = FinishedScan(Root);
+        Item = ScanOf(Root, Entry);
     }
 
     static std::string Name(const char* stem, std::size_t index) {
@@ -311,11 +320,9 @@ private slots:
     // A scan made elsewhere shows its tree like a live one, but its bin is shut and says why.
     void aSavedScanShowsItsTreeWithTheBinShut() {
         const auto source = qEnvironmentVariable("KORVANE_SOURCE_DIR").toStdString();
-        TScanItemInfo info;
-        info.Saved = TSavedScan::Load(
+        const auto saved = TSavedScan::Load(
             std::filesystem::path(source) / "tests/data/savedscans/ncdu-style.json", 0);
-        info.Path = info.Saved->RootPath();
-        info.Status = TScanItemStatus::isScanDone;
+        const TResultToShow info{SavedScanResult(saved)};
         TfrResultsFrame frame;
         frame.resize(900, 600);
         frame.SetScanInfo(info);
@@ -336,7 +343,7 @@ private slots:
         QVERIFY(frame.Model().Bin().empty());
         QCOMPARE(frame.CollectedListBox()->count(), 0);
 
-        frame.OpenPath(info.Saved->RootPath() + std::filesystem::path("/photos/").native());
+        frame.OpenPath(saved->RootPath() + std::filesystem::path("/photos/").native());
         QCOMPARE(ListNames(frame.FolderList()), (QStringList{"a.jpg", "b.jpg"}));
     }
 
@@ -349,7 +356,7 @@ private slots:
         drive->TotalSpace = 10240;
         drive->UsedSpace = 4096;
         drive->FreeSpace = 4096;
-        tree.Item.DriveInfo = drive;
+        tree.Item = {FinishedScanResult(tree.Entry, tree.Root, FinishedScan(tree.Root), drive)};
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         QCOMPARE(frame.RootPathLabel()->text(), QStringLiteral("Data (/data)"));
@@ -367,7 +374,7 @@ private slots:
         drive->Path = tree.Root;
         drive->TotalSpace = 3LL * 1024 * 1024 * 1024 / 2;
         drive->FreeSpace = 5LL * 1024 * 1024 / 2;
-        tree.Item.DriveInfo = drive;
+        tree.Item = {FinishedScanResult(tree.Entry, tree.Root, FinishedScan(tree.Root), drive)};
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         QCOMPARE(frame.FreeText()->text(), QStringLiteral("2.5 MB"));
@@ -419,7 +426,7 @@ private slots:
             levels.push_back(deep);
         }
         MakeFile(deep / "f", 10);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         for (const int width : {790, 1280}) {
             TfrResultsFrame frame;
             frame.resize(width, 520);
@@ -479,7 +486,7 @@ private slots:
     void theRemainderSliceOpensNothing() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         const auto* chart = frame.SpaceChart();
@@ -619,7 +626,7 @@ private slots:
         std::optional<TScannedTree> other;
         auto item = tree.Item;
         if (next == "rescan") {
-            item.Scanner = FinishedScan(tree.Root);
+            item = ScanOf(tree.Root, tree.Entry);
         } else if (next == "other") {
             other.emplace();
             item = other->Item;
@@ -714,9 +721,9 @@ private slots:
         frame.SetScanInfo(tree.Item);
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "A"));
         DropOnBin(frame.BinArea(), *ItemNamed(frame.FolderList(), "big.bin"));
-        fs::path rescanned;
+        TScanEntryId rescanned = kNoScanEntry;
         auto subscription = DefaultMessageManager().Subscribe<TRescanMessage>(
-            [&](const TRescanMessage& message) { rescanned = message.Value().Path; });
+            [&](const TRescanMessage& message) { rescanned = message.Value(); });
         QTimer::singleShot(0, &frame, [] {
             auto* dialog = qobject_cast<TfmDeleteDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -727,7 +734,7 @@ private slots:
             dialog->findChild<QPushButton*>("btnRescan")->click();
         });
         frame.DeleteButton()->click();
-        QCOMPARE(rescanned, tree.Root);
+        QCOMPARE(rescanned, tree.Entry);
         QVERIFY(!fs::exists(tree.Root / "A"));
         QVERIFY(fs::exists(tree.Root / "B/b"));
     }
@@ -742,7 +749,7 @@ private slots:
         const auto fileName = folderName.substr(0, 196) + ".bin";
         MakeFile(tree.Root / folderName / "inside", 300);
         MakeFile(tree.Root / fileName, 250);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(790, 520);
         frame.SetScanInfo(tree.Item);
@@ -873,7 +880,7 @@ private slots:
                      static_cast<std::uintmax_t>(200 + i));
         }
         MakeFile(tree.Root / "Libraries" / "bundle.pack", 20000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(790, 520);
         frame.SetScanInfo(tree.Item);
@@ -1094,7 +1101,7 @@ private slots:
     void thePiePaintsEachSliceInItsColour() {
         TScannedTree tree;
         MakeFile(tree.Root / "huge.bin", 2000);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.resize(900, 600);
         frame.SetScanInfo(tree.Item);
@@ -1358,7 +1365,7 @@ private slots:
         QFETCH(bool, levelDeleted);
         TScannedTree tree;
         MakeFile(tree.Root / "A/deep/x", 10);
-        tree.Item.Scanner = FinishedScan(tree.Root);
+        tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
         frame.OpenPath((tree.Root / "A/deep/").native());
@@ -1366,7 +1373,7 @@ private slots:
             fs::remove_all(tree.Root / "A/deep");
         }
         auto rescanned = tree.Item;
-        rescanned.Scanner = FinishedScan(tree.Root);
+        rescanned = ScanOf(tree.Root, tree.Entry);
         frame.SetScanInfo(rescanned);
         const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A/deep";
         QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
@@ -1388,12 +1395,10 @@ private slots:
         QCOMPARE(frame.MeasureText()->text(), QStringLiteral("File lengths, files of any size"));
         QVERIFY(!frame.OutOfDateText()->isVisible());
 
-        auto counted = tree.Item;
-        counted.Scanner = std::make_shared<TScanner>();
-        counted.Scanner->Scan(tree.Root, 1048576, platform::TSizeMeasure::Allocated);
-        counted.Scanner->Wait();
-        counted.OutOfDate = true;
-        frame.SetScanInfo(counted);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Root, 1048576, platform::TSizeMeasure::Allocated);
+        scanner->Wait();
+        frame.SetScanInfo({FinishedScanResult(tree.Entry, tree.Root, scanner, nullptr), true});
         QCOMPARE(frame.MeasureText()->text(), QStringLiteral("Size on disk, files over 1 MB"));
         QVERIFY(frame.OutOfDateText()->isVisible());
         QVERIFY(frame.OutOfDateText()->text().startsWith(QStringLiteral("Out of date")));
@@ -1411,13 +1416,9 @@ private slots:
         MakeFile(root / "files/b", 100);
         MakeFile(root / "nest/sub/x", 3);
         MakeFile(root / "loose.bin", 80);
-        TScanItemInfo item;
-        item.Path = root;
-        item.Status = TScanItemStatus::isScanDone;
-        item.Scanner = FinishedScan(root);
         TfrResultsFrame frame;
         frame.resize(790, 520);
-        frame.SetScanInfo(item);
+        frame.SetScanInfo(ScanOf(root, 1));
         frame.show();
         const struct {
             const char* Name;

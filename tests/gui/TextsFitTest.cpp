@@ -7,6 +7,7 @@
 #include "gui/drives/DrivesFrame.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/shell/MainForm.h"
+#include "scan/ScanResult.h"
 #include "scan/Scanner.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
@@ -188,11 +189,8 @@ private slots:
         scanner->Scan(FTree->Path(), 0);
         scanner->Wait();
         QVERIFY(scanner->ScanDone());
-        TScanItemInfo item;
-        item.Path = FTree->Path();
-        item.Status = TScanItemStatus::isScanDone;
-        item.Scanner = scanner;
-        DefaultMessageManager().Send<TShowResultsMessage>(nullptr, item);
+        DefaultMessageManager().Send<TShowResultsMessage>(
+            nullptr, TResultToShow{FinishedScanResult(1, FTree->Path(), scanner, nullptr)});
         QCOMPARE(main.CurrentStep(), TCurrentStep::csResults);
         look(QStringLiteral("results"));
 

@@ -4,7 +4,7 @@
 #include "scan/Scanner.h"
 
 #include "scan/FileSizeLimit.h"
-#include "scan/ScanItem.h"
+#include "scan/ScanResult.h"
 #include "scan/ScanTestSupport.h"
 #include "support/IsolatedChild.h"
 #include "support/RequireAll.h"
@@ -372,26 +372,25 @@ TEST(ScannerTest, StopLeavesTheScanUnfinishedAndAStopAfterTheEndChangesNothing) 
     EXPECT_EQ(finished.Progress().Folders, 1020);
 }
 
-// A rescan gets a scanner of its own: an earlier copy of the item still reads the old table.
-TEST(ScannerTest, ARescanLeavesTheTableOfAnEarlierCopyOfTheItemAsItWas) {
+// A rescan makes a result of its own: one handed out earlier still reads the old table.
+TEST(ScannerTest, ARescanLeavesTheTableOfAnEarlierResultAsItWas) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("root");
     scratch.MakeFile("root/f", 10);
     const auto rootKey = platform::path_forms::NativeFolderKey(root);
+    const auto scan = [&root] {
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(root, 0);
+        scanner->Wait();
+        return FinishedScanResult(1, root, std::move(scanner), nullptr);
+    };
 
-    TScanItemInfo item{root, nullptr, TScanItemStatus::isReadyForScan, nullptr, nullptr};
-    item.Scanner = std::make_shared<TScanner>();
-    item.Scanner->Scan(item.Path, 0);
-    item.Scanner->Wait();
-    const TScanItemInfo first = item;
-
+    const auto first = scan();
     scratch.MakeFile("root/g", 20);
-    item.Scanner = std::make_shared<TScanner>();
-    item.Scanner->Scan(item.Path, 0);
-    item.Scanner->Wait();
+    const auto second = scan();
 
-    EXPECT_EQ(first.Scanner->FolderList().Find(rootKey), 10);
-    EXPECT_EQ(item.Scanner->FolderList().Find(rootKey), 30);
+    EXPECT_EQ(first->Source().Scan->FolderSize(rootKey), 10);
+    EXPECT_EQ(second->Source().Scan->FolderSize(rootKey), 30);
 }
 
 } // namespace
