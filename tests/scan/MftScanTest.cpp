@@ -1,0 +1,266 @@
+// NTFS images are made and filled with ntfs-3g, which only Linux has here.
+#ifndef _WIN32
+
+#include "scan/ntfs/MftScan.h"
+
+#include "platform/PathForms.h"
+#include "platform/VolumeBytes.h"
+#include "scan/ScanTestSupport.h"
+#include "scan/Scanner.h"
+#include "scan/ntfs/MftReader.h"
+#include "support/IsolatedChild.h"
+#include "support/RequireAll.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/mount.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TSizeMeasure;
+
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void WriteBytes(const fs::path& file, std::size_t size, char fill = 'k') {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(4096, fill);
+    for (std::size_t done = 0; done < size; done += block.size()) {
+        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+    }
+}
+
+// An NTFS image made with mkntfs in a scratch folder and filled through an ntfs-3g mount, which
+// stays mounted (in this program's own mount namespace) for the walk to compare with. Built once
+// per run of the test program, the first time a test asks for it.
+class TNtfsImage {
+public:
+    // Null, with the reason, when this machine cannot make one.
+    static TNtfsImage* Get(std::string& whyNot) {
+        static std::string reason;
+        static const std::unique_ptr<TNtfsImage> image = Make(reason);
+        whyNot = reason;
+        return image.get();
+    }
+
+    ~TNtfsImage() {
+        if (FMounted) {
+            ::umount2(FMount.c_str(), MNT_DETACH);
+        }
+    }
+
+    const fs::path& Image() const { return FImage; }
+    const fs::path& Mount() const { return FMount; }
+
+private:
+    static std::unique_ptr<TNtfsImage> Make(std::string& whyNot) {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0 || !Run("command -v mkntfs") ||
+            !Run("command -v ntfs-3g")) {
+            whyNot = "no /dev/fuse, mkntfs or ntfs-3g";
+            return nullptr;
+        }
+        if (!OwnMountNamespace()) {
+            whyNot = "no mount namespace of the test program's own to mount the image in";
+            return nullptr;
+        }
+        auto image = std::unique_ptr<TNtfsImage>(new TNtfsImage);
+        if (!Run("truncate -s 96M '" + image->FImage.string() + "'") ||
+            !Run("mkntfs -q -F -f -c 4096 '" + image->FImage.string() + "'") ||
+            !Run("ntfs-3g -o compression '" + image->FImage.string() + "' '" +
+                 image->FMount.string() + "'")) {
+            ADD_FAILURE() << "the NTFS image cannot be made or mounted";
+            return nullptr;
+        }
+        image->FMounted = true;
+        image->Fill();
+        ::sync();
+        return image;
+    }
+
+    TNtfsImage() : FImage(FScratch.Path() / "volume.img"), FMount(FScratch.MakeFolder("mount")) {}
+
+    void Fill() {
+        const fs::path& top = FMount;
+        WriteBytes(top / "top.bin", 70000);
+        fs::create_directories(top / "nested/a/b/c/d");
+        WriteBytes(top / "nested/one", 5000);
+        WriteBytes(top / "nested/a/b/two", 123456);
+        WriteBytes(top / "nested/a/b/c/d/deep", 4097);
+        fs::create_directories(top / "nested/empty/inner");
+        // Enough entries that the folder's index leaves its record.
+        fs::create_directories(top / "many");
+        for (int i = 0; i < 3000; ++i) {
+            WriteBytes(top / "many" / ("entry-" + std::to_string(i)),
+                       static_cast<std::size_t>(i * 7 % 3000));
+        }
+        const std::string longName(255, 'n');
+        fs::create_directories(top /
+                               "\xC3\x9Cnic\xC3\xB6"
+                               "de \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC" /
+                               longName);
+        WriteBytes(top /
+                       "\xC3\x9Cnic\xC3\xB6"
+                       "de \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC" /
+                       longName / "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB",
+                   9000);
+        WriteBytes(top /
+                       "\xC3\x9Cnic\xC3\xB6"
+                       "de \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC" /
+                       std::string(255, 'f'),
+                   3000);
+        // One file under three names, in three folders of a small folder.
+        fs::create_directories(top / "links/a");
+        fs::create_directories(top / "links/b");
+        fs::create_directories(top / "links/c");
+        WriteBytes(top / "links/b/shared", 20000);
+        fs::create_hard_link(top / "links/b/shared", top / "links/a/shared-a");
+        fs::create_hard_link(top / "links/b/shared", top / "links/c/shared-c");
+        WriteBytes(top / "links/c/own", 777);
+        // Holds one 64 KiB piece of ten megabytes.
+        {
+            std::ofstream sparse(top / "sparse.bin", std::ios::binary);
+            sparse.seekp(5 << 20);
+            sparse.write(std::string(65536, 's').data(), 65536);
+            sparse.seekp((10 << 20) - 1);
+            sparse.put('e');
+        }
+        // Files created in a folder marked compressed are compressed.
+        fs::create_directories(top / "packed");
+        const std::uint32_t compressedFolder = 0x00000810;
+        const unsigned char flags[4] = {0, 0, 0x08, 0x10};
+        static_cast<void>(compressedFolder);
+        ::setxattr((top / "packed").c_str(), "system.ntfs_attrib_be", flags, sizeof(flags), 0);
+        WriteBytes(top / "packed/text", 300000, 'p');
+        fs::create_directories(top / "tiny");
+        for (int i = 1; i <= 12; ++i) {
+            WriteBytes(top / "tiny" / ("t" + std::to_string(i)), static_cast<std::size_t>(i * 40));
+        }
+        fs::create_directories(top / "linked");
+        WriteBytes(top / "linked/target", 50000);
+        fs::create_symlink("target", top / "linked/to-target");
+        fs::create_directory_symlink("../nested", top / "linked/to-nested");
+        // A junction-like reparse point: a folder whose reparse data names another folder.
+        fs::create_directories(top / "linked/junction");
+        WriteBytes(top / "linked/junction/hidden", 60000);
+        SetMountPointReparse(top / "linked/junction");
+        // Records freed again leave holes in the table.
+        fs::create_directories(top / "churn");
+        for (int i = 0; i < 400; ++i) {
+            WriteBytes(top / "churn" / ("gone-" + std::to_string(i)), 6000);
+        }
+        for (int i = 0; i < 400; ++i) {
+            if (i % 5 != 0) {
+                fs::remove(top / "churn" / ("gone-" + std::to_string(i)));
+            }
+        }
+    }
+
+    // Mount-point reparse data for "\??\C:\target", in the volume's own layout.
+    static void SetMountPointReparse(const fs::path& folder) {
+        const std::u16string target = u"\\??\\C:\\target";
+        std::string buffer;
+        const auto u16 = [&](std::uint16_t v) {
+            buffer.push_back(static_cast<char>(v & 0xFF));
+            buffer.push_back(static_cast<char>(v >> 8));
+        };
+        const auto units = static_cast<std::uint16_t>(target.size() * 2);
+        const std::uint32_t tag = 0xA0000003;
+        for (int i = 0; i < 4; ++i) {
+            buffer.push_back(static_cast<char>((tag >> (i * 8)) & 0xFF));
+        }
+        u16(static_cast<std::uint16_t>(8 + units * 2 + 4));
+        u16(0);
+        u16(0);
+        u16(units);
+        u16(static_cast<std::uint16_t>(units + 2));
+        u16(units);
+        for (const char16_t c : target) {
+            u16(c);
+        }
+        u16(0);
+        for (const char16_t c : target) {
+            u16(c);
+        }
+        u16(0);
+        ::setxattr(folder.c_str(), "system.ntfs_reparse_data", buffer.data(), buffer.size(), 0);
+    }
+
+    ScratchFolder FScratch;
+    fs::path FImage;
+    fs::path FMount;
+    bool FMounted = false;
+};
+
+TTableMap WalkToMap(const fs::path& root, std::int64_t limit, TSizeMeasure measure) {
+    TScanner scanner;
+    scanner.AllowVolumeTable(false);
+    scanner.Scan(root, limit, measure);
+    scanner.Wait();
+    EXPECT_TRUE(scanner.ScanDone());
+    EXPECT_EQ(scanner.Method(), TScanMethod::Walk);
+    return ToMap(scanner.FolderList());
+}
+
+TTableMap TableToMap(const TNtfsImage& image, const fs::path& root,
+                     const std::vector<std::u16string>& below, std::int64_t limit,
+                     TSizeMeasure measure) {
+    const auto volume = platform::OpenVolumeBytes(image.Image());
+    EXPECT_NE(volume, nullptr);
+    TFolderSizeTable table;
+    ntfs::TMftScanCounts counts;
+    std::string why;
+    const std::atomic<bool> stop{false};
+    EXPECT_TRUE(ntfs::ScanVolumeTable(*volume, platform::path_forms::NativeFolderKey(root), below,
+                                      {limit, measure}, stop, table, counts, why))
+        << why;
+    return ToMap(table);
+}
+
+#define KORVANE_GET_IMAGE(image)                                                                   \
+    std::string whyNot;                                                                            \
+    TNtfsImage* image = TNtfsImage::Get(whyNot);                                                   \
+    if (image == nullptr) {                                                                        \
+        KORVANE_SKIP_MISSING() << whyNot;                                                          \
+    }
+
+TEST(MftScanTest, TableEqualsTheWalkOfTheMountInBothMeasuresAtEachLimit) {
+    KORVANE_GET_IMAGE(image);
+    const struct {
+        const char* Below;
+        std::vector<std::u16string> Names;
+    } roots[] = {
+        {"", {}},
+        {"nested", {u"nested"}},
+        {"links", {u"links"}},
+        {"\xC3\x9Cnic\xC3\xB6"
+         "de \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC",
+         {u"\u00DCnic\u00F6de \u2713 \u65E5\u672C"}},
+    };
+    for (const auto& root : roots) {
+        const fs::path path = root.Below[0] == '\0' ? image->Mount() : image->Mount() / root.Below;
+        for (const auto measure : {TSizeMeasure::Length, TSizeMeasure::Allocated}) {
+            for (const std::int64_t limit : {0, 100, 4096, 65536, 1 << 20}) {
+                SCOPED_TRACE(std::string(root.Below) + " measure " +
+                             std::to_string(static_cast<int>(measure)) + " limit " +
+                             std::to_string(limit));
+                EXPECT_EQ(TableToMap(*image, path, root.Names, limit, measure),
+                          WalkToMap(path, limit, measure));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace korvane::testing
+
+#endif
