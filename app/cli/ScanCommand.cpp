@@ -66,6 +66,7 @@ private:
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
+    bool Walk = false;
     // Set only by --disk-usage or --apparent-size; the system's default measure otherwise.
     std::optional<platform::TSizeMeasure> Measure;
     std::string_view Path;
@@ -80,6 +81,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         const auto arg = args[i];
         if (arg == "--json") {
             options.Json = true;
+        } else if (arg == "--walk") {
+            options.Walk = true;
         } else if (arg == "--disk-usage" || arg == "--apparent-size") {
             const auto measure = arg == "--disk-usage" ? platform::TSizeMeasure::Allocated
                                                        : platform::TSizeMeasure::Length;
@@ -112,7 +115,7 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         }
     }
     if (options.Import) {
-        return !havePath && !options.Export;
+        return !havePath && !options.Export && !options.Walk;
     }
     // The export is the whole tree: no level, limit or table of it.
     if (options.Export && (options.Json || options.Open || options.Step != 0 || options.Measure)) {
@@ -211,12 +214,16 @@ std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& ro
 // A live scan's table or a saved scan: both list their folders parents first.
 template <typename TFolders>
 void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
-               platform::TSizeMeasure measure, const TFolders& folders) {
+               platform::TSizeMeasure measure, const TFolders& folders,
+               std::string_view method = {}) {
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root);
     text += ", \"limit\": " + std::to_string(limit);
     text += measure == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
                                                          : ", \"measure\": \"length\"";
+    if (!method.empty()) {
+        text += ", \"method\": \"" + std::string(method) + "\"";
+    }
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
     char number[24];
@@ -248,6 +255,10 @@ void WriteLevel(TCommandOutput& out, TResultsSource source, const TNativeString&
     out.Write(LevelReport(model));
 }
 
+const char* MethodName(const TScanner& scanner) {
+    return scanner.Method() == TScanMethod::VolumeTable ? "mft" : "walk";
+}
+
 void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNativeString& openKey,
                   const TScanner& scanner, double seconds) {
     const auto& table = scanner.FolderList();
@@ -262,13 +273,14 @@ void WriteSummary(TCommandOutput& out, const TNativeString& rootKey, const TNati
                 drive.FreeSpace, drive.UsedSpace},
                openKey);
     const auto progress = scanner.Progress();
-    char figures[160];
+    char figures[200];
     std::snprintf(
         figures, sizeof figures,
-        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s\n",
+        "%lld files in %lld folders; counted files larger than %lld bytes%s; %.2f s; method %s\n",
         static_cast<long long>(progress.Files), static_cast<long long>(progress.Folders + 1),
         static_cast<long long>(scanner.FileSizeLimit()),
-        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds);
+        scanner.Measure() == platform::TSizeMeasure::Allocated ? " on disk" : "", seconds,
+        MethodName(scanner));
     out.Write(figures);
 }
 
@@ -454,6 +466,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     const auto started = std::chrono::steady_clock::now();
     auto nextProgress = started + kProgressInterval;
     TScanner scanner;
+    scanner.AllowVolumeTable(!options.Walk);
     scanner.Scan(root.Folder, FileSizeLimitOfStep(options.Step),
                  options.Measure.value_or(platform::kDefaultSizeMeasure));
     while (!scanner.ScanDone()) {
@@ -494,7 +507,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     TCommandOutput output(out);
     if (options.Json) {
         WriteJson(output, root.Folder.native(), scanner.FileSizeLimit(), scanner.Measure(),
-                  scanner.FolderList());
+                  scanner.FolderList(), MethodName(scanner));
     } else {
         WriteSummary(output, rootKey, openKey, scanner, elapsed.count());
     }

@@ -3,11 +3,14 @@
 
 #include "scan/ntfs/MftScan.h"
 
+#include "app/cli/ScanCommand.h"
 #include "platform/PathForms.h"
 #include "platform/VolumeBytes.h"
 #include "scan/ScanTestSupport.h"
 #include "scan/Scanner.h"
 #include "scan/ntfs/MftReader.h"
+#include "scan/ntfs/NtfsRecord.h"
+#include "support/CommandRun.h"
 #include "support/IsolatedChild.h"
 #include "support/RequireAll.h"
 #include "support/ScratchFolder.h"
@@ -258,6 +261,114 @@ TEST(MftScanTest, TableEqualsTheWalkOfTheMountInBothMeasuresAtEachLimit) {
             }
         }
     }
+}
+
+TEST(MftScanTest, ScanOfTheMountReadsTheTableUnlessTheWalkIsAsked) {
+    KORVANE_GET_IMAGE(image);
+    for (const auto measure : {TSizeMeasure::Length, TSizeMeasure::Allocated}) {
+        TScanner scanner;
+        scanner.Scan(image->Mount() / "nested", 0, measure);
+        scanner.Wait();
+        ASSERT_TRUE(scanner.ScanDone());
+        EXPECT_EQ(scanner.Method(), TScanMethod::VolumeTable);
+        EXPECT_EQ(ToMap(scanner.FolderList()), WalkToMap(image->Mount() / "nested", 0, measure));
+        EXPECT_GT(scanner.Progress().Files, 0);
+    }
+    const auto scan = [&](std::vector<std::string> args) {
+        args.push_back(image->Mount().string());
+        return RunCapturing([&](std::FILE* out, std::FILE* err) {
+            std::vector<std::string_view> views(args.begin(), args.end());
+            return cli::RunScanCommand(views, out, err);
+        });
+    };
+    const auto fast = scan({"--json"});
+    const auto walked = scan({"--json", "--walk"});
+    EXPECT_NE(fast.Out.find("\"method\": \"mft\""), std::string::npos) << fast.Out;
+    EXPECT_NE(walked.Out.find("\"method\": \"walk\""), std::string::npos) << walked.Out;
+    EXPECT_NE(scan({}).Out.find("; method mft\n"), std::string::npos);
+}
+
+// Records as the table holds them, then damaged one way each: a damaged record in use is never
+// taken for a file, and the parser reads nothing outside it.
+TEST(MftScanTest, DamagedRecordsAreToldFromFreeAndGoodOnes) {
+    KORVANE_GET_IMAGE(image);
+    const auto volume = platform::OpenVolumeBytes(image->Image());
+    ntfs::TMftReader reader(*volume);
+    std::string why;
+    ASSERT_TRUE(reader.Open(why)) << why;
+    const std::size_t size = reader.Geometry().RecordSize;
+    // The top folder's record, read straight from the table's first clusters.
+    std::vector<std::byte> top(size);
+    ASSERT_TRUE(
+        volume->Read(reader.Geometry().MftCluster * reader.Geometry().ClusterSize + 5 * size, top));
+    const struct {
+        const char* Damage;
+        std::size_t At;
+        std::uint8_t Value;
+        ntfs::TRecordState Expected;
+    } cases[] = {
+        {"none", 0, 0, ntfs::TRecordState::InUse},
+        {"not in use", 0x16, 0x02, ntfs::TRecordState::Free},
+        {"not a file record", 0, 'X', ntfs::TRecordState::Free},
+        {"torn sector", 510, 0xEE, ntfs::TRecordState::Corrupt},
+        {"update sequence too long", 0x06, 0x40, ntfs::TRecordState::Corrupt},
+        {"first attribute outside", 0x15, 0x7F, ntfs::TRecordState::Corrupt},
+        {"used size past the record", 0x1A, 0x7F, ntfs::TRecordState::Corrupt},
+        {"attribute longer than the record", 0x3C, 0x7F, ntfs::TRecordState::Corrupt},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.Damage);
+        std::vector<std::byte> bytes = top;
+        if (damage.At != 0 || damage.Value != 0) {
+            bytes[damage.At] = static_cast<std::byte>(damage.Value);
+        }
+        ntfs::TRecordFacts facts;
+        EXPECT_EQ(ntfs::ParseRecord(bytes, facts), damage.Expected);
+        if (damage.Expected == ntfs::TRecordState::InUse) {
+            EXPECT_TRUE(facts.Folder);
+            ASSERT_EQ(facts.Names.size(), 1U);
+            EXPECT_EQ(facts.Names[0].Text(), u".");
+        }
+    }
+}
+
+// A volume that is not NTFS, or whose table is damaged, is refused with a reason, and the
+// scanner walks instead.
+TEST(MftScanTest, DamagedVolumesAreRefusedWithAReason) {
+    KORVANE_GET_IMAGE(image);
+    ScratchFolder scratch;
+    const auto copy = scratch.Path() / "copy.img";
+    fs::copy_file(image->Image(), copy);
+    const auto refusal = [&] {
+        const auto volume = platform::OpenVolumeBytes(copy);
+        TFolderSizeTable table;
+        ntfs::TMftScanCounts counts;
+        std::string why;
+        const std::atomic<bool> stop{false};
+        EXPECT_FALSE(ntfs::ScanVolumeTable(*volume, "/mnt", {}, {0, TSizeMeasure::Length}, stop,
+                                           table, counts, why));
+        EXPECT_TRUE(table.empty());
+        return why;
+    };
+    const auto patch = [&](std::uint64_t offset, std::string_view bytes) {
+        std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto volume = platform::OpenVolumeBytes(copy);
+    ntfs::TMftReader reader(*volume);
+    std::string why;
+    ASSERT_TRUE(reader.Open(why));
+    const std::uint64_t table = reader.Geometry().MftCluster * reader.Geometry().ClusterSize;
+    const std::uint64_t record = reader.Geometry().RecordSize;
+    // A torn sector in the top folder's record.
+    patch(table + 5 * record + 510, "\xEE\xEE");
+    EXPECT_EQ(refusal(), "record 5 does not hold together");
+    // The table's own map pointing past the volume's end.
+    patch(table + 0x1FE, "\x00");
+    EXPECT_NE(refusal(), "");
+    patch(3, "EXFAT   ");
+    EXPECT_EQ(refusal(), "the volume's boot sector is not an NTFS one");
 }
 
 } // namespace
