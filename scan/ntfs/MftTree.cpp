@@ -30,6 +30,13 @@ void ForEachShownName(std::span<const TFileName> names, TVisit&& visit) {
     }
 }
 
+// Sizes come from the volume as they are: a damaged table must not overflow a total.
+void AddTo(std::int64_t& total, std::int64_t bytes) {
+    if (__builtin_add_overflow(total, bytes, &total)) {
+        total = INT64_MAX;
+    }
+}
+
 TNativeString NativeName(std::u16string_view name) {
 #ifdef _WIN32
     return TNativeString(name.begin(), name.end());
@@ -126,7 +133,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
     }
 #ifndef _WIN32
     // A file's status tells its allocation in 512-byte blocks, a value kept in the record too.
-    allocated = (allocated + 511) / 512 * 512;
+    allocated = allocated > INT64_MAX - 511 ? allocated : (allocated + 511) / 512 * 512;
 #endif
     const std::int64_t size =
         FCounting.Measure == platform::TSizeMeasure::Allocated ? allocated : length;
@@ -143,7 +150,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
         return;
     }
     ForEachShownName(names,
-                     [&](const TFileName& name) { FFolders[Slot(name.Parent)].Own += size; });
+                     [&](const TFileName& name) { AddTo(FFolders[Slot(name.Parent)].Own, size); });
 }
 
 // Names in the order the volume keeps them in a folder's index: by their upper-case forms.
@@ -291,7 +298,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
             }
         }
         if (first != kNone) {
-            FFolders[first].Own += linked.Bytes;
+            AddTo(FFolders[first].Own, linked.Bytes);
         }
     }
     // The folders above the root first, then the tree below it, each folder kept only when it
@@ -314,7 +321,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
         }
         table.SetValue(frame.Node, frame.Total);
         if (!frames.empty()) {
-            frames.back().Total += frame.Total;
+            AddTo(frames.back().Total, frame.Total);
         }
     };
     const auto above = platform::path_forms::NativeKeyNames(rootKey);
@@ -332,7 +339,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
             pop();
         }
         const TFolder& folder = FFolders[order[i]];
-        FCountedBytes += folder.Own;
+        AddTo(FCountedBytes, folder.Own);
         if (i == 0) {
             push(above.back(), folder.Own);
         } else {
