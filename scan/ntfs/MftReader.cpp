@@ -156,6 +156,7 @@ bool TMftReader::FollowAttributeList(const TRecordFacts& first, std::string& why
             why = "the master file table's extension records do not hold together";
             return false;
         }
+        ++FMapRecords;
     }
     return true;
 }

@@ -35,6 +35,9 @@ public:
     const TVolumeGeometry& Geometry() const { return FGeometry; }
     std::uint64_t RecordCount() const { return FRecordCount; }
     std::uint64_t TableBytes() const { return FRecordCount * FGeometry.RecordSize; }
+    // The records that hold the table's map: its own, and the extension records its attribute
+    // list names when the table is in too many pieces for one record.
+    std::size_t MapRecords() const { return FMapRecords; }
     // The volume's upper-case table ($UpCase), by which it orders names; empty when unreadable.
     const std::vector<char16_t>& UpCase() const { return FUpCase; }
 
@@ -59,6 +62,7 @@ private:
     TVolumeGeometry FGeometry;
     std::vector<TExtent> FExtents;
     std::uint64_t FRecordCount = 0;
+    std::size_t FMapRecords = 1;
     std::vector<char16_t> FUpCase;
 };
 

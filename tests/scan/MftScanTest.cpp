@@ -49,11 +49,22 @@ void WriteBytes(const fs::path& file, std::size_t size, char fill = 'k') {
 class TNtfsImage {
 public:
     // Null, with the reason, when this machine cannot make one.
-    static TNtfsImage* Get(std::string& whyNot) {
-        static std::string reason;
-        static const std::unique_ptr<TNtfsImage> image = Make(reason);
-        whyNot = reason;
-        return image.get();
+    // Varied: every kind of entry a scan meets. Fragmented: a table in so many pieces that its
+    // map spills into extension records through an attribute list.
+    enum class TKind : std::uint8_t { Varied, Fragmented };
+
+    // Null, with the reason, when this machine cannot make one.
+    static TNtfsImage* Get(std::string& whyNot, TKind kind = TKind::Varied) {
+        static std::string reasons[2];
+        static std::unique_ptr<TNtfsImage> images[2];
+        static bool made[2] = {false, false};
+        const auto at = static_cast<std::size_t>(kind);
+        if (!made[at]) {
+            made[at] = true;
+            images[at] = Make(kind, reasons[at]);
+        }
+        whyNot = reasons[at];
+        return images[at].get();
     }
 
     ~TNtfsImage() {
@@ -66,7 +77,7 @@ public:
     const fs::path& Mount() const { return FMount; }
 
 private:
-    static std::unique_ptr<TNtfsImage> Make(std::string& whyNot) {
+    static std::unique_ptr<TNtfsImage> Make(TKind kind, std::string& whyNot) {
         if (::access("/dev/fuse", R_OK | W_OK) != 0 || !Run("command -v mkntfs") ||
             !Run("command -v ntfs-3g")) {
             whyNot = "no /dev/fuse, mkntfs or ntfs-3g";
@@ -77,7 +88,9 @@ private:
             return nullptr;
         }
         auto image = std::unique_ptr<TNtfsImage>(new TNtfsImage);
-        if (!Run("truncate -s 96M '" + image->FImage.string() + "'") ||
+        const bool varied = kind == TKind::Varied;
+        if (!Run(std::string("truncate -s ") + (varied ? "96M" : "24M") + " '" +
+                 image->FImage.string() + "'") ||
             !Run("mkntfs -q -F -f -c 4096 '" + image->FImage.string() + "'") ||
             !Run("ntfs-3g -o compression '" + image->FImage.string() + "' '" +
                  image->FMount.string() + "'")) {
@@ -85,7 +98,11 @@ private:
             return nullptr;
         }
         image->FMounted = true;
-        image->Fill();
+        if (varied) {
+            image->Fill();
+        } else {
+            image->FillFragmented();
+        }
         ::sync();
         return image;
     }
@@ -139,10 +156,11 @@ private:
         }
         // Files created in a folder marked compressed are compressed.
         fs::create_directories(top / "packed");
-        const std::uint32_t compressedFolder = 0x00000810;
+        // Folder and compressed, big-endian.
         const unsigned char flags[4] = {0, 0, 0x08, 0x10};
-        static_cast<void>(compressedFolder);
-        ::setxattr((top / "packed").c_str(), "system.ntfs_attrib_be", flags, sizeof(flags), 0);
+        EXPECT_EQ(
+            ::setxattr((top / "packed").c_str(), "system.ntfs_attrib_be", flags, sizeof(flags), 0),
+            0);
         WriteBytes(top / "packed/text", 300000, 'p');
         fs::create_directories(top / "tiny");
         for (int i = 1; i <= 12; ++i) {
@@ -165,6 +183,28 @@ private:
             if (i % 5 != 0) {
                 fs::remove(top / "churn" / ("gone-" + std::to_string(i)));
             }
+        }
+    }
+
+    // Fills the volume with one-cluster files, frees every other one, then adds more records
+    // than were freed: the table grows a cluster at a time into the holes.
+    void FillFragmented() {
+        fs::create_directories(FMount / "fill");
+        fs::create_directories(FMount / "grow");
+        const std::string block(4096, 'b');
+        int count = 0;
+        for (;; ++count) {
+            std::ofstream out(FMount / "fill" / ("f" + std::to_string(count)), std::ios::binary);
+            if (!out.write(block.data(), static_cast<std::streamsize>(block.size())) ||
+                !out.flush()) {
+                break;
+            }
+        }
+        for (int i = 0; i < count; i += 2) {
+            fs::remove(FMount / "fill" / ("f" + std::to_string(i)));
+        }
+        for (int i = 0; i < count / 2 + 6000; ++i) {
+            std::ofstream(FMount / "grow" / ("g" + std::to_string(i)));
         }
     }
 
@@ -195,7 +235,10 @@ private:
             u16(c);
         }
         u16(0);
-        ::setxattr(folder.c_str(), "system.ntfs_reparse_data", buffer.data(), buffer.size(), 0);
+        EXPECT_EQ(
+            ::setxattr(folder.c_str(), "system.ntfs_reparse_data", buffer.data(), buffer.size(), 0),
+            0)
+            << "ntfs-3g refused the reparse data";
     }
 
     ScratchFolder FScratch;
@@ -286,6 +329,25 @@ TEST(MftScanTest, ScanOfTheMountReadsTheTableUnlessTheWalkIsAsked) {
     EXPECT_NE(fast.Out.find("\"method\": \"mft\""), std::string::npos) << fast.Out;
     EXPECT_NE(walked.Out.find("\"method\": \"walk\""), std::string::npos) << walked.Out;
     EXPECT_NE(scan({}).Out.find("; method mft\n"), std::string::npos);
+}
+
+TEST(MftScanTest, TableInManyPiecesIsFollowedThroughItsAttributeList) {
+    std::string whyNot;
+    TNtfsImage* image = TNtfsImage::Get(whyNot, TNtfsImage::TKind::Fragmented);
+    if (image == nullptr) {
+        KORVANE_SKIP_MISSING() << whyNot;
+    }
+    const auto volume = platform::OpenVolumeBytes(image->Image());
+    ntfs::TMftReader reader(*volume);
+    std::string why;
+    ASSERT_TRUE(reader.Open(why)) << why;
+    EXPECT_GT(reader.MapRecords(), 1U);
+    for (const auto measure : {TSizeMeasure::Length, TSizeMeasure::Allocated}) {
+        for (const std::int64_t limit : {0, 4096}) {
+            EXPECT_EQ(TableToMap(*image, image->Mount(), {}, limit, measure),
+                      WalkToMap(image->Mount(), limit, measure));
+        }
+    }
 }
 
 // Records as the table holds them, then damaged one way each: a damaged record in use is never
