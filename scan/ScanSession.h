@@ -50,6 +50,11 @@ public:
 
     // The scanner of the running or finished scan; null when ready, failed or stopped.
     const std::shared_ptr<TScanner>& Scanner() const { return FScanner; }
+    // How the finished scan made its table (the drive list shows a fast scan); empty unless done.
+    std::optional<TScanMethod> Method() const {
+        return FState == TScanState::ssDone && FScanner ? std::optional(FScanner->Method())
+                                                        : std::nullopt;
+    }
     // Folders, files and bytes counted by the running or finished scan; zeros without one.
     TScanProgress Progress() const;
     // How long the finished scan took, from its start to the poll that saw it end; empty unless
