@@ -68,11 +68,13 @@ if [[ ! -w /proc/sys/vm/drop_caches ]]; then
     echo "Leaving out the cold row: dropping the page cache needs root" >&2
     rows=(warm)
 fi
-# The two ways must agree before they are timed.
-if ! cmp -s <($korvane scan --json "$mount" | sed 1d) <($korvane scan --walk --json "$mount" | sed 1d); then
+# The two ways must agree before they are timed (the walk lists large folders in ntfs-3g's order).
+if ! cmp -s <($korvane scan --json "$mount" | sed 1d | sort) \
+    <($korvane scan --walk --json "$mount" | sed 1d | sort); then
     echo "mft and walk tables differ" >&2
 fi
 $korvane scan "$mount" | tail -1
+$korvane scan --walk "$mount" | tail -1
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; ++round)); do

@@ -16,6 +16,8 @@ public:
     virtual ~IVolumeBytes() = default;
     // Fills data from offset on; false when any of it cannot be read (past the end, an error).
     virtual bool Read(std::uint64_t offset, std::span<std::byte> data) = 0;
+    // Says that these bytes are read next, so the device may fetch them meanwhile.
+    virtual void WillRead(std::uint64_t /*offset*/, std::uint64_t /*size*/) {}
 };
 
 // Opens a block device, an image file or a volume ("\\.\C:") for reading only; null when it

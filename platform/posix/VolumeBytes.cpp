@@ -31,6 +31,11 @@ public:
         return true;
     }
 
+    void WillRead(std::uint64_t offset, std::uint64_t size) override {
+        ::posix_fadvise(FFd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                        POSIX_FADV_WILLNEED);
+    }
+
 private:
     int FFd;
 };

@@ -70,8 +70,9 @@ bool TMftReader::Open(std::string& why) {
     return true;
 }
 
-bool TMftReader::ReadStream(const std::vector<TExtent>& extents, std::uint64_t position,
-                            std::span<std::byte> out) {
+template <typename TVisit>
+bool TMftReader::MapStream(const std::vector<TExtent>& extents, std::uint64_t position,
+                           std::uint64_t size, TVisit&& visit) const {
     const std::uint64_t clusterSize = FGeometry.ClusterSize;
     auto extent = std::upper_bound(extents.begin(), extents.end(), position / clusterSize,
                                    [](std::uint64_t vcn, const TExtent& e) { return vcn < e.Vcn; });
@@ -79,8 +80,8 @@ bool TMftReader::ReadStream(const std::vector<TExtent>& extents, std::uint64_t p
         return false;
     }
     --extent;
-    std::size_t done = 0;
-    while (done < out.size()) {
+    std::uint64_t done = 0;
+    while (done < size) {
         if (extent == extents.end() || extent->Lcn == TExtent::kSparse) {
             return false;
         }
@@ -89,15 +90,23 @@ bool TMftReader::ReadStream(const std::vector<TExtent>& extents, std::uint64_t p
         if (inExtent >= extentBytes) {
             return false;
         }
-        const std::size_t take = static_cast<std::size_t>(
-            std::min<std::uint64_t>(extentBytes - inExtent, out.size() - done));
-        if (!FVolume.Read(extent->Lcn * clusterSize + inExtent, out.subspan(done, take))) {
+        const std::uint64_t take = std::min(extentBytes - inExtent, size - done);
+        if (!visit(extent->Lcn * clusterSize + inExtent, done, take)) {
             return false;
         }
         done += take;
         ++extent;
     }
     return true;
+}
+
+bool TMftReader::ReadStream(const std::vector<TExtent>& extents, std::uint64_t position,
+                            std::span<std::byte> out) {
+    return MapStream(extents, position, out.size(),
+                     [&](std::uint64_t offset, std::uint64_t at, std::uint64_t size) {
+                         return FVolume.Read(offset, out.subspan(static_cast<std::size_t>(at),
+                                                                 static_cast<std::size_t>(size)));
+                     });
 }
 
 bool TMftReader::ReadRecord(std::uint64_t number, std::vector<std::byte>& bytes,
@@ -188,6 +197,13 @@ bool TMftReader::ReadPieces(const std::atomic<bool>* stop, std::string& why, TVi
         const auto size =
             static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), total - position));
         const std::span<std::byte> bytes(piece.data(), size);
+        // The next piece comes off the device while this one is parsed.
+        const std::uint64_t next = position + size;
+        MapStream(FExtents, next, std::min<std::uint64_t>(piece.size(), total - next),
+                  [this](std::uint64_t offset, std::uint64_t, std::uint64_t stretch) {
+                      FVolume.WillRead(offset, stretch);
+                      return true;
+                  });
         if (!ReadStream(FExtents, position, bytes)) {
             why = "the master file table cannot be read";
             return false;

@@ -50,6 +50,11 @@ public:
 private:
     bool ReadStream(const std::vector<TExtent>& extents, std::uint64_t position,
                     std::span<std::byte> out);
+    // Calls visit(volumeOffset, size) for each stretch of the stream's bytes from position on;
+    // false when a stretch is not mapped.
+    template <typename TVisit>
+    bool MapStream(const std::vector<TExtent>& extents, std::uint64_t position, std::uint64_t size,
+                   TVisit&& visit) const;
     bool ReadRecord(std::uint64_t number, std::vector<std::byte>& bytes, TRecordFacts& facts);
     bool FollowAttributeList(const TRecordFacts& first, std::string& why);
     bool ReadAttributeValue(const TSegment& segment, std::uint64_t limit,

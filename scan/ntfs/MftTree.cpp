@@ -101,7 +101,6 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
     }
     const std::uint64_t reference = MakeReference(number, sequence);
     if (folder) {
-        ++FFoldersSeen;
         const std::uint32_t slot = Slot(reference);
         FFolders[slot].IsFolder = true;
         FFolders[slot].Reparse = reparse;
@@ -138,8 +137,10 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
     const std::int64_t size =
         FCounting.Measure == platform::TSizeMeasure::Allocated ? allocated : length;
     std::uint32_t shown = 0;
-    ForEachShownName(names, [&](const TFileName&) { ++shown; });
-    FFilesSeen += shown;
+    ForEachShownName(names, [&](const TFileName& name) {
+        ++shown;
+        ++FFolders[Slot(name.Parent)].Files;
+    });
     if (size <= FCounting.Limit || shown == 0) {
         return;
     }
@@ -334,12 +335,15 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
     }
     const std::size_t base = frames.size();
     FCountedBytes = 0;
+    FFilesSeen = 0;
+    FFoldersSeen = static_cast<std::int64_t>(order.size()) - 1;
     for (std::size_t i = 0; i < order.size(); ++i) {
         while (frames.size() > base + depth[i]) {
             pop();
         }
         const TFolder& folder = FFolders[order[i]];
         AddTo(FCountedBytes, folder.Own);
+        FFilesSeen += folder.Files;
         if (i == 0) {
             push(above.back(), folder.Own);
         } else {

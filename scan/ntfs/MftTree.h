@@ -34,6 +34,8 @@ public:
     bool Build(TNativeStringView rootKey, const std::vector<std::u16string>& below,
                TFolderSizeTable& table, std::string& why);
 
+    // Once built, what a walk of the root would have met: the folders below it, the regular
+    // files in them and the bytes counted.
     std::int64_t FoldersSeen() const { return FFoldersSeen; }
     std::int64_t FilesSeen() const { return FFilesSeen; }
     std::int64_t CountedBytes() const { return FCountedBytes; }
@@ -46,6 +48,8 @@ private:
         bool IsFolder = false;
         bool Reparse = false;
         std::int64_t Own = 0;
+        // Regular files listed in it, counted or not.
+        std::int64_t Files = 0;
     };
     struct TKeptName {
         std::uint64_t Parent;

@@ -314,8 +314,13 @@ TEST(MftScanTest, ScanOfTheMountReadsTheTableUnlessTheWalkIsAsked) {
         scanner.Wait();
         ASSERT_TRUE(scanner.ScanDone());
         EXPECT_EQ(scanner.Method(), TScanMethod::VolumeTable);
-        EXPECT_EQ(ToMap(scanner.FolderList()), WalkToMap(image->Mount() / "nested", 0, measure));
-        EXPECT_GT(scanner.Progress().Files, 0);
+        TScanner walked;
+        walked.AllowVolumeTable(false);
+        walked.Scan(image->Mount() / "nested", 0, measure);
+        walked.Wait();
+        EXPECT_EQ(ToMap(scanner.FolderList()), ToMap(walked.FolderList()));
+        // The figures shown with the table are the walk's too.
+        EXPECT_EQ(scanner.Progress(), walked.Progress());
     }
     const auto scan = [&](std::vector<std::string> args) {
         args.push_back(image->Mount().string());
