@@ -31,14 +31,11 @@ bool ScanFolderByVolumeTable(const std::filesystem::path& folder, TNativeStringV
                              TFolderSizeTable& table, TMftScanCounts& counts) {
     std::string why;
     const auto source = platform::FindNtfsVolumeSource(folder, why);
-    if (!source) {
-        return false;
-    }
-    const auto volume = platform::OpenVolumeBytes(source->Device);
-    if (!volume) {
+    const auto volume = source ? platform::OpenVolumeBytes(source->Device) : nullptr;
+    if (source && !volume) {
         why = "the volume's device cannot be opened";
-    } else if (ScanVolumeTable(*volume, rootKey, source->Below, counting, stop, table, counts,
-                               why)) {
+    } else if (volume && ScanVolumeTable(*volume, rootKey, source->Below, counting, stop, table,
+                                         counts, why)) {
         return true;
     }
     if (!stop.load(std::memory_order_relaxed)) {

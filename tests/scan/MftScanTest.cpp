@@ -4,6 +4,7 @@
 #include "scan/ntfs/MftScan.h"
 
 #include "app/cli/ScanCommand.h"
+#include "common/AppLog.h"
 #include "platform/PathForms.h"
 #include "platform/VolumeBytes.h"
 #include "scan/ScanTestSupport.h"
@@ -353,6 +354,23 @@ TEST(MftScanTest, TableInManyPiecesIsFollowedThroughItsAttributeList) {
                       WalkToMap(image->Mount(), limit, measure));
         }
     }
+}
+
+TEST(MftScanTest, AScanThatWalksSaysWhyInTheLog) {
+    ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("plain");
+    scratch.MakeFile("plain/a", 10);
+    AppLog().Initialize("Korvane", "kvx", scratch.MakeFolder("logs"), 0, TLogLevel::All);
+    TScanner scanner;
+    scanner.Scan(root, 0);
+    scanner.Wait();
+    AppLog().Commit();
+    const auto log = ReadText(AppLog().LogFileName());
+    AppLog().Initialize("Korvane", "kvx", scratch.Path() / "logs", 0, TLogLevel::None);
+    EXPECT_EQ(scanner.Method(), TScanMethod::Walk);
+    EXPECT_NE(log.find("Scan of " + root.string() + " walks its folders: not on an NTFS mount"),
+              std::string::npos)
+        << log;
 }
 
 // Records as the table holds them, then damaged one way each: a damaged record in use is never
