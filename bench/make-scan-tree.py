@@ -6,7 +6,7 @@ hundreds), a few chains 300 folders deep, about 1,000,000 files whose sizes spre
 gigabytes (all sparse, so the tree costs inodes, not disk blocks), and symbolic links to files, to
 folders and in loops. The same seed always gives the same tree.
 
-Usage: make-scan-tree.py FOLDER
+Usage: make-scan-tree.py FOLDER [FILES FOLDERS]   (a smaller tree of the same shape)
 """
 import os
 import random
@@ -40,7 +40,10 @@ def file_size(rng):
 
 
 def main():
+    global FILES, FOLDERS
     root = sys.argv[1]
+    if len(sys.argv) == 4:
+        FILES, FOLDERS = int(sys.argv[2]), int(sys.argv[3])
     rng = random.Random(SEED)
     os.makedirs(root, exist_ok=True)
     folders = [root]

@@ -151,7 +151,7 @@ void TScanService::Scan(TScanEntryId id) {
     if (auto* entry = FindEntry(id)) {
         entry->FResult.reset();
         entry->FEarlierScan.reset();
-        entry->FSession.Start(FFileSizeLimit, FMeasure);
+        entry->FSession.Start(FFileSizeLimit, FMeasure, FAllowVolumeTable);
     }
 }
 

@@ -118,6 +118,8 @@ public:
     platform::TSizeMeasure Measure() const { return FMeasure; }
     // Kept in the settings.
     void SetMeasure(platform::TSizeMeasure measure);
+    // Whether new scans may read an NTFS volume's table instead of walking its folders.
+    void AllowVolumeTable(bool allow) { FAllowVolumeTable = allow; }
     // The entry's finished scan counted by another limit or measure than new scans do now.
     bool OutOfDate(const TScanEntry& entry) const;
     bool Scanning() const;
@@ -151,6 +153,7 @@ private:
     std::int64_t FFileSizeLimit = 0;
     platform::TSizeMeasure FMeasure;
     TScanEntryId FShowWhenDone = kNoScanEntry;
+    bool FAllowVolumeTable = true;
     struct TDriveSpace {
         std::filesystem::path Root;
         TDriveInfo Read;

@@ -24,9 +24,11 @@ TScanItemStatus TScanSession::Status() const {
     return TScanItemStatus::isReadyForScan;
 }
 
-void TScanSession::Start(std::int64_t fileSizeLimit, platform::TSizeMeasure measure) {
+void TScanSession::Start(std::int64_t fileSizeLimit, platform::TSizeMeasure measure,
+                         bool allowVolumeTable) {
     Cancel();
     FScanner = std::make_shared<TScanner>();
+    FScanner->AllowVolumeTable(allowVolumeTable);
     FState = TScanState::ssScanning;
     FElapsed.reset();
     FStarted = std::chrono::steady_clock::now();

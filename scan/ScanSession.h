@@ -44,9 +44,11 @@ public:
     // The entry's status as the drive list shows it: ready again after a failed or stopped scan.
     TScanItemStatus Status() const;
 
-    // Starts a new scan; one under way is stopped first.
+    // Starts a new scan; one under way is stopped first. allowVolumeTable false makes it a walk
+    // even where the volume's table could be read.
     void Start(std::int64_t fileSizeLimit,
-               platform::TSizeMeasure measure = platform::TSizeMeasure::Length);
+               platform::TSizeMeasure measure = platform::TSizeMeasure::Length,
+               bool allowVolumeTable = true);
     // Stops the running scan and lets go of its scanner, so a walk that ended just before the
     // stop is not reported as done. Nothing unless scanning.
     void Cancel();
@@ -56,6 +58,11 @@ public:
 
     // The scanner of the running or finished scan; null when ready, failed or stopped.
     const std::shared_ptr<TScanner>& Scanner() const { return FScanner; }
+    // How the finished scan made its table (the drive list shows a fast scan); empty unless done.
+    std::optional<TScanMethod> Method() const {
+        return FState == TScanState::ssDone && FScanner ? std::optional(FScanner->Method())
+                                                        : std::nullopt;
+    }
     // Folders, files and bytes counted by the running or finished scan; zeros without one.
     TScanProgress Progress() const;
     // How long the finished scan took, from its start to the poll that saw it end; empty unless

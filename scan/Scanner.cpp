@@ -4,6 +4,7 @@
 #include "platform/FolderWalker.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
+#include "scan/ntfs/MftScan.h"
 
 #include <system_error>
 #include <unordered_set>
@@ -125,6 +126,22 @@ TScanProgress TScanner::Progress() const {
                          FBytes.load(std::memory_order_relaxed)};
 }
 
+bool TScanner::ReadVolumeTable(const std::filesystem::path& absolute,
+                               const TNativeString& rootKey) {
+    ntfs::TMftScanCounts counts;
+    if (!FAllowVolumeTable ||
+        !ntfs::ScanFolderByVolumeTable(absolute, rootKey, {FFileSizeLimit, FMeasure}, FStopped,
+                                       FFolderList, counts)) {
+        return false;
+    }
+    FFolders.store(counts.Folders, std::memory_order_relaxed);
+    FFiles.store(counts.Files, std::memory_order_relaxed);
+    FBytes.store(counts.Bytes, std::memory_order_relaxed);
+    FMethod = TScanMethod::VolumeTable;
+    FFolderList.Seal();
+    return true;
+}
+
 void TScanner::Run(const std::filesystem::path& root) {
     try {
         platform::TRedirectionGuard redirectionOff;
@@ -138,6 +155,10 @@ void TScanner::Run(const std::filesystem::path& root) {
         TTableBuilder builder(*this);
         if (!error && !root.empty()) {
             const auto rootKey = platform::path_forms::NativeFolderKey(absolute);
+            if (ReadVolumeTable(absolute, rootKey)) {
+                FScanDone.store(true, std::memory_order_release);
+                return;
+            }
             builder.EnterRoot(rootKey);
             result =
                 platform::WalkFolderTree(absolute, {FFileSizeLimit, FMeasure}, FStopped, builder);

@@ -10,6 +10,10 @@
 
 namespace korvane {
 
+// How a scan made its table: by walking the folders, or from the master file table of the NTFS
+// volume that holds them, which gives the same table many times faster.
+enum class TScanMethod : std::uint8_t { Walk, VolumeTable };
+
 struct TScanProgress {
     std::int64_t Folders = 0;
     std::int64_t Files = 0;
@@ -38,6 +42,8 @@ public:
     // Starts the walk of aPath and returns at once. Calls after the first do nothing.
     void Scan(const std::filesystem::path& aPath, std::int64_t aFileSizeLimit,
               platform::TSizeMeasure aMeasure = platform::TSizeMeasure::Length);
+    // Before Scan: whether the scan may read the volume's table where it can (it may unless told).
+    void AllowVolumeTable(bool allow) { FAllowVolumeTable = allow; }
     // Asks the worker to wind down; it does within one folder listing. ScanDone() stays false.
     void Stop();
     // Blocks until the worker has ended; only the thread that called Scan may wait.
@@ -52,6 +58,8 @@ public:
     // cannot be opened. The table is then empty.
     bool RootNotEntered() const { return FRootNotEntered.load(std::memory_order_relaxed); }
     std::int64_t FileSizeLimit() const { return FFileSizeLimit; }
+    // Read once ScanDone().
+    TScanMethod Method() const { return FMethod; }
     platform::TSizeMeasure Measure() const { return FMeasure; }
     // The real path the walk started from, which keys the table: the path given with links on
     // the way and dot components resolved. Valid once ScanDone().
@@ -64,10 +72,13 @@ private:
     class TTableBuilder;
 
     void Run(const std::filesystem::path& root);
+    bool ReadVolumeTable(const std::filesystem::path& absolute, const TNativeString& rootKey);
 
     std::int64_t FFileSizeLimit = 0;
     platform::TSizeMeasure FMeasure = platform::TSizeMeasure::Length;
     bool FStarted = false;
+    bool FAllowVolumeTable = true;
+    TScanMethod FMethod = TScanMethod::Walk;
     std::atomic<bool> FScanDone{false};
     std::atomic<bool> FStopped{false};
     std::atomic<bool> FFailed{false};

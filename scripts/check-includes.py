@@ -27,7 +27,9 @@ BELOW = {
     "system": ["common"],
     "update": ["common"],
     "tweaks": ["common"],
-    "scan": ["system"],
+    "scan": ["system", "scan/ntfs"],
+    # One layer in two folders: the NTFS table reader fills the scan's table.
+    "scan/ntfs": ["scan"],
     "duplicates": ["common"],
     "app": ["scan", "update", "tweaks", "duplicates"],
     "app/cli": ["app"],

@@ -46,6 +46,7 @@ constexpr int kExitInterrupted = 130;
 struct TScanOptions {
     int Step = 0;
     bool Json = false;
+    bool Walk = false;
     // Set only by --disk-usage or --apparent-size; the system's default measure otherwise.
     std::optional<platform::TSizeMeasure> Measure;
     std::string_view Path;
@@ -63,6 +64,8 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
             options.Json = true;
         } else if (arg == "--types") {
             options.Types = true;
+        } else if (arg == "--walk") {
+            options.Walk = true;
         } else if (arg == "--disk-usage" || arg == "--apparent-size") {
             const auto measure = arg == "--disk-usage" ? platform::TSizeMeasure::Allocated
                                                        : platform::TSizeMeasure::Length;
@@ -95,7 +98,7 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
         }
     }
     if (options.Import) {
-        return !havePath && !options.Export && !options.Types;
+        return !havePath && !options.Export && !options.Types && !options.Walk;
     }
     // The types are of the whole tree, counted as a scan counts.
     if (options.Types && (options.Open || options.Export)) {
@@ -139,12 +142,16 @@ std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& ro
 // A live scan's table or a saved scan: both list their folders parents first.
 template <typename TFolders>
 void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
-               platform::TSizeMeasure measure, const TFolders& folders) {
+               platform::TSizeMeasure measure, const TFolders& folders,
+               std::string_view method = {}) {
     std::string text = "{\"root\": ";
     AppendJsonNative(text, root);
     text += ", \"limit\": " + std::to_string(limit);
     text += measure == platform::TSizeMeasure::Allocated ? ", \"measure\": \"disk usage\""
                                                          : ", \"measure\": \"length\"";
+    if (!method.empty()) {
+        text += ", \"method\": \"" + std::string(method) + "\"";
+    }
     text += ", \"done\": true, \"folders\": {";
     bool first = true;
     char number[24];
@@ -162,6 +169,10 @@ void WriteJson(TCommandOutput& out, TNativeStringView root, std::int64_t limit,
     });
     text += first ? "}}\n" : "\n}}\n";
     out.Write(text);
+}
+
+const char* MethodName(const TScanner& scanner) {
+    return scanner.Method() == TScanMethod::VolumeTable ? "mft" : "walk";
 }
 
 // The level of the scan root, or of the folder below it given with --open, as the results page
@@ -370,6 +381,7 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     TScanService service({}, settings);
     service.SetFileSizeLimit(FileSizeLimitOfStep(options.Step));
     const auto* entry = service.Find(service.AddFolders({root.Folder}).Added.at(0));
+    service.AllowVolumeTable(!options.Walk);
     service.Scan(entry->Id());
     while (service.Scanning()) {
         if (InterruptFlag().load(std::memory_order_relaxed)) {
@@ -410,13 +422,15 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     }
     TCommandOutput output(out);
     if (options.Json) {
-        WriteJson(output, root.Folder.native(), result->FileSizeLimit(), result->Measure(), table);
+        WriteJson(output, root.Folder.native(), result->FileSizeLimit(), result->Measure(), table,
+                  MethodName(*entry->Session().Scanner()));
     } else {
         // A scan of a drive's root is labelled with the drive's caption and figures, as on the
         // page.
-        char made[32];
-        std::snprintf(made, sizeof made, "%.2f s",
-                      std::chrono::duration<double>(*entry->Session().Elapsed()).count());
+        char made[48];
+        std::snprintf(made, sizeof made, "%.2f s; method %s",
+                      std::chrono::duration<double>(*entry->Session().Elapsed()).count(),
+                      MethodName(*entry->Session().Scanner()));
         WriteResult(output, *result, openKey, made);
     }
     return output.Finish(err, 0);

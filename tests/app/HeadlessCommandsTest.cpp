@@ -62,8 +62,8 @@ TEST(HeadlessCommandsTest, HelpGoesToTheStandardOutput) {
     const auto commands = HelpCommands(help.Out);
     EXPECT_NE(
         std::find(commands.begin(), commands.end(),
-                  "korvane scan [--min-size-step 0-5] [--disk-usage | --apparent-size] [--json] "
-                  "[--open SUBFOLDER] PATH"),
+                  "korvane scan [--min-size-step 0-5] [--disk-usage | --apparent-size] [--walk] "
+                  "[--json] [--open SUBFOLDER] PATH"),
         commands.end())
         << help.Out;
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {}}) {

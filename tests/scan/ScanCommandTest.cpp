@@ -126,8 +126,8 @@ TEST(ScanCommandTest, JsonHoldsEveryFolderWithItsExactNameBytes) {
     const auto result = RunScan({"--min-size-step", "1", "--apparent-size", "--json", rootText});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     const std::string expected = "{\"root\": \"" + rootText +
-                                 "\", \"limit\": 65536, \"measure\": \"length\", \"done\": true, "
-                                 "\"folders\": {\n  \"/\": 150000,\n";
+                                 "\", \"limit\": 65536, \"measure\": \"length\", \"method\": "
+                                 "\"walk\", \"done\": true, \"folders\": {\n  \"/\": 150000,\n";
     EXPECT_TRUE(result.Out.starts_with(expected)) << result.Out;
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "\": 150000"), std::string::npos);
     EXPECT_NE(result.Out.find("\n  \"" + rootText + "/bad\\udcff\": 70000"), std::string::npos);
@@ -441,7 +441,12 @@ TEST(ScanCommandTest, AnExportReadBackShowsAsTheScan) {
         const auto read = RunScan(imported);
         EXPECT_EQ(read.ExitCode, 0) << read.Err;
         if (std::find(view.begin(), view.end(), "--json") != view.end()) {
-            EXPECT_EQ(read.Out, scanned.Out);
+            // A saved scan does not tell how it was made; a live one does.
+            auto walked = scanned.Out;
+            const std::string method = ", \"method\": \"walk\"";
+            ASSERT_NE(walked.find(method), std::string::npos) << walked;
+            walked.erase(walked.find(method), method.size());
+            EXPECT_EQ(read.Out, walked);
         } else {
             EXPECT_EQ(withoutFigures(read.Out), withoutFigures(scanned.Out));
             EXPECT_TRUE(read.Out.ends_with("; saved scan\n")) << read.Out;

@@ -46,11 +46,14 @@ TEST(ScanSessionTest, AFinishedScanIsDoneWithItsTableFiguresAndTime) {
     EXPECT_EQ(session.State(), TScanState::ssScanning);
     EXPECT_EQ(session.Status(), TScanItemStatus::isScanInProgress);
     EXPECT_FALSE(session.Elapsed().has_value());
+    EXPECT_FALSE(session.Method().has_value());
     PollUntilEnded(session);
 
     EXPECT_EQ(session.State(), TScanState::ssDone);
     EXPECT_EQ(session.Status(), TScanItemStatus::isScanDone);
     EXPECT_TRUE(session.Elapsed().has_value());
+    // A scratch folder is on no NTFS volume this process reads.
+    EXPECT_EQ(session.Method(), TScanMethod::Walk);
     ASSERT_NE(session.Scanner(), nullptr);
     EXPECT_TRUE(session.Scanner()->ScanDone());
     EXPECT_EQ(session.Scanner()->FileSizeLimit(), 100);

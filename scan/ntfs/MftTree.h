@@ -1,0 +1,103 @@
+#pragma once
+
+#include "base/NativeString.h"
+#include "platform/SizeMeasure.h"
+#include "scan/FolderSizeTable.h"
+#include "scan/ntfs/MftReader.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace korvane::ntfs {
+
+// Builds a scan's folder-size table from the records of a master file table, by the rules of the
+// folder walk: only regular files count, by the measure and above the limit; a file counts in
+// the folder of each of its names, except that by allocated size a file with several names counts
+// once, in the first of its folders in walk order (folders before their subfolders, names in the
+// volume's order); reparse points (links, junctions) are neither counted nor entered; the
+// volume's metafiles and what is below them are not shown.
+//
+// It keeps one slot per folder and nothing per file: a file's size goes to its folder's slot as
+// its record passes by.
+class TMftTree final : public IMftRecordSink {
+public:
+    TMftTree(platform::TFileCounting counting, std::vector<char16_t> upCase);
+
+    void Record(std::uint64_t number, const TRecordFacts& facts) override;
+
+    // Fills the table for the scan root: the folder reached from the volume's top folder through
+    // the names in `below`, whose key is rootKey. False with the reason when the records do not
+    // hold together (a loop of folders, no top folder) or the root is not among them.
+    bool Build(TNativeStringView rootKey, const std::vector<std::u16string>& below,
+               TFolderSizeTable& table, std::string& why);
+
+    // Once built, what a walk of the root would have met: the folders below it, the regular
+    // files in them and the bytes counted.
+    std::int64_t FoldersSeen() const { return FFoldersSeen; }
+    std::int64_t FilesSeen() const { return FFilesSeen; }
+    std::int64_t CountedBytes() const { return FCountedBytes; }
+
+private:
+    struct TFolder {
+        std::uint64_t Parent = 0;
+        std::uint32_t NameAt = 0;
+        std::uint16_t NameLength = 0;
+        bool IsFolder = false;
+        bool Reparse = false;
+        std::int64_t Own = 0;
+        // Regular files listed in it, counted or not.
+        std::int64_t Files = 0;
+    };
+    struct TKeptName {
+        std::uint64_t Parent;
+        TNameSpace Space;
+        std::vector<std::byte> Units;
+    };
+    // A record whose attributes are spread over several records, gathered until all are read.
+    struct TSpread {
+        bool HaveBase = false;
+        std::uint16_t Sequence = 0;
+        // The base's sequence number that its extension records name, 0 until one is seen.
+        std::uint16_t ExtendedSequence = 0;
+        bool Folder = false;
+        bool Reparse = false;
+        std::vector<TKeptName> Names;
+        bool HaveData = false;
+        std::int64_t Length = 0;
+        std::int64_t Allocated = 0;
+    };
+    struct TLinked {
+        std::int64_t Bytes;
+        std::uint32_t ParentsAt;
+        std::uint32_t ParentCount;
+    };
+
+    std::uint32_t Slot(std::uint64_t reference);
+    void Gather(std::uint64_t number, const TRecordFacts& facts);
+    void Take(std::uint64_t number, std::uint16_t sequence, bool folder, bool reparse,
+              std::span<const TFileName> names, std::int64_t length, std::int64_t allocated);
+    bool FindLoop() const;
+    bool Less(std::uint32_t a, std::uint32_t b) const;
+    std::u16string_view NameOf(std::uint32_t slot) const {
+        return {FNames.data() + FFolders[slot].NameAt, FFolders[slot].NameLength};
+    }
+
+    platform::TFileCounting FCounting;
+    std::vector<char16_t> FUpCase;
+    std::vector<TFolder> FFolders;
+    std::unordered_map<std::uint64_t, std::uint32_t> FSlots;
+    std::vector<char16_t> FNames;
+    std::unordered_map<std::uint64_t, TSpread> FSpread;
+    std::vector<TLinked> FLinked;
+    std::vector<std::uint64_t> FLinkedParents;
+    std::uint64_t FTopReference = 0;
+    bool FHaveTop = false;
+    std::int64_t FFoldersSeen = 0;
+    std::int64_t FFilesSeen = 0;
+    std::int64_t FCountedBytes = 0;
+};
+
+} // namespace korvane::ntfs
