@@ -232,6 +232,11 @@ void TDriveListItem::ApplyItemStyle() {
             QStringLiteral("  \u00B7  ") +
             Tr("Scanned in %s")
                 .replace(QStringLiteral("%s"), QString::fromStdString(ElapsedText(*elapsed)));
+        // Read from the volume's table rather than walked: the user learns why it was so quick,
+        // and why a scan without administrator rights takes longer.
+        if (Session().Method() == TScanMethod::VolumeTable) {
+            detailText += QStringLiteral("  \u00B7  ") + Tr("Fast scan");
+        }
     }
     if (const auto& earlier = FEntry.EarlierScan()) {
         detailText +=
