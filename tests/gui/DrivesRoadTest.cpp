@@ -10,6 +10,7 @@
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -21,7 +22,8 @@ namespace korvane {
 // The road of one scan through the real main window: a folder is added and scanned on the drives
 // page, "View" opens the results page on it, and a rescan from there comes back to the drives
 // page, scans the same entry again with a new scanner and, once done, shows the results again at
-// the level the user was on.
+// the level the user was on. The folder's name is in three scripts, so that on Windows it must
+// travel as UTF-16 from the chooser to the walk and back to the pages.
 class DrivesRoadTest : public QObject {
     Q_OBJECT
 private slots:
@@ -30,9 +32,11 @@ private slots:
 
 void DrivesRoadTest::scanViewAndRescan() {
     testing::ScratchFolder scratch;
-    scratch.MakeFile("docs/report.pdf", 200000);
-    scratch.MakeFile("docs/old/draft.pdf", 100000);
-    const auto folder = QString::fromStdString(scratch.Path().string());
+    const std::filesystem::path name(u8"Fotos \u00C6r\u00F8 \u5199\u771F");
+    const auto root = scratch.Path() / name;
+    scratch.MakeFile(name / "docs/report.pdf", 200000);
+    scratch.MakeFile(name / "docs/old/draft.pdf", 100000);
+    const auto folder = TextFromPath(root);
     TfmMain window(nullptr, [folder](TCurrentStep step, QWidget* owner) -> QWidget* {
         if (step != TCurrentStep::csDrives) {
             return CreateStepPage(step, owner);
@@ -50,6 +54,7 @@ void DrivesRoadTest::scanViewAndRescan() {
     QVERIFY(drives != nullptr);
     drives->ScanFolderButton()->click();
     auto* item = drives->Item(0);
+    QCOMPARE(item->Caption()->text(), QString::fromUtf16(u"Fotos \u00C6r\u00F8 \u5199\u771F"));
     item->ScanButton()->click();
     QTRY_COMPARE(item->Entry().Status(), TScanItemStatus::isScanDone);
     QCOMPARE(window.CurrentStep(), TCurrentStep::csDrives);
@@ -61,12 +66,14 @@ void DrivesRoadTest::scanViewAndRescan() {
     const auto shown = results->ScanInfo().Result;
     QCOMPARE(shown, item->Entry().Result());
     QCOMPARE(shown->Entry(), item->Entry().Id());
+    QCOMPARE(TextFromPath(platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
+             folder);
 
     // The rescan ends on the results page at the level the user was on, or the nearest one
     // left when that one has gone.
-    const auto old = scratch.Path() / "docs" / "old";
+    const auto old = root / "docs" / "old";
     for (const auto& [removed, expected] :
-         {std::pair{false, old}, std::pair{true, scratch.Path() / "docs"}}) {
+         {std::pair{false, old}, std::pair{true, root / "docs"}}) {
         results->OpenPath(old.native());
         if (removed) {
             std::filesystem::remove_all(old);
