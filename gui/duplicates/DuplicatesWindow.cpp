@@ -205,14 +205,16 @@ void TfmDuplicates::SearchEnded() {
     for (const auto& group : FReport->Groups) {
         wasted += group.Wasted();
     }
-    auto status =
-        Text("%0:s groups of equal files, %1:s in extra copies",
-             {LocalNumber(static_cast<std::int64_t>(FReport->Groups.size())), LocalSize(wasted)});
+    auto status = FReport->Groups.empty()
+                      ? Tr("No files with equal content were found.")
+                      : Text("Groups of equal files: %0:s, %1:s in extra copies",
+                             {LocalNumber(static_cast<std::int64_t>(FReport->Groups.size())),
+                              LocalSize(wasted)});
     const auto leftOut = FReport->Changed + FReport->Unreadable;
     if (leftOut > 0) {
         status +=
-            QStringLiteral(" ") +
-            Text("(%s files left out: they changed or could not be read)", {LocalNumber(leftOut)});
+            QStringLiteral(" ") + Text("(files left out as they changed or could not be read: %s)",
+                                       {LocalNumber(leftOut)});
     }
     txtStatus->setText(status);
     ShowGroups();
@@ -330,7 +332,7 @@ void TfmDuplicates::ShowMarked() {
             }
         }
     }
-    txtMarked->setText(Text("%0:s copies marked, %1:s", {LocalNumber(copies), LocalSize(bytes)}));
+    txtMarked->setText(Text("Copies marked: %0:s (%1:s)", {LocalNumber(copies), LocalSize(bytes)}));
 }
 
 void TfmDuplicates::AddToBin() {

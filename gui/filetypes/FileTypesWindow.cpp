@@ -164,10 +164,8 @@ void TfmFileTypes::CountEnded() {
         return;
     }
     FTotals = std::move(FFound);
-    txtStatus->setText(Text("%0:s files of %1:s types, %2:s",
-                            {LocalNumber(FTotals->Files),
-                             LocalNumber(static_cast<std::int64_t>(FTotals->Rows.size())),
-                             LocalSize(FTotals->Bytes)}));
+    txtStatus->setText(Text("Files counted: %0:s (%1:s)",
+                            {LocalNumber(FTotals->Files), LocalSize(FTotals->Bytes)}));
     ShowTypes();
 }
 
@@ -209,12 +207,11 @@ void TfmFileTypes::ShowFilesOfType() {
     }
     FShownType = selected.front()->data(colType, kRowRole).toULongLong();
     const auto& row = FTotals->Rows[FShownType];
+    const auto type = TypeName(row.Extension).toStdString();
     txtFiles->setText(row.Biggest.size() < static_cast<std::size_t>(row.Files)
-                          ? Text("The biggest %0:s of %1:s %2:s files",
-                                 {LocalNumber(static_cast<std::int64_t>(row.Biggest.size())),
-                                  LocalNumber(row.Files), TypeName(row.Extension).toStdString()})
-                          : Text("The %0:s %1:s files",
-                                 {LocalNumber(row.Files), TypeName(row.Extension).toStdString()}));
+                          ? Text("The biggest %0:s files of type %1:s",
+                                 {LocalNumber(static_cast<std::int64_t>(row.Biggest.size())), type})
+                          : Text("Files of type %s", {type}));
     for (const auto& file : row.Biggest) {
         auto* item = new QTreeWidgetItem(tvFiles);
         item->setText(colFile, QString::fromStdString(TResultsModel::ItemName(file.Key)));

@@ -84,8 +84,9 @@ private slots:
         SearchToTheEnd(window);
 
         QVERIFY(window.CancelButton()->isHidden());
-        QVERIFY2(window.StatusText()->text().startsWith(QStringLiteral("2 groups")),
-                 qPrintable(window.StatusText()->text()));
+        QVERIFY2(
+            window.StatusText()->text().startsWith(QStringLiteral("Groups of equal files: 2,")),
+            qPrintable(window.StatusText()->text()));
         auto* tree = window.GroupTree();
         QCOMPARE(tree->topLevelItemCount(), 2);
         // 1000 bytes wasted before 2 x 14.
