@@ -3,6 +3,8 @@
 #include "base/TextFormat.h"
 #include "common/NumberFormat.h"
 #include "duplicates/FileListing.h"
+#include "gui/base/AppColors.h"
+#include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/PathText.h"
 #include "gui/base/TranslationSupport.h"
@@ -96,7 +98,7 @@ TfmDuplicates::TfmDuplicates(TNativeString folder, TDuplicatesBin bin, QWidget* 
     txtRefusal = new QLabel(this);
     txtRefusal->setObjectName(QStringLiteral("txtRefusal"));
     txtRefusal->setWordWrap(true);
-    txtRefusal->setStyleSheet(QStringLiteral("color: #FF7F47;"));
+    SetTextColor(txtRefusal, colors::kErrorText);
     txtRefusal->hide();
     page->addWidget(txtRefusal);
 
@@ -118,6 +120,10 @@ TfmDuplicates::TfmDuplicates(TNativeString folder, TDuplicatesBin bin, QWidget* 
     buttons->addWidget(btnAddToBin);
     buttons->addWidget(btnClose);
     page->addLayout(buttons);
+    for (auto* button :
+         {btnCancel, btnKeepOldest, btnKeepNewest, btnKeepInFolder, btnAddToBin, btnClose}) {
+        SetKvxButtonStyle(button);
+    }
     for (auto* button : {btnKeepOldest, btnKeepNewest, btnKeepInFolder, btnAddToBin}) {
         button->setEnabled(false);
     }

@@ -2,6 +2,7 @@
 
 #include "base/TextFormat.h"
 #include "common/NumberFormat.h"
+#include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/filetypes/ShareBarDelegate.h"
@@ -100,6 +101,9 @@ TfmFileTypes::TfmFileTypes(TNativeString folder, platform::TFileCounting countin
     btnClose = new QPushButton(Tr("Close"), this);
     connect(btnAddToBin, &QPushButton::clicked, this, [this] { AddToBin(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    for (auto* button : {btnCancel, btnAddToBin, btnClose}) {
+        SetKvxButtonStyle(button);
+    }
     buttons->addStretch(1);
     buttons->addWidget(btnAddToBin);
     buttons->addWidget(btnClose);

@@ -231,6 +231,8 @@ void TfrResultsFrame::BuildStructure() {
     btnFindDuplicates->setObjectName(QStringLiteral("btnFindDuplicates"));
     connect(btnFindDuplicates, &QPushButton::clicked, this,
             [this] { emit FindDuplicatesRequested(); });
+    SetKvxButtonStyle(btnFileTypes);
+    SetKvxButtonStyle(btnFindDuplicates);
     ltTools->addWidget(btnFileTypes);
     ltTools->addWidget(btnFindDuplicates);
     ltTools->addStretch(1);
