@@ -64,9 +64,10 @@ std::set<std::pair<QString, bool>> Ticks(const TfmDuplicates& window, int group)
     const auto* item = window.GroupTree()->topLevelItem(group);
     for (int copy = 0; copy < item->childCount(); ++copy) {
         const auto* child = item->child(copy);
-        ticks.emplace(fs::path(child->text(1).toStdString()).filename().c_str() +
-                          QStringLiteral("/") + child->text(0),
-                      child->checkState(0) == Qt::Checked);
+        ticks.emplace(
+            QString::fromStdString(fs::path(child->text(1).toStdString()).filename().string()) +
+                QStringLiteral("/") + child->text(0),
+            child->checkState(0) == Qt::Checked);
     }
     return ticks;
 }
