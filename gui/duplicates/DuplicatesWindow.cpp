@@ -346,15 +346,8 @@ void TfmDuplicates::AddToBin() {
         return;
     }
     const auto& groups = FReport->Groups;
-    auto marks = Marks();
-    // A copy the bin took since the list was shown counts as going too.
-    for (std::size_t group = 0; group < groups.size(); ++group) {
-        for (std::size_t copy = 0; copy < groups[group].Copies.size(); ++copy) {
-            if (FBin.Holds && FBin.Holds(groups[group].Copies[copy].Path)) {
-                marks[group][copy] = true;
-            }
-        }
-    }
+    // Copies in the bin stay ticked, so the marks count them as going.
+    const auto marks = Marks();
     if (!KeepsACopyOfEach(groups, marks)) {
         txtRefusal->setText(Tr("Nothing was added: the marks take every copy of a file. Leave at "
                                "least one copy of each group unmarked."));
