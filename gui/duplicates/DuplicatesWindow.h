@@ -49,6 +49,8 @@ public:
     // Starts the search; the window shows it until it is done or stopped.
     void Start();
     void SetFolderChooser(TFolderChooser chooser) { FChooseFolder = std::move(chooser); }
+    // Called on a reading thread with each file before it is opened (tests hold the search here).
+    void SetOpenHook(TDuplicateFinder::TOpenHook hook) { FFinder.SetOpenHook(std::move(hook)); }
 
     bool Searching() const { return FWorker.joinable(); }
     // The search's findings once it is done; none while it runs or after it was stopped.

@@ -5,14 +5,17 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace korvane {
 
@@ -184,6 +187,33 @@ private slots:
         window.AddToBinButton()->click();
         QVERIFY(window.RefusalText()->isVisibleTo(&window));
         QCOMPARE(bin.Held.size(), std::size_t{3});
+    }
+
+    void progressShowsUntilCancelStopsTheSearch() {
+        ScratchFolder scratch;
+        const auto root = MakeTree(scratch);
+        TFakeBin bin;
+        TfmDuplicates window(root.native(), bin.Hooks());
+        // Reading waits until the test lets it go (or long past any test's patience).
+        std::atomic<bool> release{false};
+        window.SetOpenHook([&release](const fs::path&) {
+            for (int wait = 0; wait < 10000 && !release.load(); ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        window.show();
+        window.Start();
+        const QRegularExpression progress(QStringLiteral("^0 of [1-9]\\d* files, 0 B of .* read$"));
+        QTRY_VERIFY2(progress.match(window.StatusText()->text()).hasMatch(),
+                     qPrintable(window.StatusText()->text()));
+        QVERIFY(window.CancelButton()->isVisible());
+        window.CancelButton()->click();
+        release = true;
+        QTRY_VERIFY(!window.Searching());
+        QCOMPARE(window.StatusText()->text(), QStringLiteral("The search was stopped."));
+        QVERIFY(!window.Report().has_value());
+        QCOMPARE(window.GroupTree()->topLevelItemCount(), 0);
+        QVERIFY(!window.AddToBinButton()->isEnabled());
     }
 
     void aFolderThatCannotBeReadSaysSo() {
