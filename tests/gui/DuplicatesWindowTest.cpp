@@ -1,5 +1,6 @@
 #include "gui/duplicates/DuplicatesWindow.h"
 
+#include "scan/ResultsModel.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
@@ -100,7 +101,8 @@ private slots:
                  (std::set<std::pair<QString, bool>>{
                      {"a/one.txt", false}, {"b/one copy.txt", false}, {"c/one.txt", false}}));
         const auto* copy = tree->topLevelItem(1)->child(0);
-        QCOMPARE(copy->text(1), QString::fromStdString((root / "a").string()));
+        QCOMPARE(copy->text(1),
+                 QString::fromStdString(TResultsModel::ItemPath((root / "a").native())));
         QVERIFY(!copy->text(2).isEmpty());
         QVERIFY(!copy->text(3).isEmpty());
         QVERIFY(window.AddToBinButton()->isEnabled());
@@ -151,7 +153,7 @@ private slots:
         const auto root = MakeTree(scratch);
         TFakeBin bin;
         // Collected on the results page before the search.
-        bin.Held.insert((root / "p/big.dat").native());
+        bin.Held.insert((root / "p" / "big.dat").native());
         TfmDuplicates window(root.native(), bin.Hooks());
         SearchToTheEnd(window);
         auto* tree = window.GroupTree();
@@ -178,9 +180,9 @@ private slots:
         tree->topLevelItem(0)->child(1)->setCheckState(0, Qt::Unchecked);
         window.AddToBinButton()->click();
         QVERIFY(!window.RefusalText()->isVisibleTo(&window));
-        QCOMPARE(bin.Held, (std::set<TNativeString>{(root / "p/big.dat").native(),
-                                                    (root / "b/one copy.txt").native(),
-                                                    (root / "c/one.txt").native()}));
+        QCOMPARE(bin.Held, (std::set<TNativeString>{(root / "p" / "big.dat").native(),
+                                                    (root / "b" / "one copy.txt").native(),
+                                                    (root / "c" / "one.txt").native()}));
         // What went is shown as in the bin; the copy kept cannot now join it.
         QVERIFY(!(tree->topLevelItem(1)->child(1)->flags() & Qt::ItemIsUserCheckable));
         tree->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);

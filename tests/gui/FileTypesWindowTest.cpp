@@ -1,5 +1,6 @@
 #include "gui/filetypes/FileTypesWindow.h"
 
+#include "scan/ResultsModel.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
@@ -25,7 +26,10 @@ fs::path MakeTree(ScratchFolder& scratch) {
     scratch.MakeFile("tree/a/b/big.jpg", 5000);
     scratch.MakeFile("tree/a/notes.txt", 2000);
     scratch.MakeFile("tree/README", 50);
+#ifndef _WIN32
+    // Not followed, so not counted.
     fs::create_symlink("photo.jpg", scratch.Path() / "tree/link.jpg");
+#endif
     return fs::canonical(scratch.Path() / "tree");
 }
 
@@ -99,16 +103,17 @@ private slots:
         auto* files = window.FileTree();
         QCOMPARE(files->topLevelItemCount(), 3);
         QCOMPARE(files->topLevelItem(0)->text(0), QStringLiteral("big.jpg"));
-        QCOMPARE(files->topLevelItem(0)->text(1), QString::fromStdString((root / "a/b").string()));
+        QCOMPARE(files->topLevelItem(0)->text(1),
+                 QString::fromStdString(TResultsModel::ItemPath((root / "a" / "b").native())));
         QCOMPARE(files->topLevelItem(2)->text(0), QStringLiteral("small.jpg"));
         QVERIFY(!window.AddToBinButton()->isEnabled());
 
         files->topLevelItem(0)->setSelected(true);
         files->topLevelItem(1)->setSelected(true);
         window.AddToBinButton()->click();
-        QCOMPARE(bin,
-                 (std::map<TNativeString, std::int64_t>{{(root / "a/b/big.jpg").native(), 5000},
-                                                        {(root / "photo.jpg").native(), 3000}}));
+        QCOMPARE(bin, (std::map<TNativeString, std::int64_t>{
+                          {(root / "a" / "b" / "big.jpg").native(), 5000},
+                          {(root / "photo.jpg").native(), 3000}}));
         QVERIFY(!(files->topLevelItem(0)->flags() & Qt::ItemIsEnabled));
 
         // Another type lists its own files.

@@ -85,7 +85,7 @@ private slots:
         frame.FindDuplicatesButton()->click();
 
         QCOMPARE(frame.Model().Bin().size(), std::size_t{1});
-        QCOMPARE(frame.Model().Bin().front().Path, (tree.Root / "old/copy.txt").native());
+        QCOMPARE(frame.Model().Bin().front().Path, (tree.Root / "old" / "copy.txt").native());
         QVERIFY(frame.Model().Bin().front().Identity.has_value());
     }
 
@@ -106,7 +106,7 @@ private slots:
 
         QCOMPARE(frame.Model().Bin().size(), std::size_t{1});
         // Equal sizes list by path.
-        QCOMPARE(frame.Model().Bin().front().Path, (tree.Root / "new/copy.txt").native());
+        QCOMPARE(frame.Model().Bin().front().Path, (tree.Root / "new" / "copy.txt").native());
     }
 
     // Both read the folder as it is now, which a saved scan's is not.
