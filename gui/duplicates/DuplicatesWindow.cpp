@@ -6,6 +6,7 @@
 #include "gui/base/AppColors.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
+#include "gui/base/ElidedLabels.h"
 #include "gui/base/PathText.h"
 #include "gui/base/TranslationSupport.h"
 #include "platform/FileContent.h"
@@ -62,9 +63,10 @@ TfmDuplicates::TfmDuplicates(TNativeString folder, TDuplicatesBin bin, QWidget* 
     };
 
     auto* page = new QVBoxLayout(this);
-    txtFolder = new QLabel(this);
+    // Elided, so that a long path cannot widen the window past the screen; the tip holds it whole.
+    txtFolder = new TElidedLabel(this);
     txtFolder->setText(Text("Duplicate files in %s", {TResultsModel::ItemPath(FFolder)}));
-    txtFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    txtFolder->setToolTip(QString::fromStdString(TResultsModel::ItemPath(FFolder)));
     page->addWidget(txtFolder);
 
     auto* progressRow = new QHBoxLayout();

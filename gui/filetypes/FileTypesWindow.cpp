@@ -4,6 +4,7 @@
 #include "common/NumberFormat.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/ControlUtils.h"
+#include "gui/base/ElidedLabels.h"
 #include "gui/base/TranslationSupport.h"
 #include "gui/filetypes/ShareBarDelegate.h"
 #include "scan/DisplayText.h"
@@ -62,8 +63,10 @@ TfmFileTypes::TfmFileTypes(TNativeString folder, platform::TFileCounting countin
     resize(FitToScreen({760, 600}));
 
     auto* page = new QVBoxLayout(this);
-    txtFolder = new QLabel(Text("File types in %s", {TResultsModel::ItemPath(FFolder)}), this);
-    txtFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Elided, so that a long path cannot widen the window past the screen; the tip holds it whole.
+    txtFolder = new TElidedLabel(this);
+    txtFolder->setText(Text("File types in %s", {TResultsModel::ItemPath(FFolder)}));
+    txtFolder->setToolTip(QString::fromStdString(TResultsModel::ItemPath(FFolder)));
     page->addWidget(txtFolder);
     auto* statusRow = new QHBoxLayout();
     txtStatus = new QLabel(this);
