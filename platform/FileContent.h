@@ -18,6 +18,9 @@ struct TFileState {
     bool operator==(const TFileState&) const = default;
 };
 
+// A state's modification time as milliseconds since 1970-01-01 UTC, for showing it.
+std::int64_t ModifiedMilliseconds(const TFileState& state);
+
 // A regular file open for reading its content, for comparing files. The last component of the
 // path is never followed (a link there is refused) and nothing that is not a regular file is read;
 // whoever opens it compares State() with what was listed, so a path that now names another object

@@ -2,6 +2,7 @@
 
 #include "base/NativeString.h"
 #include "platform/SizeMeasure.h"
+#include "scan/PathSize.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,9 @@ struct TFileTypeRow {
     TNativeString Extension;
     std::int64_t Bytes = 0;
     std::int64_t Files = 0;
+    // Its biggest files, the biggest first, as many as were asked for: absolute paths and the
+    // bytes each counted.
+    std::vector<TPathSize> Biggest;
 };
 
 struct TFileTypeTotals {
@@ -36,8 +40,9 @@ TNativeString FileTypeOf(TNativeStringView name);
 // Totals the regular files under root by type, counting what a scan with the same counting
 // counts: files strictly larger than the limit, by its measure; by allocated size a file with
 // several names once. The walk follows the scan's rules (no link followed, no other file system
-// entered), so the table's bytes add up to the scan's total of root.
+// entered), so the table's bytes add up to the scan's total of root. Each row keeps up to
+// biggestPerType of its files.
 TFileTypeTotals CountFileTypes(const std::filesystem::path& root, platform::TFileCounting counting,
-                               const std::atomic<bool>& stop);
+                               const std::atomic<bool>& stop, std::size_t biggestPerType = 0);
 
 } // namespace korvane

@@ -348,6 +348,10 @@ std::uint32_t TResultsModel::ItemColor(const TNativeString& path) const {
     return it == FColors.end() ? FileColor : it->second;
 }
 
+std::uint32_t TResultsModel::PaletteColor(std::size_t index) {
+    return kPalette[index % kPalette.size()];
+}
+
 std::string TResultsModel::SliceLabel(const TNativeString& key) {
     return ShortenText(ItemName(key), kLongestLabel, kLabelKeep);
 }

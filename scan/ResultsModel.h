@@ -118,6 +118,8 @@ public:
     // The colour a folder key got in a level, or the file colour for anything else.
     std::uint32_t ItemColor(const TNativeString& path) const;
 
+    // The colours slices take, in turn, for views that colour rows as the chart does.
+    static std::uint32_t PaletteColor(std::size_t index);
     // The slice label of a key: its last component, shortened above 24 characters.
     static std::string SliceLabel(const TNativeString& key);
     // The list text of a key or file path: its last component in full.

@@ -17,7 +17,10 @@ import sys
 
 # Each folder and the folders its files may include besides their own, lowest layer first; the
 # closure over these is what a folder sees. It mirrors the BELOW lists of CMakeLists.txt.
-PAGES = ["welcome", "about", "drives", "results", "update", "folders", "switches"]
+PAGES = [
+    "welcome", "about", "drives", "results", "update", "folders", "switches", "duplicates",
+    "filetypes",
+]
 BELOW = {
     "base": [],
     "platform": ["base"],

@@ -119,9 +119,11 @@ QPushButton[kvxStyle="button"]:pressed, QPushButton[kvxStyle="button"]:checked {
     border: 1px solid ${blueFocus};
 }
 QPushButton[kvxStyle="button"]:focus { border: 2px solid ${focusRing}; padding: 3px 9px; }
+QPushButton[kvxStyle="button"]:disabled { color: ${disabledText}; background-color: ${raised}; border: 1px solid ${raisedBorder}; }
 QCheckBox { color: ${text}; spacing: 6px; }
-QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid ${indicatorBorder}; background: ${indicator}; }
-QCheckBox::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark-14x14.png); }
+QCheckBox::indicator, QTreeView::indicator { width: 14px; height: 14px; border: 1px solid ${indicatorBorder}; background: ${indicator}; }
+QCheckBox::indicator:checked, QTreeView::indicator:checked { background: ${link}; border: 1px solid ${blueFocus}; image: url(:/images/check-mark-14x14.png); }
+QTreeView::indicator:checked:disabled { background: ${disabledText}; border: 1px solid ${indicatorBorder}; }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QMenu { background-color: ${calloutBackground}; border: 1px solid ${controlBorder}; padding: 4px 0; }
 QMenu::item { color: ${text}; background: transparent; padding: 5px 24px 5px 20px; }

@@ -221,6 +221,20 @@ void TfrResultsFrame::BuildStructure() {
         SetChartHitTest(true);
         SetBinDropTarget(false);
     });
+    auto* ltTools = new QHBoxLayout();
+    btnFileTypes = new QPushButton(ltStructure);
+    btnFileTypes->setObjectName(QStringLiteral("btnFileTypes"));
+    connect(btnFileTypes, &QPushButton::clicked, this, [this] { emit FileTypesRequested(); });
+    btnFindDuplicates = new QPushButton(ltStructure);
+    btnFindDuplicates->setObjectName(QStringLiteral("btnFindDuplicates"));
+    connect(btnFindDuplicates, &QPushButton::clicked, this,
+            [this] { emit FindDuplicatesRequested(); });
+    SetKvxButtonStyle(btnFileTypes);
+    SetKvxButtonStyle(btnFindDuplicates);
+    ltTools->addWidget(btnFileTypes);
+    ltTools->addWidget(btnFindDuplicates);
+    ltTools->addStretch(1);
+    column->addLayout(ltTools);
     // The list takes the column's height and scrolls: a level may hold thousands of items.
     column->addWidget(FFolderList, 1);
     auto* horzLine = new QFrame(ltStructure);
@@ -367,6 +381,10 @@ void TfrResultsFrame::ShowOpenedFolder() {
         QString::fromStdString(TResultsModel::ItemPath(FModel.CurrentPath())));
     const auto used = FModel.UsedSpace();
     txtUsed->setText(used ? QString::fromStdString(LocalSize(*used)) : QString());
+    // Both read the folder as it is now: a saved scan's folders may not be here at all.
+    const bool live = FModel.CanDelete() && !FModel.CurrentFolderUnreadable();
+    btnFileTypes->setEnabled(live);
+    btnFindDuplicates->setEnabled(live);
     ShowCurrentLevel();
     ShowFiles();
     // The current row is where the keys start; it is chosen only once the user moves or clicks.
@@ -565,6 +583,8 @@ void TfrResultsFrame::UpdateTranslation() {
     miCollect->setText(Tr("Collect"));
     miRemoveFromBin->setText(Tr("Remove from bin"));
     miCopyPath->setText(Tr("Copy path"));
+    btnFileTypes->setText(Tr("File types"));
+    btnFindDuplicates->setText(Tr("Find duplicates"));
     ltNavigation->UpdateTranslation();
     ShowMeasure();
     UpdateBin();

@@ -77,6 +77,14 @@ public:
     void ShowRemainder();
     // Lists the files that the list holds back until asked.
     void ShowAllFiles();
+    // Ask for the folder shown to be searched for duplicate files, or its file types counted;
+    // both are offered for a scan of the file system as it is now.
+    QPushButton* FindDuplicatesButton() const { return btnFindDuplicates; }
+    QPushButton* FileTypesButton() const { return btnFileTypes; }
+
+signals:
+    void FindDuplicatesRequested();
+    void FileTypesRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +141,8 @@ private:
     QLabel* imgDropArrow = nullptr;
     QLabel* imgDropArrowActive = nullptr;
     QPushButton* btnDelete = nullptr;
+    QPushButton* btnFindDuplicates = nullptr;
+    QPushButton* btnFileTypes = nullptr;
     QWidget* rcFade = nullptr;
     QMenu* FItemMenu = nullptr;
     QAction* miShowInFileManager = nullptr;

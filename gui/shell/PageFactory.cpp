@@ -3,6 +3,7 @@
 #include "gui/drives/DrivesFrame.h"
 #include "gui/folders/DefaultFoldersFrame.h"
 #include "gui/results/ResultsFrame.h"
+#include "gui/shell/ResultsWindows.h"
 #include "gui/switches/StorageSenseFrame.h"
 #include "gui/switches/SuperFetchFrame.h"
 #include "gui/welcome/WelcomeFrame.h"
@@ -17,8 +18,11 @@ QWidget* CreateStepPage(TCurrentStep step, QWidget* owner) {
     case TCurrentStep::csDrives:
         return new TfrDrivesFrame(owner);
 
-    case TCurrentStep::csResults:
-        return new TfrResultsFrame(owner);
+    case TCurrentStep::csResults: {
+        auto* page = new TfrResultsFrame(owner);
+        ConnectResultsWindows(page);
+        return page;
+    }
 
     case TCurrentStep::csDefaultFolders:
         return new TfrDefaultFoldersFrame(owner);

@@ -7,6 +7,8 @@
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
 #include "gui/base/TranslationSupport.h"
+#include "gui/duplicates/DuplicatesWindow.h"
+#include "gui/filetypes/FileTypesWindow.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/ResultsFrame.h"
 #include "gui/shell/MainForm.h"
@@ -23,9 +25,11 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -124,6 +128,31 @@ void RenderRankedLevel(TShot& shot, const TScreenshotTree& tree) {
     shot.Save(page, "results-measure-out-of-date");
 }
 
+// Lets a window's worker finish while its timer hands the result over.
+void WaitWhile(const std::function<bool()>& busy) {
+    while (busy()) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+// The file types and the duplicate search of the tree's home folder, the oldest copies kept.
+void RenderFindings(TShot& shot, QWidget& owner, const TScreenshotTree& tree) {
+    const auto home = (tree.Root() / "Home").native();
+    const auto nowhere = [](const TNativeString&, std::int64_t) {};
+    TfmFileTypes types(home, {}, nowhere, &owner);
+    types.show();
+    types.Start();
+    WaitWhile([&types] { return types.Counting(); });
+    shot.Save(types, "file-types");
+    TfmDuplicates duplicates(home, {nowhere, [](const TNativeString&) { return false; }}, &owner);
+    duplicates.show();
+    duplicates.Start();
+    WaitWhile([&duplicates] { return duplicates.Searching(); });
+    duplicates.KeepOldestButton()->click();
+    shot.Save(duplicates, "duplicates");
+}
+
 void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
     TfmMain mainWindow;
     mainWindow.show();
@@ -142,6 +171,7 @@ void RenderLanguage(TShot& shot, const TScreenshotTree& tree) {
     }
     RenderDeleteDialog(shot, mainWindow, tree.Root());
     RenderRankedLevel(shot, tree);
+    RenderFindings(shot, mainWindow, tree);
 
     TfmAbout about(&mainWindow);
     about.UpdateInfo();

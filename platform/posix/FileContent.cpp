@@ -27,6 +27,13 @@ TFileState StateOf(const struct stat& info) {
 
 } // namespace
 
+std::int64_t ModifiedMilliseconds(const TFileState& state) {
+    // Floored, so that a time before 1970 does not round up across a second.
+    constexpr std::int64_t kPerMillisecond = 1000000;
+    const auto whole = state.Modified / kPerMillisecond;
+    return state.Modified % kPerMillisecond < 0 ? whole - 1 : whole;
+}
+
 TFileContent::~TFileContent() {
     Close();
 }

@@ -33,6 +33,13 @@ bool ReadStateOf(HANDLE handle, TFileState& state, DWORD& attributes) {
 
 } // namespace
 
+std::int64_t ModifiedMilliseconds(const TFileState& state) {
+    // File times count 100-nanosecond steps from 1601-01-01 UTC.
+    constexpr std::int64_t kStepsTo1970 = 116444736000000000;
+    constexpr std::int64_t kStepsPerMillisecond = 10000;
+    return (state.Modified - kStepsTo1970) / kStepsPerMillisecond;
+}
+
 TFileContent::~TFileContent() {
     Close();
 }

@@ -5,6 +5,8 @@
 #include "gui/base/AppStyle.h"
 #include "gui/base/ElidedLabels.h"
 #include "gui/drives/DrivesFrame.h"
+#include "gui/duplicates/DuplicatesWindow.h"
+#include "gui/filetypes/FileTypesWindow.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/shell/MainForm.h"
 #include "scan/ScanResult.h"
@@ -214,6 +216,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&message));
         QApplication::processEvents();
         cut << CutTexts(&message, QStringLiteral("message"));
+
+        // The windows of what fills a folder, their searches done.
+        const auto nowhere = [](const TNativeString&, std::int64_t) {};
+        TfmFileTypes types(FTree->Path().native(), {}, nowhere, &main);
+        types.show();
+        types.Start();
+        QTRY_VERIFY(!types.Counting());
+        cut << CutTexts(&types, QStringLiteral("file types"));
+        TfmDuplicates duplicates(FTree->Path().native(),
+                                 {nowhere, [](const TNativeString&) { return false; }}, &main);
+        duplicates.show();
+        duplicates.Start();
+        QTRY_VERIFY(!duplicates.Searching());
+        cut << CutTexts(&duplicates, QStringLiteral("duplicates"));
 
         QVERIFY2(cut.isEmpty(), qPrintable(QLatin1Char('\n') + cut.join(QLatin1Char('\n'))));
     }

@@ -103,6 +103,33 @@ TEST(FileTypeTotalsTest, TableEqualsAFindCountInBothMeasures) {
     }
 }
 
+TEST(FileTypeTotalsTest, RowsKeepTheirBiggestFilesWithFullPaths) {
+    ScratchFolder scratch;
+    MakeTree(scratch);
+    scratch.MakeFile("tree/a/b/big.jpg", 400000);
+    const auto root = fs::canonical(scratch.Path() / "tree");
+    const std::atomic<bool> stop{false};
+    const auto totals = CountFileTypes(root, {0, platform::TSizeMeasure::Length}, stop, 2);
+    std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> kept;
+    for (const auto& row : totals.Rows) {
+        for (const auto& file : row.Biggest) {
+            kept[row.Extension].emplace_back(fs::path(file.Key).lexically_relative(root),
+                                             file.Value);
+        }
+    }
+    // Two of the three ".jpg" files, the biggest first; ".JPG" is a type of its own on Linux.
+    EXPECT_EQ(kept["jpg"], (std::vector<std::pair<std::string, std::int64_t>>{
+                               {"a/b/big.jpg", 400000}, {"photo.jpg", 300000}}));
+    EXPECT_EQ(kept["JPG"],
+              (std::vector<std::pair<std::string, std::int64_t>>{{"a/photo2.JPG", 5000}}));
+    EXPECT_EQ(kept[""], (std::vector<std::pair<std::string, std::int64_t>>{{"a/README", 9000},
+                                                                           {".profile", 120}}));
+    // Asked for none, the rows keep none.
+    for (const auto& row : CountFileTypes(root, {0, platform::TSizeMeasure::Length}, stop).Rows) {
+        EXPECT_TRUE(row.Biggest.empty());
+    }
+}
+
 TEST(FileTypeTotalsTest, ExtensionIsWhatFollowsTheLastDotInsideTheName) {
     const std::pair<const char*, const char*> cases[] = {
         {"a.tar.gz", "gz"}, {".profile", ""}, {"README", ""}, {"ends.", ""},
