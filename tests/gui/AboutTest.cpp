@@ -133,7 +133,9 @@ private slots:
             for (const auto* child : about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (child != about.ClipCallout() && child->isVisible()) {
                     QVERIFY2(!callout.intersects(child->geometry()),
-                             qPrintable(child->objectName() + QLatin1Char(' ') + text));
+                             qPrintable(QLatin1String(child->metaObject()->className()) +
+                                        QLatin1Char(' ') + child->objectName() + QLatin1Char(' ') +
+                                        text));
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "gui/results/ResultsFrame.h"
 #include "gui/shell/PageFactory.h"
 #include "scan/SavedScan.h"
+#include "scan/ScanResult.h"
 #include "scan/Scanner.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 struct TScannedCopies {
     testing::ScratchFolder Scratch;
     fs::path Root;
-    TScanItemInfo Item;
+    TResultToShow Item;
 
     TScannedCopies() {
         Root = fs::canonical(Scratch.Path()) / "root";
@@ -44,9 +45,7 @@ struct TScannedCopies {
         auto scanner = std::make_shared<TScanner>();
         scanner->Scan(Root, 0);
         scanner->Wait();
-        Item.Path = Root;
-        Item.Status = TScanItemStatus::isScanDone;
-        Item.Scanner = scanner;
+        Item = {FinishedScanResult(1, Root, scanner, nullptr)};
     }
 };
 
@@ -112,13 +111,9 @@ private slots:
     // Both read the folder as it is now, which a saved scan's is not.
     void aSavedScanOffersNeither() {
         const auto source = qEnvironmentVariable("KORVANE_SOURCE_DIR").toStdString();
-        TScanItemInfo info;
-        info.Saved =
-            TSavedScan::Load(fs::path(source) / "tests/data/savedscans/ncdu-style.json", 0);
-        info.Path = info.Saved->RootPath();
-        info.Status = TScanItemStatus::isScanDone;
         TfrResultsFrame frame;
-        frame.SetScanInfo(info);
+        frame.SetScanInfo({SavedScanResult(
+            TSavedScan::Load(fs::path(source) / "tests/data/savedscans/ncdu-style.json", 0))});
         QVERIFY(!frame.FindDuplicatesButton()->isEnabled());
         QVERIFY(!frame.FileTypesButton()->isEnabled());
     }
