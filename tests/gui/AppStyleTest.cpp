@@ -21,6 +21,8 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -146,7 +148,9 @@ private slots:
             {"Move to Trash",
              [] {
                  return std::make_unique<TfmDeleteDialog>(
-                     std::vector<TCollectedItem>{{"/srv/a", 10, false, std::nullopt}}, 10, nullptr);
+                     std::vector<TCollectedItem>{
+                         {std::filesystem::path("/srv/a").native(), 10, false, std::nullopt}},
+                     10, nullptr);
              },
              "btnTrash"},
             {"the About window's OK", [] { return std::make_unique<TfmAbout>(); }, "btnOK"},
