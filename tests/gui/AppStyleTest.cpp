@@ -21,10 +21,9 @@
 #include <QtMath>
 #include <QtTest>
 
-#include <filesystem>
-
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
