@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core dbus clang libclang-rt-14-dev clang-format
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
     python3 e2fsprogs util-linux xvfb xdotool
+    ntfs-3g jdupes
 )
 if [[ "${1:-}" == windows* ]]; then
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
