@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +49,9 @@ private slots:
             {"the delete question",
              [] {
                  return std::make_unique<TfmDeleteDialog>(
-                     std::vector<TCollectedItem>{{"/srv/a", 10, false, std::nullopt}}, 10, nullptr);
+                     std::vector<TCollectedItem>{
+                         {std::filesystem::path("/srv/a").native(), 10, false, std::nullopt}},
+                     10, nullptr);
              },
              TfmDeleteDialog::mrClose},
         };
