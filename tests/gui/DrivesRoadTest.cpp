@@ -67,7 +67,7 @@ void DrivesRoadTest::scanViewAndRescan() {
     QCOMPARE(shown, item->Entry().Result());
     QCOMPARE(shown->Entry(), item->Entry().Id());
     QCOMPARE(TextFromPath(platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
-             folder);
+             TextFromPath(platform::path_forms::NativeFolderKey(root.native())));
 
     // The rescan ends on the results page at the level the user was on, or the nearest one
     // left when that one has gone.
