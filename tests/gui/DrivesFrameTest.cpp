@@ -439,7 +439,7 @@ void DrivesFrameTest::aFolderReachedThroughALinkIsRefusedWithItsReason() {
 
 void DrivesFrameTest::addedFoldersShowTheirNamesAndOutliveThePage() {
     testing::ScratchFolder scratch;
-    const auto pictures = Native(scratch.MakeFolder("Bilder \u00E4"));
+    const auto pictures = Native(scratch.MakeFolder(std::filesystem::path(u8"Bilder \u00E4")));
     const auto music = Native(scratch.MakeFolder("Music"));
     const TfrDrivesFrame::TOptions options{{Drive("/", "", 1000, 500)}, false, true};
     {
