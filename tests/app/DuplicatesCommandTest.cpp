@@ -41,23 +41,28 @@ TEST(DuplicatesCommandTest, PrintsGroupsByWastedBytesAsTextOrJson) {
 
     const auto text = RunDuplicates({rootText});
     EXPECT_EQ(text.Code, 0) << text.Err;
-    const auto x = (root / "x").string();
-    const auto y = (root / "y").string();
-    const auto z = (root / "z").string();
+    // Paths as the system writes them: with backslashes on Windows, escaped in JSON.
+    const auto at = [&root](const char* name) { return (root / name).make_preferred().string(); };
+    const auto json = [](std::string path) {
+        for (std::size_t i = 0; (i = path.find('\\', i)) != std::string::npos; i += 2) {
+            path.insert(i, 1, '\\');
+        }
+        return path;
+    };
     EXPECT_EQ(text.Out, "2 groups of equal files, 2 KB in extra copies (6 files compared)\n"
                         "\n2 KB in 2 copies of 2 KB:\n  " +
-                            x + "/one\n  " + y +
-                            "/one\n"
+                            at("x/one") + "\n  " + at("y/one") +
+                            "\n"
                             "\n4 B in 3 copies of 2 B:\n  " +
-                            x + "/two\n  " + y + "/two\n  " + z + "/two\n");
+                            at("x/two") + "\n  " + at("y/two") + "\n  " + at("z/two") + "\n");
 
-    const auto json = RunDuplicates({"--json", "--min-size", "100", rootText});
-    EXPECT_EQ(json.Code, 0) << json.Err;
-    EXPECT_EQ(json.Out, "{\"root\": \"" + rootText +
-                            "\", \"minSize\": 100, \"candidates\": 2, \"hardLinks\": 0, "
-                            "\"changed\": 0, \"unreadable\": 0, \"groups\": [\n"
-                            "  {\"size\": 3000, \"wasted\": 3000, \"copies\": [\"" +
-                            x + "/one\", \"" + y + "/one\"]}]}\n");
+    const auto asJson = RunDuplicates({"--json", "--min-size", "100", rootText});
+    EXPECT_EQ(asJson.Code, 0) << asJson.Err;
+    EXPECT_EQ(asJson.Out, "{\"root\": \"" + json(rootText) +
+                              "\", \"minSize\": 100, \"candidates\": 2, \"hardLinks\": 0, "
+                              "\"changed\": 0, \"unreadable\": 0, \"groups\": [\n"
+                              "  {\"size\": 3000, \"wasted\": 3000, \"copies\": [\"" +
+                              json(at("x/one")) + "\", \"" + json(at("y/one")) + "\"]}]}\n");
 }
 
 TEST(DuplicatesCommandTest, RefusesBadCommandLinesAndPaths) {
