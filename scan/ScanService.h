@@ -38,15 +38,12 @@ public:
     virtual void SetAddedFolders(const std::vector<std::filesystem::path>& folders) = 0;
     // The summary of each root's last finished scan, kept for the next run; settings that keep
     // nothing between runs have none.
-    virtual std::optional<TScanSummary> EarlierScan(const std::filesystem::path& root) const {
-        (void)root;
+    virtual std::optional<TScanSummary> EarlierScan(const std::filesystem::path& /*root*/) const {
         return std::nullopt;
     }
-    virtual void RememberScan(const std::filesystem::path& root, const TScanSummary& summary) {
-        (void)root;
-        (void)summary;
-    }
-    virtual void ForgetScan(const std::filesystem::path& root) { (void)root; }
+    virtual void RememberScan(const std::filesystem::path& /*root*/,
+                              const TScanSummary& /*summary*/) {}
+    virtual void ForgetScan(const std::filesystem::path& /*root*/) {}
 };
 
 // Settings that live as long as the object: nothing is remembered.
