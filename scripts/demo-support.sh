@@ -35,6 +35,24 @@ isolate_home() {
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
+# The results demos' tree in $data, whose rows those demos click at known places. It is made of
+# sparse files, which take no room on the disk, so the program is set to count lengths.
+make_results_tree() {
+    mkdir -p "$data"/{Videos/Holiday,Videos/Talks,Music,Photos/2025,Documents,Locked,Downloads}
+    truncate -s 900M "$data/Videos/Holiday/beach.mkv"
+    truncate -s 400M "$data/Videos/Talks/keynote.mp4"
+    truncate -s 300M "$data/Music/album.flac"
+    truncate -s 250M "$data/Photos/2025/raw.cr3"
+    truncate -s 120M "$data/Documents/report.pdf"
+    truncate -s 200M "$data/Locked/a.bin"
+    truncate -s 10M "$data/Locked/b.bin"
+    truncate -s 350M "$data/Downloads/installer.iso"
+    truncate -s 500M "$data/disk-image.img"
+    truncate -s 80M "$data/notes.txt"
+    mkdir -p "$XDG_CONFIG_HOME/KorvaneApp"
+    printf '[Preferences]\r\nSizeOnDisk=0\r\n' >"$XDG_CONFIG_HOME/KorvaneApp/KorvaneApp.appsettings"
+}
+
 # Starts Xvfb and the program in the given folder, which its folder chooser opens on.
 start_session() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
