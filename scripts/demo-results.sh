@@ -21,21 +21,7 @@ demo_cleanup() {
     lock_folder - 2>/dev/null || true
 }
 
-mkdir -p "$data"/{Videos/Holiday,Videos/Talks,Music,Photos/2025,Documents,Locked,Downloads}
-truncate -s 900M "$data/Videos/Holiday/beach.mkv"
-truncate -s 400M "$data/Videos/Talks/keynote.mp4"
-truncate -s 300M "$data/Music/album.flac"
-truncate -s 250M "$data/Photos/2025/raw.cr3"
-truncate -s 120M "$data/Documents/report.pdf"
-truncate -s 200M "$data/Locked/a.bin"
-truncate -s 10M "$data/Locked/b.bin"
-truncate -s 350M "$data/Downloads/installer.iso"
-truncate -s 500M "$data/disk-image.img"
-truncate -s 80M "$data/notes.txt"
-
-# The tree is made of sparse files, which take no room on the disk: the demo counts lengths.
-mkdir -p "$XDG_CONFIG_HOME/KorvaneApp"
-printf '[Preferences]\r\nSizeOnDisk=0\r\n' >"$XDG_CONFIG_HOME/KorvaneApp/KorvaneApp.appsettings"
+make_results_tree
 
 start_session "$binary" "$data"
 add_start_folder
@@ -45,15 +31,15 @@ smallest
 shot 01-results
 click 341 191                      # the Videos slice
 shot 02-slice-opened
-click 581 100                      # the Holiday list item
+click 581 144                      # the Holiday list item
 shot 03-item-opened
 click 281 19                       # the Videos crumb
 click 206 19                       # the root label
 shot 04-back-at-root
 # Bottom up, so that each row still stands where it was listed.
-drag 601 282 261 466               # the file disk-image.img into the bin
-drag 581 230 261 461               # the Locked folder
-drag 581 100 261 461               # the Videos folder
+drag 601 326 261 466               # the file disk-image.img into the bin
+drag 581 274 261 461               # the Locked folder
+drag 581 144 261 461               # the Videos folder
 shot 05-bin
 click 37 433                       # the circle of disk-image.img takes it back out
 shot 06-taken-back

@@ -16,21 +16,7 @@ begin_demo trash "$@"
 data="$scratch/data"
 
 # The tree of scripts/demo-results.sh, so that the rows stand where that script finds them.
-mkdir -p "$data"/{Videos/Holiday,Videos/Talks,Music,Photos/2025,Documents,Locked,Downloads}
-truncate -s 900M "$data/Videos/Holiday/beach.mkv"
-truncate -s 400M "$data/Videos/Talks/keynote.mp4"
-truncate -s 300M "$data/Music/album.flac"
-truncate -s 250M "$data/Photos/2025/raw.cr3"
-truncate -s 120M "$data/Documents/report.pdf"
-truncate -s 200M "$data/Locked/a.bin"
-truncate -s 10M "$data/Locked/b.bin"
-truncate -s 350M "$data/Downloads/installer.iso"
-truncate -s 500M "$data/disk-image.img"
-truncate -s 80M "$data/notes.txt"
-
-# Sparse files take no room on the disk: the demo counts lengths.
-mkdir -p "$XDG_CONFIG_HOME/KorvaneApp"
-printf '[Preferences]\r\nSizeOnDisk=0\r\n' >"$XDG_CONFIG_HOME/KorvaneApp/KorvaneApp.appsettings"
+make_results_tree
 
 start_session "$binary" "$data"
 add_start_folder
@@ -38,9 +24,9 @@ click_folder_entry 3               # Scan
 click_folder_entry                 # View
 smallest
 # Bottom up, so that each row still stands where it was listed.
-drag 601 282 261 466               # the file disk-image.img into the bin
-drag 581 230 261 461               # the Locked folder
-drag 581 100 261 461               # the Videos folder
+drag 601 326 261 466               # the file disk-image.img into the bin
+drag 581 274 261 461               # the Locked folder
+drag 581 144 261 461               # the Videos folder
 shot trash-01-bin
 click 37 433                       # the circle of disk-image.img takes it back out
 shot trash-02-item-removed
