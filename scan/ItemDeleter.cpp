@@ -7,7 +7,6 @@
 #include "scan/DisplayText.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -15,7 +14,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::chrono::milliseconds kProgressInterval{500};
 // A tree of read-only files fails file by file; the log names the first ones and counts the rest.
 constexpr std::int64_t kMostLoggedFailures = 1000;
 
@@ -38,16 +36,14 @@ std::string LogName(const std::filesystem::path& path) {
 
 class TCountingSink final : public platform::IDeletionSink {
 public:
-    TCountingSink(const TItemDeleter::TProgress& onProgress,
-                  const TItemDeleter::TFailure& onFailure, TDeleteMode mode)
-        : FOnProgress(onProgress), FOnFailure(onFailure),
-          FStarted(std::chrono::steady_clock::now()),
+    TCountingSink(TItemDeleter::TSharedCounters& shared, const TItemDeleter::TFailure& onFailure,
+                  TDeleteMode mode)
+        : FShared(shared), FOnFailure(onFailure),
           FNotDone(mode == TDeleteMode::ToTrash ? "Not moved to trash: " : "Not deleted: ") {}
 
     void FileDeleted() override {
-        ++FCounters.Total;
-        ++FCounters.Success;
-        Tick();
+        FShared.Total.store(++FCounters.Total, std::memory_order_relaxed);
+        FShared.Success.store(++FCounters.Success, std::memory_order_release);
     }
 
     void FileFailed(const std::filesystem::path& path, const std::error_code& reason) override {
@@ -61,9 +57,8 @@ public:
         if (FOnFailure) {
             FOnFailure(path, text);
         }
-        ++FCounters.Total;
-        ++FCounters.Errors;
-        Tick();
+        FShared.Total.store(++FCounters.Total, std::memory_order_relaxed);
+        FShared.Errors.store(++FCounters.Errors, std::memory_order_release);
     }
 
     void FolderLeft(const std::filesystem::path& path, const std::error_code& reason) override {
@@ -73,20 +68,8 @@ public:
     const TDeleteCounters& Counters() const { return FCounters; }
 
 private:
-    void Tick() {
-        const auto elapsed = std::chrono::steady_clock::now() - FStarted;
-        if (elapsed > FLastUpdate + kProgressInterval) {
-            if (FOnProgress) {
-                FOnProgress(FCounters);
-            }
-            FLastUpdate = std::chrono::steady_clock::now() - FStarted;
-        }
-    }
-
-    const TItemDeleter::TProgress& FOnProgress;
+    TItemDeleter::TSharedCounters& FShared;
     const TItemDeleter::TFailure& FOnFailure;
-    std::chrono::steady_clock::time_point FStarted;
-    std::chrono::steady_clock::duration FLastUpdate{};
     TDeleteCounters FCounters;
     std::string FNotDone;
 };
@@ -123,18 +106,30 @@ TItemDeleter::~TItemDeleter() {
     }
 }
 
-void TItemDeleter::Start(TProgress onProgress, TProgress onFinished) {
-    FWorker =
-        std::thread([this, onProgress = std::move(onProgress), onFinished = std::move(onFinished)] {
-            const auto counters = Run(onProgress);
-            if (onFinished) {
-                onFinished(counters);
-            }
-        });
+void TItemDeleter::Start() {
+    FWorker = std::thread([this] {
+        Run();
+        FDone.store(true, std::memory_order_release);
+    });
 }
 
-TDeleteCounters TItemDeleter::Run(const TProgress& onProgress) {
-    TCountingSink sink(onProgress, FOnFailure, FMode);
+TDeleteCounters TItemDeleter::Progress() const {
+    TDeleteCounters counters;
+    counters.Success = FShared.Success.load(std::memory_order_acquire);
+    counters.Errors = FShared.Errors.load(std::memory_order_acquire);
+    counters.Total = FShared.Total.load(std::memory_order_relaxed);
+    return counters;
+}
+
+std::optional<TDeleteCounters> TItemDeleter::Finished() const {
+    if (!FDone.load(std::memory_order_acquire)) {
+        return std::nullopt;
+    }
+    return Progress();
+}
+
+TDeleteCounters TItemDeleter::Run() {
+    TCountingSink sink(FShared, FOnFailure, FMode);
     try {
         for (const auto& item : FItems) {
             const std::filesystem::path path(item.Path);

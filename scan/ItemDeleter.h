@@ -2,9 +2,11 @@
 
 #include "scan/CollectedItem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +23,9 @@ struct TDeleteCounters {
 
 enum class TDeleteMode { Permanently, ToTrash };
 
-// Deletes the collected items permanently or moves them to the trash, in bin order, on a worker
-// thread of its own, and hands the running counters over at most twice a second and once at the
-// end.
+// Deletes the collected items permanently or moves them to the trash, in bin order, on the
+// calling thread or on a worker of its own. A worker hands over by the scanner's rule: it writes
+// only the counters' atomics, and the owner's thread polls them.
 //
 // Whatever is left of what was collected counts as an error and is named with its reason: each
 // file not deleted, each folder below an item that could not be listed, each item refused (one
@@ -36,11 +38,18 @@ enum class TDeleteMode { Permanently, ToTrash };
 // no error. The log names every item that went, once, however many files it held.
 class TItemDeleter {
 public:
-    using TProgress = std::function<void(const TDeleteCounters&)>;
     using TFailure =
         std::function<void(const std::filesystem::path& path, const std::string& reason)>;
 
     enum class TMissingItems { Skipped, AreErrors };
+
+    // What the worker publishes: a count goes up after the total it belongs to (release), and
+    // Progress() reads the counts before the total (acquire).
+    struct TSharedCounters {
+        std::atomic<std::int64_t> Total{0};
+        std::atomic<std::int64_t> Success{0};
+        std::atomic<std::int64_t> Errors{0};
+    };
 
     explicit TItemDeleter(std::vector<TCollectedItem> items,
                           TMissingItems missing = TMissingItems::Skipped,
@@ -52,18 +61,26 @@ public:
     // Called on the deleting thread for every failure, before it is counted; set before starting.
     void SetFailureHandler(TFailure onFailure) { FOnFailure = std::move(onFailure); }
 
-    // Starts the worker. `onProgress` runs on the worker while it deletes, `onFinished` once on the
-    // worker as its last act, with the final counters; both must hand over to their own thread.
-    void Start(TProgress onProgress, TProgress onFinished);
+    // Deletes on a worker; the owner polls Progress() and Finished().
+    void Start();
 
     // Deletes on the calling thread and returns the final counters.
-    TDeleteCounters Run(const TProgress& onProgress);
+    TDeleteCounters Run();
+
+    // The counters so far, from any thread. Read while the worker counts, they may lag it by a
+    // file, but never show more files done than tried.
+    TDeleteCounters Progress() const;
+
+    // The final counters once the worker has finished, and nothing before.
+    std::optional<TDeleteCounters> Finished() const;
 
 private:
     std::vector<TCollectedItem> FItems;
     TMissingItems FMissing;
     TDeleteMode FMode;
     TFailure FOnFailure;
+    TSharedCounters FShared;
+    std::atomic<bool> FDone{false};
     std::thread FWorker;
 };
 

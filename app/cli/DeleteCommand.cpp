@@ -101,7 +101,7 @@ int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
             failures.push_back({path, reason});
         }
     });
-    const auto counters = deleter.Run({});
+    const auto counters = deleter.Run();
     try {
         AppLog().Commit();
     } catch (const ELogWriteError& error) {

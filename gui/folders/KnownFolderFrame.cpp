@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace korvane {
 
@@ -91,6 +92,9 @@ TfrKnownFolderFrame::TfrKnownFolderFrame(TKnownFolderServices services, QWidget*
     pbMoving->setRange(0, 0);
     pbMoving->setTextVisible(false);
     pbMoving->hide();
+    FMovePoll = new QTimer(this);
+    FMovePoll->setInterval(100);
+    connect(FMovePoll, &QTimer::timeout, this, [this] { PollMove(); });
     connect(btnChange, &QPushButton::clicked, this, &TfrKnownFolderFrame::btnChangeClick);
 }
 
@@ -159,7 +163,7 @@ void TfrKnownFolderFrame::btnChangeClick() {
 
 // Windows moves the contents itself, with a progress window of its own on this thread. Elsewhere
 // a move may copy gigabytes from one file system to another: it runs on a thread of its own while
-// the row shows a busy bar, and the outcome comes back to this thread.
+// the row shows a busy bar, and this thread polls for its outcome.
 void TfrKnownFolderFrame::Relocate(const std::filesystem::path& folder) {
     if (Moving()) {
         return;
@@ -172,20 +176,28 @@ void TfrKnownFolderFrame::Relocate(const std::filesystem::path& folder) {
     btnChange->hide();
     pbMoving->setGeometry(btnChange->geometry());
     pbMoving->show();
-    FMove = std::thread([this, redirect = FServices.Redirect, info = FFolderInfo, folder,
-                         moveContents] {
-        const auto result = redirect(info, folder, moveContents, nullptr);
-        QMetaObject::invokeMethod(
-            this, [this, result, folder] { RelocationDone(result, folder); }, Qt::QueuedConnection);
-    });
+    FMoveTarget = folder;
+    FMove = std::thread(
+        [this, redirect = FServices.Redirect, info = FFolderInfo, folder, moveContents] {
+            FMoveResult = redirect(info, folder, moveContents, nullptr);
+            FMoveDone.store(true, std::memory_order_release);
+        });
+    FMovePoll->start();
 #endif
+}
+
+void TfrKnownFolderFrame::PollMove() {
+    if (!FMoveDone.load(std::memory_order_acquire)) {
+        return;
+    }
+    FMovePoll->stop();
+    FMove.join();
+    FMoveDone.store(false, std::memory_order_relaxed);
+    RelocationDone(FMoveResult, FMoveTarget);
 }
 
 void TfrKnownFolderFrame::RelocationDone(const platform::TRedirectResult& result,
                                          const std::filesystem::path& folder) {
-    if (FMove.joinable()) {
-        FMove.join();
-    }
     pbMoving->hide();
     btnChange->show();
     if (!result.Success) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace korvane {
 
@@ -70,6 +72,7 @@ protected:
 
 private:
     void Relocate(const std::filesystem::path& folder);
+    void PollMove();
     void RelocationDone(const platform::TRedirectResult& result,
                         const std::filesystem::path& folder);
     void Relayout();
@@ -79,7 +82,12 @@ private:
     TKnownFolderInfo FFolderInfo;
     unsigned FSelectedOption = 0;
     QWidget* rcContent = nullptr;
+    // A move off this thread hands over by polling: the worker writes the result, then the flag.
     std::thread FMove;
+    platform::TRedirectResult FMoveResult;
+    std::filesystem::path FMoveTarget;
+    std::atomic<bool> FMoveDone{false};
+    QTimer* FMovePoll = nullptr;
 };
 
 } // namespace korvane

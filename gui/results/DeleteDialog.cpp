@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -201,6 +202,9 @@ TfmDeleteDialog::TfmDeleteDialog(std::vector<TCollectedItem> items, std::int64_t
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(btnRescan, &QPushButton::clicked, this, [this] { btnRescanClick(); });
     connect(txtViewLog, &TLinkText::LinkClick, this, [] { TAppDialog::OpenDayLog(); });
+    FPollTimer = new QTimer(this);
+    FPollTimer->setInterval(100);
+    connect(FPollTimer, &QTimer::timeout, this, [this] { PollDeletion(); });
 
     SetFormMode(dmConfirm);
 }
@@ -281,16 +285,17 @@ void TfmDeleteDialog::StartDeleting(TDeleteMode mode) {
     FMode = mode;
     SetFormMode(dmDeleting);
     FDeleter = std::make_unique<TItemDeleter>(FItems, TItemDeleter::TMissingItems::Skipped, mode);
-    // The worker is joined before this dialog's QObject part goes, which drops calls still queued.
-    FDeleter->Start(
-        [this](const TDeleteCounters& counters) {
-            QMetaObject::invokeMethod(
-                this, [this, counters] { UpdateStats(counters); }, Qt::QueuedConnection);
-        },
-        [this](const TDeleteCounters& counters) {
-            QMetaObject::invokeMethod(
-                this, [this, counters] { DeletionFinished(counters); }, Qt::QueuedConnection);
-        });
+    FDeleter->Start();
+    FPollTimer->start();
+}
+
+void TfmDeleteDialog::PollDeletion() {
+    if (const auto counters = FDeleter->Finished()) {
+        FPollTimer->stop();
+        DeletionFinished(*counters);
+    } else {
+        UpdateStats(FDeleter->Progress());
+    }
 }
 
 void TfmDeleteDialog::UpdateStats(const TDeleteCounters& counters) {

@@ -15,6 +15,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace korvane {
@@ -63,6 +64,7 @@ private:
     void chkConfirmChange();
     void btnDeleteClick();
     void StartDeleting(TDeleteMode mode);
+    void PollDeletion();
     void btnCloseClick();
     void btnRescanClick();
 
@@ -94,6 +96,8 @@ private:
     TFormMode FFormMode = dmNone;
     TDeleteMode FMode = TDeleteMode::ToTrash;
     std::unique_ptr<TItemDeleter> FDeleter;
+    // Takes the counters from the deleting worker while it runs.
+    QTimer* FPollTimer = nullptr;
 };
 
 } // namespace korvane

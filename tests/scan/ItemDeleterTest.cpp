@@ -11,9 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <future>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvane {
@@ -89,7 +90,7 @@ TEST(ItemDeleterTest, CountsEveryFileTriedOnceInBinOrder) {
         for (const auto* item : c.Items) {
             items.push_back(Item(scratch.Path() / item));
         }
-        EXPECT_EQ(TItemDeleter(items).Run({}), c.Expected);
+        EXPECT_EQ(TItemDeleter(items).Run(), c.Expected);
     }
 }
 
@@ -104,9 +105,14 @@ TEST(ItemDeleterTest, UndeletableFilesCountAsErrorsAndTheRunGoesOn) {
     }
 
     TItemDeleter deleter({Item(a), Item(kept), Item(b)});
-    std::promise<TDeleteCounters> finished;
-    deleter.Start({}, [&](const TDeleteCounters& counters) { finished.set_value(counters); });
-    const auto counters = finished.get_future().get();
+    deleter.Start();
+    std::optional<TDeleteCounters> finished;
+    while (!(finished = deleter.Finished())) {
+        const auto progress = deleter.Progress();
+        ASSERT_LE(progress.Success + progress.Errors, progress.Total);
+        std::this_thread::yield();
+    }
+    const auto counters = *finished;
 
     EXPECT_EQ(counters, (TDeleteCounters{3, 2, 1}));
     EXPECT_TRUE(fs::exists(kept));
@@ -125,7 +131,7 @@ TEST(ItemDeleterTest, AnItemChangedSinceItWasCollectedIsLeftAndCountsAsOneError)
     std::vector<std::string> reasons;
     deleter.SetFailureHandler(
         [&](const fs::path&, const std::string& reason) { reasons.push_back(reason); });
-    EXPECT_EQ(deleter.Run({}), (TDeleteCounters{1, 0, 1}));
+    EXPECT_EQ(deleter.Run(), (TDeleteCounters{1, 0, 1}));
     EXPECT_EQ(reasons, std::vector<std::string>{"It has changed since it was listed"});
     EXPECT_TRUE(fs::exists(folder / "b"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "elsewhere/a"));
@@ -157,7 +163,7 @@ TEST(ItemDeleterTest, EachItemThatWentIsNamedOnceInTheDayLog) {
 
         TItemDeleter deleter({Item(folder, true), Item(file), refused},
                              TItemDeleter::TMissingItems::Skipped, c.Mode);
-        const auto counters = deleter.Run({});
+        const auto counters = deleter.Run();
         AppLog().Commit();
         const auto log = DecodeTextBytes(korvane::testing::ReadText(AppLog().LogFileName()));
         AppLog().Initialize("Korvane", "kvx", scratch.Path() / "logs", 0, TLogLevel::None);
