@@ -1,6 +1,7 @@
 #include "scan/SubtreeTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace korvane {
 
@@ -8,6 +9,12 @@ namespace {
 
 bool TypeBefore(const TScanFileTypes::TCount& count, TScanFileTypes::TType type) {
     return count.Type < type;
+}
+
+// A damaged volume table may give any size: a sum must not overflow.
+std::int64_t Sum(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
 }
 
 } // namespace
@@ -27,7 +34,7 @@ void TSubtreeTypes::Add(TScanFileTypes::TType type, std::int64_t bytes, std::int
     if (at == counts.end() || at->Type != type) {
         at = counts.insert(at, TScanFileTypes::TCount{0, 0, type});
     }
-    at->Bytes += bytes;
+    at->Bytes = Sum(at->Bytes, bytes);
     at->Files += files;
 }
 
@@ -36,7 +43,7 @@ void TSubtreeTypes::Leave(TFolderSizeTable::TNode node) {
     if (!counts.empty() && FDepth >= FRootDepth) {
         std::int64_t files = 0;
         for (const auto& count : counts) {
-            files += count.Files;
+            files = Sum(files, count.Files);
         }
         if (FDepth == FRootDepth || files >= FKeptFolderFiles) {
             FKept.Keep(node, counts);
@@ -68,7 +75,8 @@ void TSubtreeTypes::MergeInto(TCounts& into, const TCounts& from) {
         } else if (right->Type < left->Type) {
             FMerged.push_back(*right++);
         } else {
-            FMerged.push_back({left->Bytes + right->Bytes, left->Files + right->Files, left->Type});
+            FMerged.push_back(
+                {Sum(left->Bytes, right->Bytes), left->Files + right->Files, left->Type});
             ++left;
             ++right;
         }
