@@ -29,12 +29,14 @@ int main(int argc, char** argv) {
     std::string why;
     bool done = reader.Open(why);
     TFolderSizeTable table;
+    TScanFileTypes types;
     if (done && mode == "bytes") {
         done = reader.ReadBytesOnly(why);
     } else if (done) {
         const std::atomic<bool> stop{false};
         ntfs::TMftTree tree({0, platform::TSizeMeasure::Allocated}, reader.UpCase());
-        done = reader.ReadAll(tree, stop, why) && tree.Build("/volume", {}, table, why);
+        done = reader.ReadAll(tree, stop, why) &&
+               tree.Build("/volume", {}, table, types, TScanFileTypes::kKeptFolderFiles, why);
     }
     if (!done) {
         std::fprintf(stderr, "mft-read: %s\n", why.c_str());

@@ -31,8 +31,9 @@ if [[ -z ${KORVANE_BIN:-} ]]; then
 fi
 mkdir -p bench/out "$(dirname "$image")"
 g++ -O2 -std=c++20 -I . bench/mft-read.cpp scan/ntfs/Mft{Reader,Tree}.cpp \
-    scan/ntfs/Ntfs{BootSector,DataRuns,Record}.cpp scan/FolderSizeTable.cpp \
-    platform/PathForms.cpp platform/posix/VolumeBytes.cpp base/TextEncoding.cpp -o "$reader"
+    scan/ntfs/Ntfs{BootSector,DataRuns,Record}.cpp scan/{FolderSizeTable,ScanFileTypes,SubtreeTypes}.cpp \
+    platform/{PathForms,FileExtension}.cpp platform/posix/VolumeBytes.cpp base/TextEncoding.cpp \
+    -o "$reader"
 
 mount=$(mktemp -d /tmp/korvane-ntfs-bench.XXXXXX)
 results=$(mktemp)

@@ -1,6 +1,7 @@
 #include "platform/FileSizeJob.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace korvane::platform {
 
@@ -18,6 +19,7 @@ void TFileSizeJob::Start(const TOpenFolder& folder) {
     FStarts.clear();
     FStatuses.clear();
     FFound.clear();
+    FCountedSizes.clear();
     FNextSlice.store(0, std::memory_order_relaxed);
     FFilesSeen.store(0, std::memory_order_relaxed);
     FCountedBytes.store(0, std::memory_order_relaxed);
@@ -31,6 +33,8 @@ void TFileSizeJob::Add(TNativeStringView name) {
     if (FDetail == TWalkDetail::Entries) {
         FStatuses.emplace_back();
         FFound.push_back(0);
+    } else if (FDetail == TWalkDetail::Types) {
+        FCountedSizes.push_back(-1);
     }
 }
 
@@ -45,6 +49,7 @@ bool TFileSizeJob::ReadSlice() {
     const std::size_t end = std::min(first + kSliceFiles, FStarts.size());
     const bool byAllocation = FCounting.Measure == TSizeMeasure::Allocated;
     const bool keep = FDetail == TWalkDetail::Entries;
+    const bool keepSizes = FDetail == TWalkDetail::Types;
     std::int64_t filesSeen = 0;
     std::int64_t countedBytes = 0;
     for (std::size_t i = first; i < end; ++i) {
@@ -67,14 +72,25 @@ bool TFileSizeJob::ReadSlice() {
         }
         if (byAllocation && status.Links > 1) {
             const std::lock_guard lock(FLinkedMutex);
-            FLinked.push_back({status.Identity, size});
+            FLinked.push_back({status.Identity, size, Name(i)});
         } else {
             countedBytes += size;
+            if (keepSizes) {
+                FCountedSizes[i] = size;
+            }
         }
     }
     FFilesSeen.fetch_add(filesSeen, std::memory_order_relaxed);
     FCountedBytes.fetch_add(countedBytes, std::memory_order_relaxed);
     return true;
+}
+
+const std::vector<TLinkedFile>& TFileSizeJob::LinkedFiles() {
+    // Slices end in any order; the names lie in the order they were added, one after the other.
+    std::sort(FLinked.begin(), FLinked.end(), [](const TLinkedFile& a, const TLinkedFile& b) {
+        return std::less<>()(a.Name.data(), b.Name.data());
+    });
+    return FLinked;
 }
 
 } // namespace korvane::platform

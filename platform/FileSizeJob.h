@@ -14,8 +14,9 @@ namespace korvane::platform {
 
 // Regular files of one folder, listed and waiting to have their sizes read: one status call each,
 // most of a walk's work. A big folder's files are read a slice at a time by whoever has time: the
-// walker that listed them and idle crew threads beside it. Walking with entries, every entry
-// that is not a folder is looked at, and each status is kept for the walker to report.
+// walker that listed them and idle crew threads beside it. Walking with types, each file's counted
+// size is kept for the walker to sum by type; walking with entries, every entry that is not a
+// folder is looked at, and each status is kept for the walker to report.
 class TFileSizeJob {
 public:
     TFileSizeJob(TFileCounting counting, TWalkDetail detail, const std::atomic<bool>& stop)
@@ -33,10 +34,14 @@ public:
     bool ReadSlice();
 
     // Once every slice is read: the regular files seen, the sum of the sizes of those that
-    // count, and the counted files with other names, whose sizes that sum leaves out.
+    // count, and the counted files with other names, whose sizes that sum leaves out, in the
+    // order they were added.
     std::int64_t FilesSeen() const { return FFilesSeen.load(std::memory_order_relaxed); }
     std::int64_t CountedBytes() const { return FCountedBytes.load(std::memory_order_relaxed); }
-    const std::vector<TLinkedFile>& LinkedFiles() const { return FLinked; }
+    const std::vector<TLinkedFile>& LinkedFiles();
+    // Walking with types, once every slice is read: the size the file added `index`th counted
+    // with in CountedBytes, -1 when it was not counted there.
+    std::int64_t CountedSize(std::size_t index) const { return FCountedSizes[index]; }
     // Walking with entries, once every slice is read: the entry added `index`th and its status,
     // null when it was gone by then.
     TNativeStringView Name(std::size_t index) const {
@@ -61,6 +66,8 @@ private:
     // written by the thread that reads its slice, and read once the job is unshared.
     std::vector<TEntryStatus> FStatuses;
     std::vector<char> FFound;
+    // Walking with types: each file's counted size, written as the statuses are.
+    std::vector<std::int64_t> FCountedSizes;
     std::atomic<std::size_t> FNextSlice{0};
     std::atomic<std::int64_t> FFilesSeen{0};
     std::atomic<std::int64_t> FCountedBytes{0};

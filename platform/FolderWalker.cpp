@@ -5,6 +5,7 @@
 #include "platform/FileSystemRedirection.h"
 #include "platform/FolderReader.h"
 #include "platform/FolderStack.h"
+#include "platform/FolderTypeSums.h"
 #include "platform/OpenFolderStatus.h"
 #include "platform/ParallelWalk.h"
 #include "platform/WalkCrew.h"
@@ -39,6 +40,8 @@ public:
     virtual void Entered(TNativeStringView name) = 0;
     virtual void Linked(const TLinkedFile& file) = 0;
     virtual void Files(std::int64_t countedBytes, std::int64_t filesSeen) = 0;
+    virtual void Type(TNativeStringView extension, std::int64_t countedBytes,
+                      std::int64_t files) = 0;
     virtual void Left() = 0;
     virtual void Read(const TEntryStatus& status, bool listingFailed) = 0;
     virtual void Entry(TNativeStringView name, const TEntryStatus& status) = 0;
@@ -113,6 +116,8 @@ private:
     TWalkOutput& FOut;
     TFolderReader FReader;
     TFileSizeJob FSizes;
+    // Walking with types: the counted files of the folder being listed, by type.
+    TFolderTypeSums FTypes;
     std::vector<TFrame> FFrames;
     // Subfolder names of every folder on the stack, innermost last.
     TNameList FNames;
@@ -202,10 +207,12 @@ void TTreeWalk::Push(TOpenFolder folder, std::size_t name) {
 bool TTreeWalk::ListTop() {
     const TOpenFolder& folder = FFrames.back().Folder;
     const bool entries = FSettings.Detail == TWalkDetail::Entries;
+    const bool types = FSettings.Detail == TWalkDetail::Types;
     std::int64_t countedBytes = 0;
     std::int64_t filesSeen = 0;
     FSizes.Start(folder);
     FEntryNames.clear();
+    FTypes.Clear();
     // An error part way through keeps what was listed up to there.
     FReader.Start(folder);
     TFolderEntry entry;
@@ -219,7 +226,12 @@ bool TTreeWalk::ListTop() {
         } else if (entry.Kind == TEntryKind::File && entry.Size >= 0 &&
                    FSettings.Counting.Measure == TSizeMeasure::Length) {
             ++filesSeen;
-            countedBytes += entry.Size > FSettings.Counting.Limit ? entry.Size : 0;
+            if (entry.Size > FSettings.Counting.Limit) {
+                countedBytes += entry.Size;
+                if (types) {
+                    FTypes.Add(entry.Name, entry.Size);
+                }
+            }
         } else if (entry.Kind == TEntryKind::File) {
             FSizes.Add(entry.Name);
             if (FSizes.Size() == kSizeBatchFiles && !ReadSizes(countedBytes, filesSeen)) {
@@ -232,6 +244,9 @@ bool TTreeWalk::ListTop() {
         return false;
     }
     FFrames.back().ChildrenEnd = FNames.size();
+    FTypes.ForEach([this](TNativeStringView extension, std::int64_t bytes, std::int64_t files) {
+        FOut.Type(extension, bytes, files);
+    });
     FOut.Files(countedBytes, filesSeen);
     return true;
 }
@@ -283,6 +298,13 @@ bool TTreeWalk::ReadSizes(std::int64_t& countedBytes, std::int64_t& filesSeen) {
     }
     countedBytes += FSizes.CountedBytes();
     filesSeen += FSizes.FilesSeen();
+    if (FSettings.Detail == TWalkDetail::Types) {
+        for (std::size_t i = 0; i < FSizes.Size(); ++i) {
+            if (const std::int64_t size = FSizes.CountedSize(i); size >= 0) {
+                FTypes.Add(FSizes.Name(i), size);
+            }
+        }
+    }
     if (FSettings.Detail == TWalkDetail::Entries) {
         for (std::size_t i = 0; i < FSizes.Size(); ++i) {
             // One that turned into a folder since the listing is neither reported nor walked.
@@ -451,7 +473,10 @@ public:
                 FSink.FilesListed(record.CountedBytes, record.FilesSeen);
                 break;
             case TWalkRecord::TKind::Linked:
-                FSink.LinkedFileListed({record.Identity, record.CountedBytes});
+                FSink.LinkedFileListed({record.Identity, record.CountedBytes, record.Name});
+                break;
+            case TWalkRecord::TKind::Type:
+                FSink.FileTypeListed(record.Name, record.CountedBytes, record.FilesSeen);
                 break;
             case TWalkRecord::TKind::Left:
                 FSink.FolderLeft();
@@ -492,6 +517,9 @@ public:
     void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {
         FSink.FilesListed(countedBytes, filesSeen);
     }
+    void Type(TNativeStringView extension, std::int64_t countedBytes, std::int64_t files) override {
+        FSink.FileTypeListed(extension, countedBytes, files);
+    }
     void Left() override { FSink.FolderLeft(); }
     void Read(const TEntryStatus& status, bool listingFailed) override {
         FSink.FolderRead(status, listingFailed);
@@ -523,6 +551,14 @@ public:
         TWalkRecord record = Record(TWalkRecord::TKind::Linked);
         record.CountedBytes = file.Bytes;
         record.Identity = file.Identity;
+        record.Name = file.Name;
+        AppendRecord(FChunk, record);
+    }
+    void Type(TNativeStringView extension, std::int64_t countedBytes, std::int64_t files) override {
+        TWalkRecord record = Record(TWalkRecord::TKind::Type);
+        record.Name = extension;
+        record.CountedBytes = countedBytes;
+        record.FilesSeen = files;
         AppendRecord(FChunk, record);
     }
     void Files(std::int64_t countedBytes, std::int64_t filesSeen) override {

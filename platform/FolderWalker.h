@@ -23,6 +23,11 @@ public:
     // reported before the folder's FilesListed, whose count includes it. The sink counts each
     // identity once.
     virtual void LinkedFileListed(const TLinkedFile& file) = 0;
+    // Walking with TWalkDetail::Types only, before the current folder's FilesListed: its counted
+    // files of one type (their extension, FoldExtension's key), each type once, linked files by
+    // allocated size left out.
+    virtual void FileTypeListed(TNativeStringView /*extension*/, std::int64_t /*countedBytes*/,
+                                std::int64_t /*files*/) {}
     // The walk entered the subfolder `name` of the current folder, which becomes current.
     virtual void FolderEntered(TNativeStringView name) = 0;
     // The current folder is finished; its parent is current again. Not called for the root.
@@ -40,8 +45,9 @@ public:
                                   std::error_code /*why*/) {}
 };
 
-// What a walk tells of each folder: the sums of its files, or also every entry by itself.
-enum class TWalkDetail : std::uint8_t { Sums, Entries };
+// What a walk tells of each folder: the sums of its files, also their sums by type, or also every
+// entry by itself.
+enum class TWalkDetail : std::uint8_t { Sums, Types, Entries };
 
 enum class TWalkResult : std::uint8_t {
     Finished,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NativeString.h"
 #include "platform/ItemIdentity.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct TFileCounting {
 struct TLinkedFile {
     TItemIdentity Identity;
     std::int64_t Bytes = 0;
+    // The name it was seen by, valid while it is being reported: the type it counts as.
+    TNativeStringView Name;
 };
 
 } // namespace korvane::platform

@@ -104,6 +104,12 @@ void AppendRecord(TRecordChunk& chunk, const TWalkRecord& record) {
     case TWalkRecord::TKind::Linked:
         AppendValue(chunk, record.CountedBytes);
         AppendValue(chunk, record.Identity);
+        AppendName(chunk, record.Name);
+        break;
+    case TWalkRecord::TKind::Type:
+        AppendNumber(chunk, static_cast<std::uint64_t>(record.CountedBytes));
+        AppendNumber(chunk, static_cast<std::uint64_t>(record.FilesSeen));
+        AppendName(chunk, record.Name);
         break;
     case TWalkRecord::TKind::Read:
         AppendStatus(chunk, record.Status);
@@ -135,7 +141,16 @@ const TNativeChar* ReadRecord(const TNativeChar* at, TWalkRecord& record) {
     case TWalkRecord::TKind::Handed:
         return ReadValue(at, record.Part);
     case TWalkRecord::TKind::Linked:
-        return ReadValue(ReadValue(at, record.CountedBytes), record.Identity);
+        return ReadName(ReadValue(ReadValue(at, record.CountedBytes), record.Identity),
+                        record.Name);
+    case TWalkRecord::TKind::Type: {
+        std::uint64_t bytes = 0;
+        std::uint64_t files = 0;
+        at = ReadNumber(ReadNumber(at, bytes), files);
+        record.CountedBytes = static_cast<std::int64_t>(bytes);
+        record.FilesSeen = static_cast<std::int64_t>(files);
+        return ReadName(at, record.Name);
+    }
     case TWalkRecord::TKind::Read:
         return ReadValue(ReadStatus(at, record.Status), record.ListingFailed);
     case TWalkRecord::TKind::Entry:

@@ -36,11 +36,21 @@ inline std::size_t UsedBytes(const TRecordChunk& chunk) {
 
 // One event of a walk as a part records it.
 struct TWalkRecord {
-    enum class TKind : std::uint8_t { Entered, Files, Left, Handed, Linked, Read, Entry, Skipped };
+    enum class TKind : std::uint8_t {
+        Entered,
+        Files,
+        Left,
+        Handed,
+        Linked,
+        Type,
+        Read,
+        Entry,
+        Skipped
+    };
     TKind Kind = TKind::Left;
-    TNativeStringView Name;        // Entered, Entry, Skipped
-    std::int64_t CountedBytes = 0; // Files, Linked
-    std::int64_t FilesSeen = 0;    // Files
+    TNativeStringView Name;        // Entered, Linked, Type (its extension), Entry, Skipped
+    std::int64_t CountedBytes = 0; // Files, Linked, Type
+    std::int64_t FilesSeen = 0;    // Files, Type (its counted files)
     TWalkPart* Part = nullptr;     // Handed: that part's events come here
     TItemIdentity Identity;        // Linked
     TEntryStatus Status;           // Read, Entry, Skipped

@@ -1,5 +1,6 @@
 #include "scan/FileTypeTotals.h"
 
+#include "platform/FileExtension.h"
 #include "platform/FolderWalker.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
@@ -93,19 +94,8 @@ private:
 } // namespace
 
 TNativeString FileTypeOf(TNativeStringView name) {
-    const auto dot = name.rfind(TNativeChar('.'));
-    if (dot == TNativeStringView::npos || dot == 0 || dot + 1 == name.size()) {
-        return {};
-    }
-    TNativeString extension(name.substr(dot + 1));
-#ifdef _WIN32
-    // Windows compares names without case; the letters of extensions in use are ASCII.
-    for (auto& unit : extension) {
-        if (unit >= L'A' && unit <= L'Z') {
-            unit = static_cast<TNativeChar>(unit - L'A' + L'a');
-        }
-    }
-#endif
+    TNativeString extension(platform::ExtensionOf(name));
+    platform::FoldExtension(extension);
     return extension;
 }
 

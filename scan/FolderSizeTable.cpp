@@ -102,17 +102,25 @@ TFolderSizeTable::TNode TFolderSizeTable::Lookup(TNode parent, TNativeStringView
 }
 
 std::optional<std::int64_t> TFolderSizeTable::Find(TNativeStringView key) const {
-    if (key.empty() || FIndex.empty()) {
+    const TNode node = NodeOf(key);
+    if (node == kNoNode) {
         return std::nullopt;
+    }
+    return NodeAt(node).Value;
+}
+
+TFolderSizeTable::TNode TFolderSizeTable::NodeOf(TNativeStringView key) const {
+    if (key.empty() || FIndex.empty()) {
+        return kNoNode;
     }
     TNode node = kNoNode;
     for (const auto name : platform::path_forms::NativeKeyNames(key)) {
         node = Lookup(node, name);
         if (node == kNoNode) {
-            return std::nullopt;
+            return kNoNode;
         }
     }
-    return NodeAt(node).Value;
+    return node;
 }
 
 const TNativeString& TFolderSizeTable::TKeyBuilder::KeyOf(const TFolderSizeTable& table,

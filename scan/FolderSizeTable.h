@@ -31,6 +31,8 @@ public:
 
     // The total of the folder with this canonical key; keys are compared exactly, case included.
     std::optional<std::int64_t> Find(TNativeStringView key) const;
+    // The node of the folder with this key, kNoNode for none.
+    TNode NodeOf(TNativeStringView key) const;
     std::size_t size() const { return FNodeCount; }
     bool empty() const { return FNodeCount == 0; }
 

@@ -24,7 +24,8 @@ public:
         source.RootPath = FScanner->RootPath().native();
         source.Scan = std::make_shared<TLiveScanSource>(
             [scanner = FScanner](TNativeStringView key) { return scanner->FolderList().Find(key); },
-            FScanner->Measure());
+            FScanner->Measure(),
+            [scanner = FScanner](TNativeStringView key) { return scanner->FileTypes(key); });
         source.FileSizeLimit = FScanner->FileSizeLimit();
         source.Measure = FScanner->Measure();
         TDriveInfo drive;

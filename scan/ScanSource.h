@@ -2,6 +2,7 @@
 
 #include "base/NativeString.h"
 #include "platform/FolderListing.h"
+#include "scan/FileTypeTotals.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,26 +24,39 @@ public:
     virtual std::optional<platform::TFolderListing> ListFolder(TNativeStringView path) const = 0;
     // Whether the folders shown are this machine's folders of now, which may then be deleted.
     virtual bool CanDelete() const = 0;
+    // The file types in the folder with this canonical key and below it, as the scan totalled
+    // them, its rows listing no files; empty where the scan kept no table for the folder (a saved
+    // scan keeps none), which is then counted again.
+    virtual std::optional<TFileTypeTotals> FileTypes(TNativeStringView /*key*/) const {
+        return std::nullopt;
+    }
 };
 
 // A scan of this machine: totals from the scan's table, folders listed as they are now.
 class TLiveScanSource final : public IScanSource {
 public:
     using TFolderSize = std::function<std::optional<std::int64_t>(TNativeStringView key)>;
+    using TFolderTypes = std::function<std::optional<TFileTypeTotals>(TNativeStringView key)>;
 
     explicit TLiveScanSource(TFolderSize folderSize,
-                             platform::TSizeMeasure measure = platform::TSizeMeasure::Length)
-        : FFolderSize(std::move(folderSize)), FMeasure(measure) {}
+                             platform::TSizeMeasure measure = platform::TSizeMeasure::Length,
+                             TFolderTypes folderTypes = {})
+        : FFolderSize(std::move(folderSize)), FMeasure(measure),
+          FFolderTypes(std::move(folderTypes)) {}
 
     std::optional<std::int64_t> FolderSize(TNativeStringView key) const override {
         return FFolderSize(key);
     }
     std::optional<platform::TFolderListing> ListFolder(TNativeStringView path) const override;
     bool CanDelete() const override { return true; }
+    std::optional<TFileTypeTotals> FileTypes(TNativeStringView key) const override {
+        return FFolderTypes ? FFolderTypes(key) : std::nullopt;
+    }
 
 private:
     TFolderSize FFolderSize;
     platform::TSizeMeasure FMeasure;
+    TFolderTypes FFolderTypes;
 };
 
 } // namespace korvane

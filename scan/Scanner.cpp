@@ -4,6 +4,7 @@
 #include "platform/FolderWalker.h"
 #include "platform/PathForms.h"
 #include "platform/RealPath.h"
+#include "scan/SubtreeTypes.h"
 #include "scan/ntfs/MftScan.h"
 
 #include <system_error>
@@ -14,16 +15,20 @@ namespace korvane {
 
 // Builds the table while the walk goes: each folder on the walk's stack gets a node when it is
 // entered and keeps it only if something was counted in it or below it. Totals add up bottom-up as
-// folders are left, so a file costs one addition, not one per folder above it.
+// folders are left, so a file costs one addition, not one per folder above it; so do the file
+// types.
 class TScanner::TTableBuilder final : public platform::IFolderWalkSink {
 public:
-    explicit TTableBuilder(TScanner& scanner) : FScanner(scanner), FTable(scanner.FFolderList) {}
+    explicit TTableBuilder(TScanner& scanner)
+        : FScanner(scanner), FTable(scanner.FFolderList),
+          FTypes(scanner.FFileTypes, scanner.FKeptFolderFiles) {}
 
     // The folders from the top of the file system down to the root, the root last.
     void EnterRoot(const TNativeString& rootKey) {
         for (const auto name : platform::path_forms::NativeKeyNames(rootKey)) {
             Push(name);
         }
+        FTypes.MarkRoot();
     }
 
     // Closes the folders still open: after a finished walk, the root and those above it.
@@ -42,6 +47,7 @@ public:
     void LinkedFileListed(const platform::TLinkedFile& file) override {
         if (FLinkedSeen.insert(file.Identity).second) {
             FFrames.back().Total += file.Bytes;
+            FTypes.Add(FileTypeOf(file.Name), file.Bytes, 1);
             FScanner.FBytes.fetch_add(file.Bytes, std::memory_order_relaxed);
         }
     }
@@ -49,6 +55,11 @@ public:
     void FolderEntered(TNativeStringView name) override {
         Push(name);
         FScanner.FFolders.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void FileTypeListed(TNativeStringView extension, std::int64_t countedBytes,
+                        std::int64_t files) override {
+        FTypes.Add(extension, countedBytes, files);
     }
 
     void FolderLeft() override { Pop(); }
@@ -62,6 +73,7 @@ private:
     void Push(TNativeStringView name) {
         const auto parent = FFrames.empty() ? TFolderSizeTable::kNoNode : FFrames.back().Node;
         FFrames.push_back(TFrame{FTable.Add(parent, name), 0});
+        FTypes.Enter();
     }
 
     void Pop() {
@@ -70,9 +82,11 @@ private:
         if (frame.Total == 0) {
             // Nothing below it was kept either, so its node is the newest one.
             FTable.RemoveLast();
+            FTypes.Leave(TFolderSizeTable::kNoNode);
             return;
         }
         FTable.SetValue(frame.Node, frame.Total);
+        FTypes.Leave(frame.Node);
         if (!FFrames.empty()) {
             FFrames.back().Total += frame.Total;
         }
@@ -87,6 +101,7 @@ private:
 
     TScanner& FScanner;
     TFolderSizeTable& FTable;
+    TSubtreeTypes FTypes;
     std::vector<TFrame> FFrames;
     std::unordered_set<platform::TItemIdentity, TIdentityHash> FLinkedSeen;
 };
@@ -120,6 +135,19 @@ void TScanner::Wait() {
     }
 }
 
+std::optional<TFileTypeTotals> TScanner::FileTypes(TNativeStringView key) const {
+    const auto node = FFolderList.NodeOf(key);
+    if (node != TFolderSizeTable::kNoNode) {
+        return FFileTypes.Find(node);
+    }
+    // A root that counted nothing has no node, and no types.
+    if (!FRootNotEntered.load(std::memory_order_relaxed) &&
+        key == platform::path_forms::NativeFolderKey(FRootPath)) {
+        return TFileTypeTotals{};
+    }
+    return std::nullopt;
+}
+
 TScanProgress TScanner::Progress() const {
     return TScanProgress{FFolders.load(std::memory_order_relaxed),
                          FFiles.load(std::memory_order_relaxed),
@@ -131,7 +159,7 @@ bool TScanner::ReadVolumeTable(const std::filesystem::path& absolute,
     ntfs::TMftScanCounts counts;
     if (!FAllowVolumeTable ||
         !ntfs::ScanFolderByVolumeTable(absolute, rootKey, {FFileSizeLimit, FMeasure}, FStopped,
-                                       FFolderList, counts)) {
+                                       FFolderList, {FFileTypes, FKeptFolderFiles}, counts)) {
         return false;
     }
     FFolders.store(counts.Folders, std::memory_order_relaxed);
@@ -139,6 +167,7 @@ bool TScanner::ReadVolumeTable(const std::filesystem::path& absolute,
     FBytes.store(counts.Bytes, std::memory_order_relaxed);
     FMethod = TScanMethod::VolumeTable;
     FFolderList.Seal();
+    FFileTypes.Seal();
     return true;
 }
 
@@ -146,6 +175,7 @@ void TScanner::Run(const std::filesystem::path& root) {
     try {
         platform::TRedirectionGuard redirectionOff;
         FFolderList.Clear();
+        FFileTypes.Clear();
         std::error_code error;
         // Keys and the walk both use the real path, so that every key names its folder without
         // a link or a dot component on the way, as the deletion requires.
@@ -160,19 +190,21 @@ void TScanner::Run(const std::filesystem::path& root) {
                 return;
             }
             builder.EnterRoot(rootKey);
-            result =
-                platform::WalkFolderTree(absolute, {FFileSizeLimit, FMeasure}, FStopped, builder);
+            result = platform::WalkFolderTree(absolute, {FFileSizeLimit, FMeasure}, FStopped,
+                                              builder, platform::TWalkDetail::Types);
         }
         if (result == platform::TWalkResult::Stopped || Stopped()) {
             return;
         }
         if (result == platform::TWalkResult::RootNotEntered) {
             FFolderList.Clear();
+            FFileTypes.Clear();
             FRootNotEntered.store(true, std::memory_order_relaxed);
         } else {
             builder.LeaveAll();
         }
         FFolderList.Seal();
+        FFileTypes.Seal();
         FScanDone.store(true, std::memory_order_release);
     } catch (...) {
         FFailed.store(true, std::memory_order_release);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/SizeMeasure.h"
+#include "scan/FileTypeTotals.h"
 #include "scan/FolderSizeTable.h"
+#include "scan/ScanFileTypes.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace korvane {
@@ -27,7 +30,8 @@ struct TScanProgress {
 // above it, up to the top of the file system, above the scan root too. A folder without a counted
 // file below it has no key. The walk never follows a link and never leaves the root's file system.
 // By allocated size, a file with several names counts once, in the first folder the walk lists
-// it in.
+// it in. The counted files are also totalled by type, for the root and for the folders below it
+// with many files (TScanFileTypes).
 //
 // One scanner serves one scan. Whoever starts it may stop it; everyone else waits for ScanDone()
 // and then reads the table and the limit, never before.
@@ -44,6 +48,9 @@ public:
               platform::TSizeMeasure aMeasure = platform::TSizeMeasure::Length);
     // Before Scan: whether the scan may read the volume's table where it can (it may unless told).
     void AllowVolumeTable(bool allow) { FAllowVolumeTable = allow; }
+    // Before Scan: a folder below the root keeps its table of file types when its subtree holds
+    // at least this many counted files.
+    void KeepFolderTypesFrom(std::int64_t files) { FKeptFolderFiles = files; }
     // Asks the worker to wind down; it does within one folder listing. ScanDone() stays false.
     void Stop();
     // Blocks until the worker has ended; only the thread that called Scan may wait.
@@ -65,6 +72,10 @@ public:
     // the way and dot components resolved. Valid once ScanDone().
     const std::filesystem::path& RootPath() const { return FRootPath; }
     const TFolderSizeTable& FolderList() const { return FFolderList; }
+    // Read once ScanDone(): the file types of the folder with this canonical key, when the scan
+    // kept a table for it; the root always has one.
+    std::optional<TFileTypeTotals> FileTypes(TNativeStringView key) const;
+    const TScanFileTypes& FileTypeTables() const { return FFileTypes; }
     // Folders entered, regular files seen and bytes counted so far; callable from any thread.
     TScanProgress Progress() const;
 
@@ -78,12 +89,14 @@ private:
     platform::TSizeMeasure FMeasure = platform::TSizeMeasure::Length;
     bool FStarted = false;
     bool FAllowVolumeTable = true;
+    std::int64_t FKeptFolderFiles = TScanFileTypes::kKeptFolderFiles;
     TScanMethod FMethod = TScanMethod::Walk;
     std::atomic<bool> FScanDone{false};
     std::atomic<bool> FStopped{false};
     std::atomic<bool> FFailed{false};
     std::atomic<bool> FRootNotEntered{false};
     TFolderSizeTable FFolderList;
+    TScanFileTypes FFileTypes;
     std::filesystem::path FRootPath;
     std::atomic<std::int64_t> FFolders{0};
     std::atomic<std::int64_t> FFiles{0};

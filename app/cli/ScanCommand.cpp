@@ -352,13 +352,6 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     if (options.Export) {
         return RunExport(root.Folder, *options.Export, out, err);
     }
-    if (options.Types) {
-        const TInterruptHandler interruptHandler;
-        return RunTypes(root.Folder,
-                        {FileSizeLimitOfStep(options.Step),
-                         options.Measure.value_or(platform::kDefaultSizeMeasure)},
-                        options.Json, InterruptFlag(), out, err);
-    }
     std::filesystem::path opened;
     if (options.Open) {
         auto below = OpenedBelow(root.Folder, *options.Open);
@@ -419,6 +412,12 @@ int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
                      "missing, a link, another file system, or holds no counted file)\n",
                      OneLine(*options.Open).c_str());
         return kExitUsage;
+    }
+    if (options.Types) {
+        // The scan's own table: the root always has one.
+        const auto types = result->Source().Scan->FileTypes(openKey);
+        return WriteTypes(root.Folder, {result->FileSizeLimit(), result->Measure()}, options.Json,
+                          types.value_or(TFileTypeTotals{}), out, err);
     }
     TCommandOutput output(out);
     if (options.Json) {

@@ -32,7 +32,7 @@ inline constexpr std::string_view kScanTypesUsage =
 // --export writes the tree under PATH to FILE ("-": the standard output) in ncdu's JSON export
 // format instead; --import shows a scan saved in that format (plain or gzip-compressed) as the
 // scan of its folder, and exits 2 when FILE cannot be read or is not such a scan. --types prints
-// the files counted under PATH by type instead of the level.
+// the table of file types the scan totalled for PATH instead of the level.
 int RunScanCommand(TCommandArgs args, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

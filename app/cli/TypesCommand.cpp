@@ -4,7 +4,6 @@
 #include "app/cli/JsonText.h"
 #include "base/FormatSize.h"
 #include "base/TextEncoding.h"
-#include "scan/FileTypeTotals.h"
 
 #include <string>
 
@@ -12,8 +11,6 @@ namespace korvane::cli {
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitInterrupted = 130;
 constexpr std::size_t kSizeWidth = 10;
 
 std::string MeasureText(platform::TSizeMeasure measure) {
@@ -62,18 +59,8 @@ void WriteLines(TCommandOutput& output, const std::filesystem::path& root,
 
 } // namespace
 
-int RunTypes(const std::filesystem::path& root, platform::TFileCounting counting, bool json,
-             const std::atomic<bool>& stop, std::FILE* out, std::FILE* err) {
-    const auto totals = CountFileTypes(root, counting, stop);
-    if (totals.Stopped) {
-        std::fputs("korvane scan: stopped\n", err);
-        return kExitInterrupted;
-    }
-    if (totals.RootNotEntered) {
-        std::fprintf(err, "korvane scan: cannot read the folder %s\n",
-                     OneLine(PathToUtf8(root)).c_str());
-        return kExitFailed;
-    }
+int WriteTypes(const std::filesystem::path& root, platform::TFileCounting counting, bool json,
+               const TFileTypeTotals& totals, std::FILE* out, std::FILE* err) {
     TCommandOutput output(out);
     if (json) {
         WriteJson(output, root, counting, totals);

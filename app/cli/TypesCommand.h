@@ -1,17 +1,16 @@
 #pragma once
 
 #include "platform/SizeMeasure.h"
+#include "scan/FileTypeTotals.h"
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
 namespace korvane::cli {
 
-// `korvane scan --types`: the files a scan of root counts, by type, as lines or one JSON object.
-// Exit code 0 after a finished walk; 130 when `stop` ended it; 1 when its output could not be
-// written.
-int RunTypes(const std::filesystem::path& root, platform::TFileCounting counting, bool json,
-             const std::atomic<bool>& stop, std::FILE* out, std::FILE* err);
+// `korvane scan --types`: the table of file types a finished scan of root counted, as lines or one
+// JSON object. Exit code 0; 1 when the output could not be written.
+int WriteTypes(const std::filesystem::path& root, platform::TFileCounting counting, bool json,
+               const TFileTypeTotals& totals, std::FILE* out, std::FILE* err);
 
 } // namespace korvane::cli

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 
@@ -125,7 +126,23 @@ void TfmFileTypes::Start() {
     if (Counting() || FTotals) {
         return;
     }
+    if (FScanTable) {
+        FTotals = std::move(FScanTable);
+        FScanTable.reset();
+        txtStatus->setText(Text("Files counted: %0:s (%1:s)",
+                                {LocalNumber(FTotals->Files), LocalSize(FTotals->Bytes)}));
+        txtFiles->setText(Tr("Choose a type to list its biggest files."));
+        ShowTypes();
+        return;
+    }
     txtStatus->setText(Tr("Counting the files..."));
+    StartWorker();
+}
+
+void TfmFileTypes::StartWorker() {
+    FStop.store(false, std::memory_order_relaxed);
+    FDone.store(false, std::memory_order_relaxed);
+    btnCancel->setEnabled(true);
     btnCancel->show();
     FWorker = std::thread([this] {
         try {
@@ -161,6 +178,10 @@ void TfmFileTypes::PollCount() {
 
 void TfmFileTypes::CountEnded() {
     btnCancel->hide();
+    if (FTotals) {
+        FilesFoundNow();
+        return;
+    }
     if (!FFound || FFound->RootNotEntered) {
         txtStatus->setText(Tr("The files could not be counted: the folder cannot be read, or there "
                               "is not enough memory."));
@@ -171,9 +192,32 @@ void TfmFileTypes::CountEnded() {
         return;
     }
     FTotals = std::move(FFound);
+    FFilesFound = true;
     txtStatus->setText(Text("Files counted: %0:s (%1:s)",
                             {LocalNumber(FTotals->Files), LocalSize(FTotals->Bytes)}));
     ShowTypes();
+}
+
+// The scan's table stays as it is shown; the count gives each type its biggest files.
+void TfmFileTypes::FilesFoundNow() {
+    if (!FFound || FFound->RootNotEntered || FFound->Stopped) {
+        txtFiles->setText(FFound && FFound->Stopped ? Tr("The search for the files was stopped.")
+                                                    : Tr("The files could not be counted: the "
+                                                         "folder cannot be read, or there is not "
+                                                         "enough memory."));
+        return;
+    }
+    for (auto& row : FTotals->Rows) {
+        const auto found = std::find_if(
+            FFound->Rows.begin(), FFound->Rows.end(),
+            [&row](const TFileTypeRow& counted) { return counted.Extension == row.Extension; });
+        if (found != FFound->Rows.end()) {
+            row.Biggest = std::move(found->Biggest);
+        }
+    }
+    FFound.reset();
+    FFilesFound = true;
+    ShowFilesOfType();
 }
 
 void TfmFileTypes::ShowTypes() {
@@ -200,7 +244,9 @@ void TfmFileTypes::ShowTypes() {
     for (const auto column : {colSize, colFiles, colShare}) {
         tvTypes->resizeColumnToContents(column);
     }
-    if (!rows.empty()) {
+    // A counted table names the biggest type's files at once; the scan's has them found when a
+    // type is chosen.
+    if (!rows.empty() && FFilesFound) {
         tvTypes->setCurrentItem(tvTypes->topLevelItem(0));
     }
 }
@@ -213,6 +259,13 @@ void TfmFileTypes::ShowFilesOfType() {
         return;
     }
     FShownType = selected.front()->data(colType, kRowRole).toULongLong();
+    if (!FFilesFound) {
+        if (!Counting()) {
+            txtFiles->setText(Tr("Finding the biggest files..."));
+            StartWorker();
+        }
+        return;
+    }
     const auto& row = FTotals->Rows[FShownType];
     const auto type = TypeName(row.Extension).toStdString();
     txtFiles->setText(row.Biggest.size() < static_cast<std::size_t>(row.Files)

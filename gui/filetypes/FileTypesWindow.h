@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -19,9 +20,11 @@ class QTreeWidget;
 
 namespace korvane {
 
-// The window of the file types under one folder: counts them on a worker, counting as the scan
-// did, then lists the types by size with their files and share, a bar in the chart's colours for
-// each; choosing a type lists its biggest files, which go to the bin by "Add to bin".
+// The window of the file types under one folder: the table the scan kept for the folder, or else
+// a count on a worker, counting as the scan did; it lists the types by size with their files and
+// share, a bar in the chart's colours for each. Choosing a type lists its biggest files, which go
+// to the bin by "Add to bin"; with the scan's table, which names no files, the first choice has a
+// worker find them.
 class TfmFileTypes : public QDialog {
     Q_OBJECT
 public:
@@ -34,12 +37,17 @@ public:
                  QWidget* parent = nullptr);
     ~TfmFileTypes() override;
 
-    // Starts counting; the window shows the table once it is done.
+    // Before Start: the folder's table as the scan totalled it, shown instead of a count.
+    void UseScanTable(TFileTypeTotals totals) { FScanTable = std::move(totals); }
+    // Shows the scan's table, or starts counting and shows the table once it is done.
     void Start();
 
+    // True while a worker counts the types or finds their files.
     bool Counting() const { return FWorker.joinable(); }
-    // The count once it is done; none while it runs or after it was stopped.
+    // The table once it is known; none while the count runs or after it was stopped.
     const std::optional<TFileTypeTotals>& Totals() const { return FTotals; }
+    // Whether the table's rows list their biggest files yet.
+    bool FilesFound() const { return FFilesFound; }
 
     // For the window's tests and the screenshots.
     QTreeWidget* TypeTree() const { return tvTypes; }
@@ -52,8 +60,10 @@ protected:
     void reject() override;
 
 private:
+    void StartWorker();
     void PollCount();
     void CountEnded();
+    void FilesFoundNow();
     void ShowTypes();
     void ShowFilesOfType();
     void AddToBin();
@@ -67,7 +77,9 @@ private:
     // Set by the worker once its result is written; the release makes the result visible.
     std::atomic<bool> FDone{false};
     std::optional<TFileTypeTotals> FFound;
+    std::optional<TFileTypeTotals> FScanTable;
     std::optional<TFileTypeTotals> FTotals;
+    bool FFilesFound = false;
     // The row of the table whose files are listed.
     std::size_t FShownType = 0;
 

@@ -4,6 +4,9 @@
 #include "gui/duplicates/DuplicatesWindow.h"
 #include "gui/filetypes/FileTypesWindow.h"
 #include "gui/results/ResultsFrame.h"
+#include "platform/PathForms.h"
+
+#include <utility>
 
 namespace korvane {
 
@@ -27,6 +30,13 @@ void ShowFileTypes(TfrResultsFrame* page) {
         page->Model().CurrentPath(), {source.FileSizeLimit, source.Measure},
         [page](const TNativeString& path, std::int64_t size) { CollectFile(page, path, size); },
         MainWindowOf(page));
+    // The scan's own table where it kept one for the level; otherwise the window counts.
+    if (source.Scan) {
+        if (auto types = source.Scan->FileTypes(
+                platform::path_forms::NativeFolderKey(page->Model().CurrentPath()))) {
+            window.UseScanTable(std::move(*types));
+        }
+    }
     ExecFaded(window, [&window] { window.Start(); });
 }
 

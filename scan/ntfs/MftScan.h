@@ -4,6 +4,7 @@
 #include "platform/SizeMeasure.h"
 #include "platform/VolumeBytes.h"
 #include "scan/FolderSizeTable.h"
+#include "scan/ScanFileTypes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,21 +20,28 @@ struct TMftScanCounts {
     std::int64_t Bytes = 0;
 };
 
+// Where a scan of the volume's table puts its file types, and from how many counted files below it
+// a folder keeps a table of its own.
+struct TMftTypeTables {
+    TScanFileTypes& Tables;
+    std::int64_t KeptFolderFiles = TScanFileTypes::kKeptFolderFiles;
+};
+
 // Fills the table of a scan of one folder of an NTFS volume from the volume's master file table:
 // the folder reached from the volume's top folder through the names `below`, keyed rootKey, with
-// the folders above it keyed as the walk keys them. False with the reason when the volume is not
-// NTFS, its table does not hold together, the folder is not found, or stop was asked; the table
-// is then cleared.
+// the folders above it keyed as the walk keys them, and its file types as the walk would total
+// them. False with the reason when the volume is not NTFS, its table does not hold together, the
+// folder is not found, or stop was asked; the tables are then cleared.
 bool ScanVolumeTable(platform::IVolumeBytes& volume, TNativeStringView rootKey,
                      const std::vector<std::u16string>& below, platform::TFileCounting counting,
-                     const std::atomic<bool>& stop, TFolderSizeTable& table, TMftScanCounts& counts,
-                     std::string& why);
+                     const std::atomic<bool>& stop, TFolderSizeTable& table, TMftTypeTables types,
+                     TMftScanCounts& counts, std::string& why);
 
 // The same for a folder given by its real path, where this process may read the bytes of the NTFS
 // volume that holds it; otherwise, or when the table does not hold together, false, and the
 // day's log says why.
 bool ScanFolderByVolumeTable(const std::filesystem::path& folder, TNativeStringView rootKey,
                              platform::TFileCounting counting, const std::atomic<bool>& stop,
-                             TFolderSizeTable& table, TMftScanCounts& counts);
+                             TFolderSizeTable& table, TMftTypeTables types, TMftScanCounts& counts);
 
 } // namespace korvane::ntfs

@@ -1,7 +1,9 @@
 #include "scan/ntfs/MftTree.h"
 
 #include "base/TextEncoding.h"
+#include "platform/FileExtension.h"
 #include "platform/PathForms.h"
+#include "scan/SubtreeTypes.h"
 #include "scan/ntfs/NtfsBytes.h"
 
 #include <algorithm>
@@ -49,6 +51,44 @@ TNativeString NativeName(std::u16string_view name) {
 
 TMftTree::TMftTree(platform::TFileCounting counting, std::vector<char16_t> upCase)
     : FCounting(counting), FUpCase(std::move(upCase)) {}
+
+std::uint32_t TMftTree::TypeOf(std::span<const std::byte> units) {
+    const std::size_t length = units.size() / 2;
+    std::size_t dot = length;
+    for (std::size_t i = length; i > 0; --i) {
+        if (U16(units, 2 * (i - 1)) == u'.') {
+            dot = i - 1;
+            break;
+        }
+    }
+    // The rule of platform::ExtensionOf: a dot that starts or ends the name makes none.
+    FTypeKey.clear();
+    if (dot != length && dot != 0 && dot + 1 != length) {
+        for (std::size_t i = dot + 1; i < length; ++i) {
+            FTypeKey.push_back(static_cast<char16_t>(U16(units, 2 * i)));
+        }
+    }
+    const auto [at, added] =
+        FTypeNumbers.try_emplace(FTypeKey, static_cast<std::uint32_t>(FTypeExtensions.size()));
+    if (added) {
+        FTypeExtensions.push_back(FTypeKey);
+    }
+    return at->second;
+}
+
+void TMftTree::AddToType(std::uint32_t slot, std::uint32_t type, std::int64_t bytes) {
+    std::uint32_t at = FFolders[slot].TypesAt;
+    while (at != kNone && FTypeRows[at].Type != type) {
+        at = FTypeRows[at].Next;
+    }
+    if (at == kNone) {
+        at = static_cast<std::uint32_t>(FTypeRows.size());
+        FTypeRows.push_back({0, 0, type, FFolders[slot].TypesAt});
+        FFolders[slot].TypesAt = at;
+    }
+    AddTo(FTypeRows[at].Bytes, bytes);
+    FTypeRows[at].Files += 1;
+}
 
 std::uint32_t TMftTree::Slot(std::uint64_t reference) {
     const auto [at, added] =
@@ -146,12 +186,17 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
     }
     if (FCounting.Measure == platform::TSizeMeasure::Allocated && shown > 1) {
         FLinked.push_back({size, static_cast<std::uint32_t>(FLinkedParents.size()), shown});
-        ForEachShownName(names,
-                         [&](const TFileName& name) { FLinkedParents.push_back(name.Parent); });
+        ForEachShownName(names, [&](const TFileName& name) {
+            FLinkedParents.push_back(name.Parent);
+            FLinkedTypes.push_back(TypeOf(name.Units));
+        });
         return;
     }
-    ForEachShownName(names,
-                     [&](const TFileName& name) { AddTo(FFolders[Slot(name.Parent)].Own, size); });
+    ForEachShownName(names, [&](const TFileName& name) {
+        const std::uint32_t slot = Slot(name.Parent);
+        AddTo(FFolders[slot].Own, size);
+        AddToType(slot, TypeOf(name.Units), size);
+    });
 }
 
 // Names in the order the volume keeps them in a folder's index: by their upper-case forms.
@@ -204,7 +249,8 @@ bool TMftTree::FindLoop() const {
 }
 
 bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string>& below,
-                     TFolderSizeTable& table, std::string& why) {
+                     TFolderSizeTable& table, TScanFileTypes& types, std::int64_t keptFolderFiles,
+                     std::string& why) {
     for (auto& [number, spread] : FSpread) {
         const bool sameFile =
             spread.ExtendedSequence == 0 || spread.ExtendedSequence == spread.Sequence;
@@ -291,15 +337,18 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
     }
     for (const TLinked& linked : FLinked) {
         std::uint32_t first = kNone;
+        std::uint32_t firstType = 0;
         for (std::uint32_t i = 0; i < linked.ParentCount; ++i) {
             const auto parent = FSlots.find(FLinkedParents[linked.ParentsAt + i]);
             if (parent != FSlots.end() && rank[parent->second] != kNone &&
                 (first == kNone || rank[parent->second] < rank[first])) {
                 first = parent->second;
+                firstType = FLinkedTypes[linked.ParentsAt + i];
             }
         }
         if (first != kNone) {
             AddTo(FFolders[first].Own, linked.Bytes);
+            AddToType(first, firstType, linked.Bytes);
         }
     }
     // The folders above the root first, then the tree below it, each folder kept only when it
@@ -309,18 +358,28 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
         std::int64_t Total;
     };
     std::vector<TFrame> frames;
+    std::vector<TScanFileTypes::TType> scanTypes;
+    for (const std::u16string& extension : FTypeExtensions) {
+        TNativeString native = NativeName(extension);
+        platform::FoldExtension(native);
+        scanTypes.push_back(types.TypeOf(native));
+    }
+    TSubtreeTypes subtreeTypes(types, keptFolderFiles);
     const auto push = [&](TNativeStringView name, std::int64_t own) {
         const auto parent = frames.empty() ? TFolderSizeTable::kNoNode : frames.back().Node;
         frames.push_back({table.Add(parent, name), own});
+        subtreeTypes.Enter();
     };
     const auto pop = [&] {
         const TFrame frame = frames.back();
         frames.pop_back();
         if (frame.Total == 0) {
             table.RemoveLast();
+            subtreeTypes.Leave(TFolderSizeTable::kNoNode);
             return;
         }
         table.SetValue(frame.Node, frame.Total);
+        subtreeTypes.Leave(frame.Node);
         if (!frames.empty()) {
             AddTo(frames.back().Total, frame.Total);
         }
@@ -346,8 +405,13 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
         FFilesSeen += folder.Files;
         if (i == 0) {
             push(above.back(), folder.Own);
+            subtreeTypes.MarkRoot();
         } else {
             push(NativeName(NameOf(order[i])), folder.Own);
+        }
+        for (std::uint32_t at = folder.TypesAt; at != kNone; at = FTypeRows[at].Next) {
+            subtreeTypes.Add(scanTypes[FTypeRows[at].Type], FTypeRows[at].Bytes,
+                             FTypeRows[at].Files);
         }
     }
     while (!frames.empty()) {

@@ -3,6 +3,7 @@
 #include "base/NativeString.h"
 #include "platform/SizeMeasure.h"
 #include "scan/FolderSizeTable.h"
+#include "scan/ScanFileTypes.h"
 #include "scan/ntfs/MftReader.h"
 
 #include <cstdint>
@@ -21,7 +22,9 @@ namespace korvane::ntfs {
 // volume's metafiles and what is below them are not shown.
 //
 // It keeps one slot per folder and nothing per file: a file's size goes to its folder's slot as
-// its record passes by.
+// its record passes by, and to the folder's row of the file's type (few per folder). The types
+// are totalled by the rules of the walk's too, the first name in walk order giving a linked
+// file's.
 class TMftTree final : public IMftRecordSink {
 public:
     TMftTree(platform::TFileCounting counting, std::vector<char16_t> upCase);
@@ -30,9 +33,12 @@ public:
 
     // Fills the table for the scan root: the folder reached from the volume's top folder through
     // the names in `below`, whose key is rootKey. False with the reason when the records do not
-    // hold together (a loop of folders, no top folder) or the root is not among them.
+    // hold together (a loop of folders, no top folder) or the root is not among them. The file
+    // types of the root and of the folders below it with at least keptFolderFiles counted files
+    // go to types.
     bool Build(TNativeStringView rootKey, const std::vector<std::u16string>& below,
-               TFolderSizeTable& table, std::string& why);
+               TFolderSizeTable& table, TScanFileTypes& types, std::int64_t keptFolderFiles,
+               std::string& why);
 
     // Once built, what a walk of the root would have met: the folders below it, the regular
     // files in them and the bytes counted.
@@ -50,6 +56,15 @@ private:
         std::int64_t Own = 0;
         // Regular files listed in it, counted or not.
         std::int64_t Files = 0;
+        // The first of its counted files' rows in FTypeRows, UINT32_MAX for none.
+        std::uint32_t TypesAt = UINT32_MAX;
+    };
+    // The counted files of one type in one folder; the folder's rows are chained.
+    struct TTypeRow {
+        std::int64_t Bytes;
+        std::int64_t Files;
+        std::uint32_t Type;
+        std::uint32_t Next;
     };
     struct TKeptName {
         std::uint64_t Parent;
@@ -80,6 +95,9 @@ private:
     void Take(std::uint64_t number, std::uint16_t sequence, bool folder, bool reparse,
               std::span<const TFileName> names, std::int64_t length, std::int64_t allocated);
     bool FindLoop() const;
+    // The type of a name, numbered here in the order types are met.
+    std::uint32_t TypeOf(std::span<const std::byte> units);
+    void AddToType(std::uint32_t slot, std::uint32_t type, std::int64_t bytes);
     bool Less(std::uint32_t a, std::uint32_t b) const;
     std::u16string_view NameOf(std::uint32_t slot) const {
         return {FNames.data() + FFolders[slot].NameAt, FFolders[slot].NameLength};
@@ -93,6 +111,13 @@ private:
     std::unordered_map<std::uint64_t, TSpread> FSpread;
     std::vector<TLinked> FLinked;
     std::vector<std::uint64_t> FLinkedParents;
+    // The type of each name in FLinkedParents.
+    std::vector<std::uint32_t> FLinkedTypes;
+    std::vector<TTypeRow> FTypeRows;
+    // Each type's extension, and its number by extension; FTypeKey is reused for the look-ups.
+    std::vector<std::u16string> FTypeExtensions;
+    std::unordered_map<std::u16string, std::uint32_t> FTypeNumbers;
+    std::u16string FTypeKey;
     std::uint64_t FTopReference = 0;
     bool FHaveTop = false;
     std::int64_t FFoldersSeen = 0;

@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tree.Record(16, facts);
     }
     TFolderSizeTable table;
+    TScanFileTypes types;
     std::string why;
-    tree.Build("/mnt", {u"a"}, table, why);
+    tree.Build("/mnt", {u"a"}, table, types, 1, why);
 
     TBytesVolume volume(data, size);
     ntfs::TMftReader reader(volume);
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.Open(why)) {
         ntfs::TMftTree whole({0, platform::TSizeMeasure::Length}, reader.UpCase());
         if (reader.ReadAll(whole, stop, why)) {
-            whole.Build("/mnt", {}, table, why);
+            whole.Build("/mnt", {}, table, types, 1, why);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "gui/filetypes/FileTypesWindow.h"
 
 #include "scan/ResultsModel.h"
+#include "scan/Scanner.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
 
@@ -118,6 +119,51 @@ private slots:
 
         // Another type lists its own files.
         window.TypeTree()->setCurrentItem(window.TypeTree()->topLevelItem(1));
+        QCOMPARE(files->topLevelItemCount(), 1);
+        QCOMPARE(files->topLevelItem(0)->text(0), QStringLiteral("notes.txt"));
+    }
+
+    // A level the scan kept a table for shows it at once, as the scan counted, without a count
+    // of its own: a file made since does not show. Its files are found once a type is chosen.
+    void aFinishedScansLevelShowsTheScansTableAtOnce() {
+        ScratchFolder scratch;
+        const auto root = MakeTree(scratch);
+        TScanner scanner;
+        scanner.Scan(root, 0, platform::TSizeMeasure::Length);
+        scanner.Wait();
+        QVERIFY(scanner.ScanDone());
+        auto scanned = scanner.FileTypes(root.native());
+        QVERIFY(scanned.has_value());
+        scratch.MakeFile("tree/a/late.png", 9000);
+
+        TfmFileTypes window(root.native(), {0, platform::TSizeMeasure::Length},
+                            [](const TNativeString&, std::int64_t) {});
+        window.UseScanTable(std::move(*scanned));
+        window.show();
+        window.Start();
+        QVERIFY(!window.Counting());
+        QVERIFY(window.Totals().has_value());
+        QCOMPARE(window.Totals()->Bytes, 10150);
+        QCOMPARE(TypeRows(window), (std::map<QString, std::pair<QString, QString>>{
+                                       {".jpg", {"3", "79.8 %"}},
+                                       {".txt", {"1", "19.7 %"}},
+                                       {"No extension", {"1", "0.5 %"}}}));
+        QCOMPARE(window.TypeTree()->topLevelItem(0)->text(0), QStringLiteral(".jpg"));
+        QVERIFY(window.TypeTree()->selectedItems().isEmpty());
+        QCOMPARE(window.FileTree()->topLevelItemCount(), 0);
+        QVERIFY(!window.FilesFound());
+
+        window.TypeTree()->setCurrentItem(window.TypeTree()->topLevelItem(0));
+        QVERIFY(window.Counting());
+        QTRY_VERIFY(!window.Counting());
+        QVERIFY(window.FilesFound());
+        auto* files = window.FileTree();
+        QCOMPARE(files->topLevelItemCount(), 3);
+        QCOMPARE(files->topLevelItem(0)->text(0), QStringLiteral("big.jpg"));
+        // The table stays the scan's.
+        QCOMPARE(TypeRows(window).count(QStringLiteral(".png")), 0U);
+        window.TypeTree()->setCurrentItem(window.TypeTree()->topLevelItem(1));
+        QVERIFY(!window.Counting());
         QCOMPARE(files->topLevelItemCount(), 1);
         QCOMPARE(files->topLevelItem(0)->text(0), QStringLiteral("notes.txt"));
     }

@@ -96,6 +96,12 @@ private slots:
         frame.show();
 
         WhenShown<TfmFileTypes>([](TfmFileTypes& window) {
+            // The scan's own table of the level, shown without a count; a type's files are found
+            // once it is chosen.
+            QVERIFY(!window.Counting());
+            QVERIFY(window.Totals().has_value());
+            QVERIFY(!window.FilesFound());
+            window.TypeTree()->setCurrentItem(window.TypeTree()->topLevelItem(0));
             QTRY_VERIFY(!window.Counting());
             QCOMPARE(window.FileTree()->topLevelItemCount(), 2);
             window.FileTree()->topLevelItem(0)->setSelected(true);

@@ -4,6 +4,7 @@
 #include "scan/FileTypeTotals.h"
 
 #include "app/cli/ScanCommand.h"
+#include "scan/Scanner.h"
 #include "support/CommandRun.h"
 #include "support/ScratchFolder.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,6 +103,95 @@ TEST(FileTypeTotalsTest, TableEqualsAFindCountInBothMeasures) {
             }
         }
     }
+}
+
+// The scan's own tables, for its root and for every folder when each keeps one: those of a count
+// of the folder, and of `find`. By allocated size a file linked across folders counts once in the
+// whole scan, where the walk meets it first, as in the folder sizes: a count of a folder below
+// may meet it first there, and find may meet its names in another order.
+TEST(FileTypeTotalsTest, ScanTotalsTypesAsTheCountAndFindDoForEachFolderItKeeps) {
+    ScratchFolder scratch;
+    MakeTree(scratch);
+    // Files with data, which count by allocated size too.
+    const auto root = fs::canonical(scratch.Path() / "tree");
+    for (const auto& [name, size] : {std::pair<const char*, std::size_t>{"a/data.bin", 20000},
+                                     {"a/b/data.txt", 9000},
+                                     {"b/log.txt", 5000}}) {
+        std::ofstream(root / name, std::ios::binary) << std::string(size, 'd');
+    }
+    const std::atomic<bool> stop{false};
+    const auto check = [&](bool linksAcross) {
+        for (const auto measure :
+             {platform::TSizeMeasure::Length, platform::TSizeMeasure::Allocated}) {
+            for (const std::int64_t limit : {0, 4096}) {
+                SCOPED_TRACE(std::string(measure == platform::TSizeMeasure::Length ? "length"
+                                                                                   : "allocated") +
+                             ", limit " + std::to_string(limit));
+                TScanner scanner;
+                scanner.KeepFolderTypesFrom(1);
+                scanner.Scan(root, limit, measure);
+                scanner.Wait();
+                ASSERT_TRUE(scanner.ScanDone());
+                std::size_t folders = 0;
+                scanner.FolderList().ForEach([&](const TNativeString& key, std::int64_t bytes) {
+                    if (!fs::path(key).lexically_relative(root).native().starts_with("..")) {
+                        SCOPED_TRACE(key);
+                        ++folders;
+                        const auto types = scanner.FileTypes(key);
+                        ASSERT_TRUE(types);
+                        EXPECT_EQ(types->Bytes, bytes);
+                        const platform::TFileCounting counting{limit, measure};
+                        if (!linksAcross || key == root.native()) {
+                            EXPECT_EQ(Counted(*types),
+                                      Counted(CountFileTypes(key, counting, stop)));
+                        }
+                        if (!linksAcross) {
+                            EXPECT_EQ(Counted(*types), FindCount(key, counting));
+                        }
+                    }
+                });
+                EXPECT_GE(folders, 3U);
+            }
+        }
+    };
+    check(false);
+    // A linked file counts by allocated size as the type of the name the walk meets first.
+    fs::create_hard_link(root / "a/data.bin", root / "a/b/copy.png");
+    fs::create_hard_link(root / "b/log.txt", root / "a/log.zip");
+    check(true);
+}
+
+TEST(FileTypeTotalsTest, ScanKeepsTheRootsTableAndThoseOfFoldersWithManyFiles) {
+    ScratchFolder scratch;
+    MakeTree(scratch);
+    for (int i = 0; i < 30; ++i) {
+        scratch.MakeFile("tree/many/f" + std::to_string(i) + (i % 2 == 0 ? ".log" : ".dat"), 10);
+    }
+    scratch.MakeFolder("empty");
+    const auto root = fs::canonical(scratch.Path() / "tree");
+    TScanner scanner;
+    scanner.KeepFolderTypesFrom(30);
+    scanner.Scan(root, 0, platform::TSizeMeasure::Length);
+    scanner.Wait();
+    ASSERT_TRUE(scanner.ScanDone());
+    const auto key = [&](const char* below) { return (root / below).native(); };
+    ASSERT_TRUE(scanner.FileTypes(root.native()));
+    EXPECT_EQ(scanner.FileTypes(root.native())->Files, 39);
+    ASSERT_TRUE(scanner.FileTypes(key("many")));
+    EXPECT_EQ(Counted(*scanner.FileTypes(key("many"))),
+              (TTable{{"dat", {150, 15}}, {"log", {150, 15}}}));
+    // Too few files below them, or above the root.
+    EXPECT_FALSE(scanner.FileTypes(key("a")));
+    EXPECT_FALSE(scanner.FileTypes(root.parent_path().native()));
+
+    // A root without a counted file has a table without rows.
+    TScanner empty;
+    empty.Scan(fs::canonical(scratch.Path() / "empty"), 0, platform::TSizeMeasure::Length);
+    empty.Wait();
+    ASSERT_TRUE(empty.ScanDone());
+    const auto none = empty.FileTypes(fs::canonical(scratch.Path() / "empty").native());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->Rows.empty());
 }
 
 TEST(FileTypeTotalsTest, RowsKeepTheirBiggestFilesWithFullPaths) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,7 +61,13 @@ public:
     }
     void LinkedFileListed(const TLinkedFile& file) override {
         Events.push_back("linked " + std::to_string(file.Identity.Object) + " " +
-                         std::to_string(file.Bytes));
+                         std::to_string(file.Bytes) + " " + Text(file.Name));
+        After();
+    }
+    void FileTypeListed(TNativeStringView extension, std::int64_t countedBytes,
+                        std::int64_t files) override {
+        Events.push_back("type " + Text(extension) + " " + std::to_string(countedBytes) + "/" +
+                         std::to_string(files));
         After();
     }
     void FolderEntered(TNativeStringView name) override {
@@ -323,6 +331,69 @@ TEST(FolderWalkerTest, WalkingWithEntriesReportsEachOnceInTheOrderOfOneWalk) {
     }
 }
 
+// Walking with types, each folder's counted files come out summed by extension before its sums,
+// whatever the number of walkers; the other events stay those of a walk without types.
+TEST(FolderWalkerTest, WalkingWithTypesSumsEachFoldersCountedFilesByExtension) {
+    testing::ScratchFolder scratch;
+    const auto root = scratch.MakeFolder("root");
+    const TTreeFolder memory(root);
+    BuildTree(root);
+    // Extensions for a share of the files, the crowd's too, so that shared slices carry them.
+    std::mt19937 random(7);
+    const char* const extensions[] = {".txt", ".TXT", ".tar.gz", ".", ".jpg"};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && !entry.is_symlink() && random() % 3 != 0) {
+            files.push_back(entry.path());
+        }
+    }
+    for (const auto& file : files) {
+        fs::rename(file, file.string() + extensions[random() % std::size(extensions)]);
+    }
+    for (const auto measure : {TSizeMeasure::Length, TSizeMeasure::Allocated}) {
+        const auto expected = EventsOfWalk(root, 1, kWalkRecordBudget, measure, TWalkDetail::Types);
+        std::vector<std::string> sums;
+        std::map<std::string, std::int64_t> typeBytes;
+        std::int64_t countedBytes = 0;
+        for (const auto& event : expected) {
+            if (!event.starts_with("type ")) {
+                sums.push_back(event);
+                std::int64_t bytes = 0;
+                if (std::sscanf(event.c_str(), "files %" SCNd64, &bytes) == 1) {
+                    countedBytes += bytes;
+                }
+                continue;
+            }
+            const auto space = event.rfind(' ');
+            typeBytes[event.substr(5, space - 5)] += std::stoll(event.substr(space + 1));
+        }
+        EXPECT_EQ(sums, EventsOfWalk(root, 1, kWalkRecordBudget, measure));
+        // The types add up to what the folders counted, linked files by allocated size aside.
+        std::int64_t typedBytes = 0;
+        for (const auto& [extension, bytes] : typeBytes) {
+            typedBytes += bytes;
+        }
+        EXPECT_EQ(typedBytes, countedBytes);
+        // By allocated size only the linked files have data here; they come with their names.
+        if (measure == TSizeMeasure::Length) {
+            EXPECT_GT(typeBytes["txt"], 0);
+            EXPECT_GT(typeBytes["gz"], 0);
+#ifdef _WIN32
+            EXPECT_EQ(typeBytes.count("TXT"), 0U);
+#else
+            EXPECT_GT(typeBytes["TXT"], 0);
+#endif
+        }
+        for (const std::size_t walkers : {2, 8, 64}) {
+            ASSERT_EQ(EventsOfWalk(root, walkers, kWalkRecordBudget, measure, TWalkDetail::Types),
+                      expected)
+                << walkers << " walkers";
+            ASSERT_EQ(EventsOfWalk(root, walkers, 1, measure, TWalkDetail::Types), expected)
+                << walkers << " walkers, no room";
+        }
+    }
+}
+
 // Records are packed for the replay: the extremes of every field come back whole.
 TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
     TEntryStatus status;
@@ -349,6 +420,15 @@ TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
         record.Why = std::make_error_code(std::errc::permission_denied);
         AppendRecord(chunk, record);
     }
+    for (const auto kind : {TWalkRecord::TKind::Type, TWalkRecord::TKind::Linked}) {
+        TWalkRecord record;
+        record.Kind = kind;
+        record.Name = name;
+        record.CountedBytes = std::numeric_limits<std::int64_t>::max();
+        record.FilesSeen = std::numeric_limits<std::int64_t>::max() - 1;
+        record.Identity = status.Identity;
+        AppendRecord(chunk, record);
+    }
     const TNativeChar* at = chunk.data();
     for (const auto kind :
          {TWalkRecord::TKind::Read, TWalkRecord::TKind::Entry, TWalkRecord::TKind::Skipped}) {
@@ -367,6 +447,18 @@ TEST(FolderWalkerTest, RecordsCarryEveryValueWhole) {
         }
         if (kind == TWalkRecord::TKind::Skipped) {
             EXPECT_EQ(record.Why, std::errc::permission_denied);
+        }
+    }
+    for (const auto kind : {TWalkRecord::TKind::Type, TWalkRecord::TKind::Linked}) {
+        TWalkRecord record;
+        at = ReadRecord(at, record);
+        EXPECT_EQ(record.Kind, kind);
+        EXPECT_EQ(record.Name, name);
+        EXPECT_EQ(record.CountedBytes, std::numeric_limits<std::int64_t>::max());
+        if (kind == TWalkRecord::TKind::Type) {
+            EXPECT_EQ(record.FilesSeen, std::numeric_limits<std::int64_t>::max() - 1);
+        } else {
+            EXPECT_EQ(record.Identity, status.Identity);
         }
     }
     EXPECT_EQ(at, chunk.data() + chunk.size());

@@ -155,6 +155,16 @@ private:
             sparse.seekp((10 << 20) - 1);
             sparse.put('e');
         }
+        // Types: extensions in both cases, several dots, none, and a file linked under two types.
+        fs::create_directories(top / "types/sub");
+        WriteBytes(top / "types/a.txt", 5000);
+        WriteBytes(top / "types/b.TXT", 7000);
+        WriteBytes(top / "types/c.tar.gz", 90000);
+        WriteBytes(top / "types/.hidden", 3000);
+        WriteBytes(top / "types/ends.", 2000);
+        WriteBytes(top / "types/sub/d.txt", 11000);
+        WriteBytes(top / "types/sub/photo.jpg", 40000);
+        fs::create_hard_link(top / "types/sub/photo.jpg", top / "types/photo.png");
         // Files created in a folder marked compressed are compressed.
         fs::create_directories(top / "packed");
         // Folder and compressed, big-endian.
@@ -248,28 +258,57 @@ private:
     bool FMounted = false;
 };
 
-TTableMap WalkToMap(const fs::path& root, std::int64_t limit, TSizeMeasure measure) {
+// Each folder's file types: extension to bytes and files.
+using TTypesMap =
+    std::map<TNativeString, std::map<TNativeString, std::pair<std::int64_t, std::int64_t>>>;
+
+TTypesMap TypesToMap(const TFolderSizeTable& table, const TScanFileTypes& types) {
+    TTypesMap map;
+    table.ForEach([&](const TNativeString& key, std::int64_t) {
+        if (const auto totals = types.Find(table.NodeOf(key))) {
+            auto& rows = map[key];
+            for (const auto& row : totals->Rows) {
+                rows[row.Extension] = {row.Bytes, row.Files};
+            }
+        }
+    });
+    return map;
+}
+
+// With every folder's file types when asked for them.
+TTableMap WalkToMap(const fs::path& root, std::int64_t limit, TSizeMeasure measure,
+                    TTypesMap* types = nullptr) {
     TScanner scanner;
     scanner.AllowVolumeTable(false);
+    scanner.KeepFolderTypesFrom(1);
     scanner.Scan(root, limit, measure);
     scanner.Wait();
     EXPECT_TRUE(scanner.ScanDone());
     EXPECT_EQ(scanner.Method(), TScanMethod::Walk);
+    if (types != nullptr) {
+        *types = TypesToMap(scanner.FolderList(), scanner.FileTypeTables());
+    }
     return ToMap(scanner.FolderList());
 }
 
 TTableMap TableToMap(const TNtfsImage& image, const fs::path& root,
                      const std::vector<std::u16string>& below, std::int64_t limit,
-                     TSizeMeasure measure) {
+                     TSizeMeasure measure, TTypesMap* types = nullptr) {
     const auto volume = platform::OpenVolumeBytes(image.Image());
     EXPECT_NE(volume, nullptr);
     TFolderSizeTable table;
+    TScanFileTypes typeTables;
     ntfs::TMftScanCounts counts;
     std::string why;
     const std::atomic<bool> stop{false};
     EXPECT_TRUE(ntfs::ScanVolumeTable(*volume, platform::path_forms::NativeFolderKey(root), below,
-                                      {limit, measure}, stop, table, counts, why))
+                                      {limit, measure}, stop, table, {typeTables, 1}, counts, why))
         << why;
+    table.Seal();
+    typeTables.Seal();
+    if (types != nullptr) {
+        *types = TypesToMap(table, typeTables);
+    }
     return ToMap(table);
 }
 
@@ -289,6 +328,7 @@ TEST(MftScanTest, TableEqualsTheWalkOfTheMountInBothMeasuresAtEachLimit) {
         {"", {}},
         {"nested", {u"nested"}},
         {"links", {u"links"}},
+        {"types", {u"types"}},
         {"\xC3\x9Cnic\xC3\xB6"
          "de \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC",
          {u"\u00DCnic\u00F6de \u2713 \u65E5\u672C"}},
@@ -300,8 +340,14 @@ TEST(MftScanTest, TableEqualsTheWalkOfTheMountInBothMeasuresAtEachLimit) {
                 SCOPED_TRACE(std::string(root.Below) + " measure " +
                              std::to_string(static_cast<int>(measure)) + " limit " +
                              std::to_string(limit));
-                EXPECT_EQ(TableToMap(*image, path, root.Names, limit, measure),
-                          WalkToMap(path, limit, measure));
+                TTypesMap tableTypes;
+                TTypesMap walkTypes;
+                EXPECT_EQ(TableToMap(*image, path, root.Names, limit, measure, &tableTypes),
+                          WalkToMap(path, limit, measure, &walkTypes));
+                EXPECT_EQ(tableTypes, walkTypes);
+                if (limit == 0) {
+                    EXPECT_FALSE(walkTypes.empty());
+                }
             }
         }
     }
@@ -427,11 +473,12 @@ TEST(MftScanTest, DamagedVolumesAreRefusedWithAReason) {
     const auto refusal = [&] {
         const auto volume = platform::OpenVolumeBytes(copy);
         TFolderSizeTable table;
+        TScanFileTypes types;
         ntfs::TMftScanCounts counts;
         std::string why;
         const std::atomic<bool> stop{false};
         EXPECT_FALSE(ntfs::ScanVolumeTable(*volume, "/mnt", {}, {0, TSizeMeasure::Length}, stop,
-                                           table, counts, why));
+                                           table, {types}, counts, why));
         EXPECT_TRUE(table.empty());
         return why;
     };
