@@ -124,8 +124,8 @@ TDuplicateReport Search(const fs::path& root, TDuplicateFinder& finder,
 }
 
 // A tree with every kind of near miss: hard links, links, a pipe, empty files, files of one
-// length that differ only in their last byte (short, long, and longer than a read chunk), and
-// more copies of one file than are compared at once.
+// length that differ only in their last byte (short, long, and longer than a read chunk), two
+// pairs of copies that part only there, and more copies of one file than are compared at once.
 class DuplicateTree {
 public:
     explicit DuplicateTree(const fs::path& root) : Root(root) {
@@ -137,7 +137,9 @@ public:
 
         const auto mid = Pattern(10000, 2);
         Write(root / "a/mid", mid);
+        Write(root / "d/mid-copy", mid);
         Write(root / "c/mid-near", LastByteChanged(mid));
+        Write(root / "d/mid-near-copy", LastByteChanged(mid));
 
         Write(root / "a/small", "hello\n");
         Write(root / "b/small-copy", "hello\n");
@@ -163,7 +165,11 @@ public:
         for (int copy = 0; copy < 20; ++copy) {
             many.push_back("many/" + std::to_string(copy));
         }
-        return Named(Root, {{"a/big", "b/deep/big-copy"}, {"a/small", "b/small-copy"}, many});
+        return Named(Root, {{"a/big", "b/deep/big-copy"},
+                            {"a/mid", "d/mid-copy"},
+                            {"c/mid-near", "d/mid-near-copy"},
+                            {"a/small", "b/small-copy"},
+                            many});
     }
 
     fs::path Root;
@@ -181,11 +187,13 @@ TEST(DuplicateFinderTest, FindsWhatJdupesFindsAndNothingMore) {
         EXPECT_EQ(report.Changed, 0);
         EXPECT_EQ(report.Unreadable, 0);
         EXPECT_FALSE(report.Stopped);
-        ASSERT_EQ(report.Groups.size(), 3U);
-        // By wasted bytes: 3 MiB, then 19 x 70000, then 6 bytes.
+        ASSERT_EQ(report.Groups.size(), 5U);
+        // By wasted bytes: 3 MiB, then 19 x 70000, 10000 twice, then 6 bytes.
         EXPECT_EQ(report.Groups[0].Length, 3 * 1024 * 1024 + 17);
         EXPECT_EQ(report.Groups[1].Wasted(), 19 * 70000);
-        EXPECT_EQ(report.Groups[2].Wasted(), 6);
+        EXPECT_EQ(report.Groups[2].Wasted(), 10000);
+        EXPECT_EQ(report.Groups[3].Wasted(), 10000);
+        EXPECT_EQ(report.Groups[4].Wasted(), 6);
         const auto progress = finder.Progress();
         EXPECT_EQ(progress.FilesRead, progress.FilesToRead);
         EXPECT_EQ(progress.BytesRead, progress.BytesToRead);
@@ -209,7 +217,7 @@ TEST(DuplicateFinderTest, MinimumLengthLeavesShorterFilesOut) {
 
 // Copies of a file longer than the first block, one of them changed just before the open given; it
 // is left out and counted, and the others stay a group. Each copy is opened for its first block,
-// then, among more than four, for its whole hash, then for the comparison.
+// then, among more than are compared at once, for its whole hash, then for the comparison.
 TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
     const auto content = Pattern(50000, 5);
     struct TCase {
@@ -227,20 +235,24 @@ TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
              Write(file.string() + ".new", content);
              fs::rename(file.string() + ".new", file);
          }},
-        {"rewritten alike with a new time before its whole hash", 6, 2,
+        {"rewritten alike with a new time before its whole hash", 18, 2,
          [&](const fs::path& file) {
              const auto time = fs::last_write_time(file);
              Write(file, content);
              fs::last_write_time(file, time + std::chrono::seconds(5));
          }},
-        {"replaced by a link before its whole hash", 6, 2,
+        {"replaced by a link before its whole hash", 18, 2,
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink("copy1", file);
          }},
         {"shrunk before its comparison", 3, 2,
          [&](const fs::path& file) { Write(file, content.substr(1)); }},
-        {"given a new time before its comparison", 6, 3,
+        {"given a new time before its comparison", 6, 2,
+         [](const fs::path& file) {
+             fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
+         }},
+        {"given a new time before its comparison after its whole hash", 18, 3,
          [](const fs::path& file) {
              fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
          }},

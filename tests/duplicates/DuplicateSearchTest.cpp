@@ -41,7 +41,7 @@ TEST(DuplicateSearchTest, GroupsEqualFilesAndLeavesOutLinkedNamesNearCopiesAndCh
     TDuplicateFinder finder(2);
     int opens = 0;
     finder.SetOpenHook([&](const fs::path& path) {
-        // Before its whole hash, after its first block was read.
+        // Before its comparison, after its first block was read.
         if (path.filename() == "grows" && ++opens == 2) {
             std::ofstream(path, std::ios::binary | std::ios::app) << "more";
         }
