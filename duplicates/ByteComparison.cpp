@@ -9,16 +9,17 @@ namespace korvane {
 TByteComparison::TByteComparison() : FBuffers(new char[kBatch * kChunk]) {}
 
 void TByteComparison::Compare(const TReadContext& context, std::span<const TComparedFile> files,
-                              std::span<TCompareVerdict> verdicts) {
+                              std::span<TCompareVerdict> verdicts, std::size_t firstChunk) {
     const auto count = files.size();
     std::array<platform::TFileContent, kBatch> opened;
     // Every file that opens starts in the class of the first one that did.
     std::size_t first = count;
     for (std::size_t index = 0; index < count; ++index) {
-        verdicts[index].Outcome =
-            OpenChecked(context, *files[index].Path, files[index].State, true, opened[index]);
+        verdicts[index].Outcome = OpenChecked(context, *files[index].Path, files[index].State,
+                                              files[index].TimeKnown, opened[index]);
         if (verdicts[index].Outcome == TReadOutcome::Read) {
             first = std::min(first, index);
+            verdicts[index].State = opened[index].State();
         }
         verdicts[index].Class = first;
     }
@@ -43,7 +44,8 @@ void TByteComparison::Compare(const TReadContext& context, std::span<const TComp
             return;
         }
         countMembers();
-        const auto wanted = std::min<std::int64_t>(kChunk, length - offset);
+        const auto chunk = static_cast<std::int64_t>(offset == 0 ? firstChunk : kChunk);
+        const auto wanted = std::min(chunk, length - offset);
         bool any = false;
         for (std::size_t index = 0; index < count; ++index) {
             read[index] = alive(index) && members[verdicts[index].Class] >= 2;

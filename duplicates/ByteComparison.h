@@ -9,10 +9,12 @@
 
 namespace korvane {
 
-// A file to compare and its state when it was first read.
+// A file to compare and its state when it was listed or first read.
 struct TComparedFile {
     const TNativeString* Path = nullptr;
     platform::TFileState State;
+    // Whether State holds the time the file had when it was first read; a listing tells none.
+    bool TimeKnown = false;
 };
 
 // What a comparison found of one file.
@@ -21,6 +23,8 @@ struct TCompareVerdict {
     TReadOutcome Outcome = TReadOutcome::Read;
     // The first file of the batch whose content equals this one's: itself when there is none.
     std::size_t Class = 0;
+    // As it was opened.
+    platform::TFileState State;
 };
 
 // Sorts files of one length into classes of equal content byte for byte, reading them side by side
@@ -34,10 +38,11 @@ public:
 
     TByteComparison();
 
-    // Sets the verdict of each of `files` (at most kBatch, all of one length). Returns early,
-    // verdicts unfinished, once the search is asked to stop.
+    // Sets the verdict of each of `files` (at most kBatch, all of one length), reading
+    // `firstChunk` bytes (at most kChunk) of each first. Returns early, verdicts unfinished, once
+    // the search is asked to stop.
     void Compare(const TReadContext& context, std::span<const TComparedFile> files,
-                 std::span<TCompareVerdict> verdicts);
+                 std::span<TCompareVerdict> verdicts, std::size_t firstChunk);
 
 private:
     std::unique_ptr<char[]> FBuffers;

@@ -43,6 +43,7 @@ struct TCandidate {
     std::size_t File = 0;
     // As listed, then as first opened.
     platform::TFileState State;
+    bool Opened = false;
     TContentHash Hash;
     // The group the last step put it in; kNoGroup once no other file can be equal to it.
     std::size_t Group = 0;
@@ -69,6 +70,21 @@ public:
         TDuplicateReport report;
         TakeCandidates(report);
         auto groups = GroupBy([](const TCandidate& c) { return std::make_tuple(c.State.Length); });
+        // A batch's worth of files of one length are compared at once, first block first: most
+        // part there, as after a first-block hash, and those equal read on from where they are,
+        // with no hash and no second opening.
+        auto few = groups;
+        std::erase_if(few, [](const auto& group) { return group.size() > kCompareWithoutHash; });
+        SortByFirstMember(few);
+        PlanComparisons(few);
+        auto confirmed = ConfirmAll(few, kFirstBlock);
+        for (const auto& group : few) {
+            for (const auto index : group) {
+                FCandidates[index].Group = kNoGroup;
+            }
+        }
+        std::erase_if(groups,
+                      [](const auto& group) { return group.size() <= kCompareWithoutHash; });
         PlanReading(groups, [](std::int64_t length) {
             return std::min<std::int64_t>(length, kFirstBlock);
         });
@@ -94,12 +110,11 @@ public:
                                   });
         groups = GroupBy(
             [](const TCandidate& c) { return std::make_tuple(c.Group, c.State.Length, c.Hash); });
+        SortByFirstMember(groups);
         PlanComparisons(groups);
-        std::vector<TGroups> confirmed(groups.size());
-        ParallelFor<TByteComparison>(groups.size(), FFinder.FReaders,
-                                     [&](std::size_t index, TByteComparison& comparison) {
-                                         confirmed[index] = Confirm(groups[index], comparison);
-                                     });
+        auto alike = ConfirmAll(groups, TByteComparison::kChunk);
+        confirmed.insert(confirmed.end(), std::make_move_iterator(alike.begin()),
+                         std::make_move_iterator(alike.end()));
         if (FContext.Stopped()) {
             report.Stopped = true;
             return report;
@@ -201,11 +216,8 @@ private:
         for (const auto& group : groups) {
             members.insert(members.end(), group.begin(), group.end());
         }
-        std::sort(members.begin(), members.end(), [this](std::size_t a, std::size_t b) {
-            const auto& first = FCandidates[a].State.Identity;
-            const auto& second = FCandidates[b].State.Identity;
-            return std::tie(first.Device, first.Object) < std::tie(second.Device, second.Object);
-        });
+        std::sort(members.begin(), members.end(),
+                  [this](std::size_t a, std::size_t b) { return IdentityOf(a) < IdentityOf(b); });
         return members;
     }
 
@@ -232,9 +244,7 @@ private:
             runs.back().push_back(index);
         }
         const auto byIdentity = [this](std::size_t a, std::size_t b) {
-            const auto& first = FCandidates[a].State.Identity;
-            const auto& second = FCandidates[b].State.Identity;
-            return std::tie(first.Device, first.Object) < std::tie(second.Device, second.Object);
+            return IdentityOf(a) < IdentityOf(b);
         };
         for (auto& run : runs) {
             std::sort(run.begin(), run.end(), byIdentity);
@@ -307,6 +317,7 @@ private:
             return;
         }
         candidate.State = file.State();
+        candidate.Opened = true;
         const auto wanted = std::min<std::int64_t>(candidate.State.Length, kFirstBlock);
         const auto got = ReadFull(file, buffers.Bytes.get(), static_cast<std::size_t>(wanted));
         if (got < 0) {
@@ -358,10 +369,34 @@ private:
         candidate.Hash = buffers.Hasher.Result();
     }
 
-    // The groups of truly equal files among candidates of one hash. A batch's worth are compared
-    // at once. More are compared with the first file left, a batch at a time; those that differ
-    // from it (a hash collision) go round again.
-    TGroups Confirm(TGroup left, TByteComparison& comparison) {
+    // Each group's truly equal files; `firstChunk` bytes are read first (see Confirm).
+    std::vector<TGroups> ConfirmAll(const TGroups& groups, std::size_t firstChunk) {
+        std::vector<TGroups> confirmed(groups.size());
+        ParallelFor<TByteComparison>(
+            groups.size(), FFinder.FReaders, [&](std::size_t index, TByteComparison& comparison) {
+                confirmed[index] = Confirm(groups[index], comparison, firstChunk);
+            });
+        return confirmed;
+    }
+
+    // Groups in the order of their first members' file numbers, as Members orders files. Their
+    // members are in that order already: candidates are taken in it, and grouping keeps it.
+    void SortByFirstMember(TGroups& groups) const {
+        std::sort(groups.begin(), groups.end(), [this](const TGroup& a, const TGroup& b) {
+            return IdentityOf(a.front()) < IdentityOf(b.front());
+        });
+    }
+
+    std::tuple<std::uint64_t, std::uint64_t> IdentityOf(std::size_t index) const {
+        const auto& identity = FCandidates[index].State.Identity;
+        return {identity.Device, identity.Object};
+    }
+
+    // The groups of truly equal files among candidates of one length or hash. The first
+    // `firstChunk` bytes of each are read first, less than later when most may part there. A
+    // batch's worth are compared at once. More are compared with the first file left, a batch at a
+    // time; those that differ from it (a hash collision) go round again.
+    TGroups Confirm(TGroup left, TByteComparison& comparison, std::size_t firstChunk) {
         TGroups found;
         std::vector<TComparedFile> batch;
         std::vector<TCompareVerdict> verdicts(TByteComparison::kBatch);
@@ -379,7 +414,7 @@ private:
                 }
                 TGroup members{left.front()};
                 members.insert(members.end(), others.begin(), others.end());
-                Compare(members, comparison, batch, verdicts);
+                Compare(members, comparison, firstChunk, batch, verdicts);
                 if (!reference.Alive()) {
                     // What matched it so far matched a file that has since changed.
                     again.insert(again.end(), equal.begin() + 1, equal.end());
@@ -402,7 +437,7 @@ private:
             left = std::move(again);
         }
         if (left.size() >= 2 && !FContext.Stopped()) {
-            Compare(left, comparison, batch, verdicts);
+            Compare(left, comparison, firstChunk, batch, verdicts);
             // Each class by the first member that stands for it, in the order of the batch.
             std::vector<TGroup> classes(left.size());
             for (std::size_t at = 0; at < left.size(); ++at) {
@@ -420,19 +455,25 @@ private:
     }
 
     // Compares a batch byte for byte; a member that changed or could not be read is marked so.
-    void Compare(const TGroup& members, TByteComparison& comparison,
+    void Compare(const TGroup& members, TByteComparison& comparison, std::size_t firstChunk,
                  std::vector<TComparedFile>& batch, std::vector<TCompareVerdict>& verdicts) {
         batch.clear();
         for (const auto index : members) {
             const auto& candidate = FCandidates[index];
-            batch.push_back(TComparedFile{&FFiles[candidate.File].Path, candidate.State});
+            batch.push_back(
+                TComparedFile{&FFiles[candidate.File].Path, candidate.State, candidate.Opened});
         }
-        comparison.Compare(FContext, batch, std::span(verdicts).first(batch.size()));
+        comparison.Compare(FContext, batch, std::span(verdicts).first(batch.size()), firstChunk);
         if (FContext.Stopped()) {
             return;
         }
         for (std::size_t at = 0; at < members.size(); ++at) {
-            FCandidates[members[at]].Outcome = verdicts[at].Outcome;
+            auto& candidate = FCandidates[members[at]];
+            candidate.Outcome = verdicts[at].Outcome;
+            if (candidate.Alive() && !candidate.Opened) {
+                candidate.State = verdicts[at].State;
+                candidate.Opened = true;
+            }
         }
     }
 
