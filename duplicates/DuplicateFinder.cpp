@@ -138,33 +138,50 @@ private:
 
     // One candidate per file (the first name of a hard-linked file), of a length shared.
     void TakeCandidates(TDuplicateReport& report) {
-        std::vector<std::size_t> order(FFiles.size());
-        for (std::size_t index = 0; index < order.size(); ++index) {
-            order[index] = index;
-        }
-        const auto key = [&](std::size_t index) {
-            const auto& file = FFiles[index];
-            return std::make_tuple(file.Length, file.Identity.Device, file.Identity.Object, index);
+        // What the choice needs of each file, side by side, so sorting does not reach into the
+        // listing at random.
+        struct TEntry {
+            std::int64_t Length = 0;
+            std::uint64_t Device = 0;
+            std::uint64_t Object = 0;
+            std::size_t File = 0;
+            auto operator<=>(const TEntry&) const = default;
+            bool SameFile(const TEntry& other) const {
+                return Device == other.Device && Object == other.Object;
+            }
         };
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-        std::vector<std::size_t> kept;
-        for (std::size_t at = 0; at < order.size(); ++at) {
-            if (at > 0 && FFiles[order[at - 1]].Identity == FFiles[order[at]].Identity) {
+        std::vector<TEntry> entries;
+        entries.reserve(FFiles.size());
+        for (std::size_t index = 0; index < FFiles.size(); ++index) {
+            const auto& file = FFiles[index];
+            entries.push_back({file.Length, file.Identity.Device, file.Identity.Object, index});
+        }
+        std::sort(entries.begin(), entries.end());
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            if (kept > 0 && entries[kept - 1].SameFile(entries[at])) {
                 ++report.HardLinks;
                 continue;
             }
-            kept.push_back(order[at]);
+            entries[kept++] = entries[at];
         }
-        for (std::size_t at = 0; at < kept.size(); ++at) {
-            const auto length = FFiles[kept[at]].Length;
-            const bool shared = (at > 0 && FFiles[kept[at - 1]].Length == length) ||
-                                (at + 1 < kept.size() && FFiles[kept[at + 1]].Length == length);
-            if (shared) {
-                const auto& file = FFiles[kept[at]];
+        entries.resize(kept);
+        const auto shared = [&](std::size_t at) {
+            const auto length = entries[at].Length;
+            return (at > 0 && entries[at - 1].Length == length) ||
+                   (at + 1 < entries.size() && entries[at + 1].Length == length);
+        };
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            count += shared(at) ? 1 : 0;
+        }
+        FCandidates.reserve(count);
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            if (shared(at)) {
+                const auto& entry = entries[at];
                 TCandidate candidate;
-                candidate.File = kept[at];
-                candidate.State = {file.Identity, file.Length, 0};
+                candidate.File = entry.File;
+                candidate.State = {{entry.Device, entry.Object}, entry.Length, 0};
                 FCandidates.push_back(candidate);
             }
         }
