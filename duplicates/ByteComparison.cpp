@@ -12,7 +12,8 @@ void TByteComparison::Compare(const TReadContext& context, std::span<const TComp
                               std::span<TCompareVerdict> verdicts, std::size_t firstChunk) {
     const auto count = files.size();
     std::array<platform::TFileContent, kBatch> opened;
-    // Every file that opens starts in the class of the first one that did.
+    // Every file that opens starts in the class of the first one that did; the class of one that
+    // did not means nothing.
     std::size_t first = count;
     for (std::size_t index = 0; index < count; ++index) {
         verdicts[index].Outcome = OpenChecked(context, *files[index].Path, files[index].State,
@@ -31,7 +32,9 @@ void TByteComparison::Compare(const TReadContext& context, std::span<const TComp
     const auto countMembers = [&] {
         members.fill(0);
         for (std::size_t index = 0; index < count; ++index) {
-            members[verdicts[index].Class] += alive(index) ? 1 : 0;
+            if (alive(index)) {
+                ++members[verdicts[index].Class];
+            }
         }
     };
     const std::int64_t length = count > 0 ? files.front().State.Length : 0;
