@@ -58,11 +58,18 @@ measure() { # row tool
         ${commands[$tool]} >"$work/$tool.out"
 }
 
+warm_cache() {
+    find "$tree" -type f -exec cat {} + >/dev/null
+}
+
 echo "rows: ${rows[*]}; tools: ${tools[*]}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-[[ " ${rows[*]} " != *" warm "* ]] || find "$tree" -type f -exec cat {} + >/dev/null
 for ((round = 1; round <= rounds; ++round)); do
     for row in "${rows[@]}"; do
+        # After a cold row the cache holds only what the last tool read.
+        if [[ $row == warm && ($round == 1 || " ${rows[*]} " == *" cold "*) ]]; then
+            warm_cache
+        fi
         for tool in "${tools[@]}"; do
             measure "$row" "$tool"
         done

@@ -1,93 +1,111 @@
 #include "duplicates/ByteComparison.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace korvane {
 
-namespace {
+TByteComparison::TByteComparison() : FBuffers(new char[kBatch * kChunk]) {}
 
-TCompareVerdict VerdictOf(TReadOutcome outcome) {
-    return outcome == TReadOutcome::Unreadable ? TCompareVerdict::Unreadable
-                                               : TCompareVerdict::Changed;
-}
-
-} // namespace
-
-TByteComparison::TByteComparison() : FBuffers(new char[(kBatch + 1) * kChunk]) {}
-
-TReadOutcome TByteComparison::Compare(const TReadContext& context, const TComparedFile& reference,
-                                      std::span<const TComparedFile> others,
-                                      std::span<TCompareVerdict> verdicts) {
-    platform::TFileContent referenceFile;
-    if (const auto opened =
-            OpenChecked(context, *reference.Path, reference.State, true, referenceFile);
-        opened != TReadOutcome::Read) {
-        return opened;
+void TByteComparison::Compare(const TReadContext& context, std::span<const TComparedFile> files,
+                              std::span<TCompareVerdict> verdicts, std::size_t firstChunk) {
+    const auto count = files.size();
+    std::array<platform::TFileContent, kBatch> opened;
+    // Every file that opens starts in the class of the first one that did; the class of one that
+    // did not means nothing.
+    std::size_t first = count;
+    for (std::size_t index = 0; index < count; ++index) {
+        verdicts[index].Outcome = OpenChecked(context, *files[index].Path, files[index].State,
+                                              files[index].TimeKnown, opened[index]);
+        if (verdicts[index].Outcome == TReadOutcome::Read) {
+            first = std::min(first, index);
+            verdicts[index].State = opened[index].State();
+        }
+        verdicts[index].Class = first;
     }
-    std::array<platform::TFileContent, kBatch> files;
-    // Still equal to the reference up to where it has been read.
-    std::array<bool, kBatch> alike{};
-    for (std::size_t index = 0; index < others.size(); ++index) {
-        const auto opened =
-            OpenChecked(context, *others[index].Path, others[index].State, true, files[index]);
-        alike[index] = opened == TReadOutcome::Read;
-        verdicts[index] = alike[index] ? TCompareVerdict::Same : VerdictOf(opened);
-    }
-    const std::int64_t length = reference.State.Length;
-    char* const referenceChunk = FBuffers.get();
+    const auto alive = [&](std::size_t index) {
+        return verdicts[index].Outcome == TReadOutcome::Read;
+    };
+    const auto chunkOf = [this](std::size_t index) { return FBuffers.get() + index * kChunk; };
+    std::array<std::size_t, kBatch> members{};
+    const auto countMembers = [&] {
+        members.fill(0);
+        for (std::size_t index = 0; index < count; ++index) {
+            if (alive(index)) {
+                ++members[verdicts[index].Class];
+            }
+        }
+    };
+    const std::int64_t length = count > 0 ? files.front().State.Length : 0;
     std::int64_t offset = 0;
-    for (;;) {
+    std::array<bool, kBatch> read{};
+    std::array<std::int64_t, kBatch> reached{};
+    std::array<std::size_t, kBatch> before{};
+    while (offset < length) {
         if (context.Stopped()) {
-            return TReadOutcome::Stopped;
+            return;
         }
-        const auto got = ReadFull(referenceFile, referenceChunk, kChunk);
-        if (got < 0) {
-            return TReadOutcome::Unreadable;
-        }
-        context.CountBytes(got);
-        for (std::size_t index = 0; index < others.size(); ++index) {
-            if (!alike[index]) {
+        countMembers();
+        const auto chunk = static_cast<std::int64_t>(offset == 0 ? firstChunk : kChunk);
+        const auto wanted = std::min(chunk, length - offset);
+        bool any = false;
+        for (std::size_t index = 0; index < count; ++index) {
+            read[index] = alive(index) && members[verdicts[index].Class] >= 2;
+            if (!read[index]) {
                 continue;
             }
-            char* const chunk = FBuffers.get() + (index + 1) * kChunk;
-            const auto theirs = ReadFull(files[index], chunk, kChunk);
-            if (theirs < 0) {
-                alike[index] = false;
-                verdicts[index] = TCompareVerdict::Unreadable;
-                continue;
+            const auto got =
+                ReadFull(opened[index], chunkOf(index), static_cast<std::size_t>(wanted));
+            if (got < 0) {
+                verdicts[index].Outcome = TReadOutcome::Unreadable;
+            } else if (got != wanted) {
+                verdicts[index].Outcome = TReadOutcome::Changed;
             }
-            context.CountBytes(theirs);
-            if (theirs != got ||
-                std::memcmp(chunk, referenceChunk, static_cast<std::size_t>(got)) != 0) {
-                alike[index] = false;
-                verdicts[index] = TCompareVerdict::Differs;
-            }
+            context.CountBytes(std::max<std::int64_t>(got, 0));
+            reached[index] += std::max<std::int64_t>(got, 0);
+            read[index] = alive(index);
+            any = any || read[index];
         }
-        offset += got;
-        if (got < static_cast<std::int64_t>(kChunk)) {
+        if (!any) {
             break;
         }
+        // Each file read joins the first file before it, of its class until now, whose chunk
+        // is equal to its own; the class splits where the chunks differ.
+        for (std::size_t index = 0; index < count; ++index) {
+            before[index] = verdicts[index].Class;
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            if (!read[index]) {
+                continue;
+            }
+            verdicts[index].Class = index;
+            for (std::size_t earlier = 0; earlier < index; ++earlier) {
+                if (read[earlier] && verdicts[earlier].Class == earlier &&
+                    before[earlier] == before[index] &&
+                    std::memcmp(chunkOf(earlier), chunkOf(index),
+                                static_cast<std::size_t>(wanted)) == 0) {
+                    verdicts[index].Class = earlier;
+                    break;
+                }
+            }
+        }
+        offset += wanted;
     }
-    if (offset != length) {
-        return TReadOutcome::Changed;
-    }
-    if (const auto after = CheckUnchanged(referenceFile, length); after != TReadOutcome::Read) {
-        return after;
-    }
-    context.CountFile();
-    for (std::size_t index = 0; index < others.size(); ++index) {
-        if (verdicts[index] != TCompareVerdict::Same &&
-            verdicts[index] != TCompareVerdict::Differs) {
+    countMembers();
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!alive(index)) {
             continue;
         }
         context.CountFile();
-        // A copy that changed while it was read may have differed only for that.
-        if (const auto after = CheckUnchanged(files[index], length); after != TReadOutcome::Read) {
-            verdicts[index] = VerdictOf(after);
+        if (members[verdicts[index].Class] < 2) {
+            // Nothing else was equal to it: the rest of it needed no reading.
+            context.CountBytes(length - reached[index]);
+            continue;
         }
+        // A file that changed while it was read may be equal to another only for that.
+        verdicts[index].Outcome = CheckUnchanged(opened[index], length);
     }
-    return TReadOutcome::Read;
 }
 
 } // namespace korvane

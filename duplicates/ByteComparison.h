@@ -9,29 +9,40 @@
 
 namespace korvane {
 
-// A file to compare and its state when it was first read.
+// A file to compare and its state when it was listed or first read.
 struct TComparedFile {
     const TNativeString* Path = nullptr;
     platform::TFileState State;
+    // Whether State holds the time the file had when it was first read; a listing tells none.
+    bool TimeKnown = false;
 };
 
-enum class TCompareVerdict : std::uint8_t { Same, Differs, Changed, Unreadable };
+// What a comparison found of one file.
+struct TCompareVerdict {
+    // Read unless it changed or could not be read; then its class means nothing.
+    TReadOutcome Outcome = TReadOutcome::Read;
+    // The first file of the batch whose content equals this one's: itself when there is none.
+    std::size_t Class = 0;
+    // As it was opened.
+    platform::TFileState State;
+};
 
-// Compares files with one reference byte for byte, reading them side by side a chunk at a time,
-// so the memory it takes does not depend on the files' sizes. One comparison serves one thread.
+// Sorts files of one length into classes of equal content byte for byte, reading them side by side
+// a chunk at a time, so the memory it takes does not depend on the files' sizes. Each file is read
+// once, and only as far as another one is still equal to it. One comparison serves one thread.
 class TByteComparison {
 public:
-    // Files compared with the reference at once.
-    static constexpr std::size_t kBatch = 15;
+    // Files compared at once.
+    static constexpr std::size_t kBatch = 16;
     static constexpr std::size_t kChunk = 64 << 10;
 
     TByteComparison();
 
-    // Compares each of `others` (at most kBatch) with `reference`, all of one length, and sets
-    // its verdict. Returns how reading the reference went; unless Read, no verdict is set.
-    TReadOutcome Compare(const TReadContext& context, const TComparedFile& reference,
-                         std::span<const TComparedFile> others,
-                         std::span<TCompareVerdict> verdicts);
+    // Sets the verdict of each of `files` (at most kBatch, all of one length), reading
+    // `firstChunk` bytes (at most kChunk) of each first. Returns early, verdicts unfinished, once
+    // the search is asked to stop.
+    void Compare(const TReadContext& context, std::span<const TComparedFile> files,
+                 std::span<TCompareVerdict> verdicts, std::size_t firstChunk);
 
 private:
     std::unique_ptr<char[]> FBuffers;

@@ -9,12 +9,18 @@ namespace korvane {
 
 TReadOutcome OpenChecked(const TReadContext& context, const TNativeString& path,
                          const platform::TFileState& expected, bool sameTime,
-                         platform::TFileContent& file) {
+                         platform::TFileContent& file, const platform::TOpenFolder* folder) {
     if (context.OpenHook) {
         context.OpenHook(path);
     }
     std::error_code error;
-    file = platform::TFileContent::Open(path, error);
+    if (folder != nullptr && folder->IsOpen()) {
+        const auto folderPart = FolderOf(path);
+        file = platform::TFileContent::OpenIn(
+            *folder, TNativeStringView(path).substr(folderPart.size() + 1), error);
+    } else {
+        file = platform::TFileContent::Open(path, error);
+    }
     if (error == platform::TPathError::ThroughLink ||
         error == platform::TPathError::NotARegularFile) {
         return TReadOutcome::Changed;
@@ -32,6 +38,11 @@ TReadOutcome OpenChecked(const TReadContext& context, const TNativeString& path,
         return TReadOutcome::Changed;
     }
     return TReadOutcome::Read;
+}
+
+TNativeStringView FolderOf(const TNativeString& path) {
+    const auto end = path.rfind(std::filesystem::path::preferred_separator);
+    return TNativeStringView(path).substr(0, end == TNativeString::npos ? 0 : end);
 }
 
 std::int64_t ReadFull(platform::TFileContent& file, char* buffer, std::size_t size) {

@@ -2,6 +2,7 @@
 
 #include "base/NativeString.h"
 #include "platform/FileContent.h"
+#include "platform/FolderReader.h"
 
 #include <atomic>
 #include <cstddef>
@@ -35,10 +36,15 @@ struct TReadContext {
 };
 
 // Opens a candidate and checks that it is still the file expected: the same object and length,
-// and, once it has been read before (`sameTime`), the same modification time.
+// and, once it has been read before (`sameTime`), the same modification time. With `folder` open
+// (the folder the path names it in), it is opened there by its name.
 TReadOutcome OpenChecked(const TReadContext& context, const TNativeString& path,
                          const platform::TFileState& expected, bool sameTime,
-                         platform::TFileContent& file);
+                         platform::TFileContent& file,
+                         const platform::TOpenFolder* folder = nullptr);
+
+// The folder part of a path from a listing, without the separator at its end.
+TNativeStringView FolderOf(const TNativeString& path);
 
 // Fills the buffer from the file unless it ends first; the bytes read, or -1 when reading failed.
 std::int64_t ReadFull(platform::TFileContent& file, char* buffer, std::size_t size);

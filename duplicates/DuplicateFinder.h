@@ -50,10 +50,11 @@ struct TDuplicateProgress {
     std::int64_t BytesToRead = 0;
 };
 
-// Finds files with equal content among listed files. Files of equal length are candidates; their
-// first block sorts them into groups by hash, then the whole file; every group is then confirmed
-// byte for byte, so two files are never reported equal that are not. A file whose identity,
-// length or modification time differs from what was listed or first read is left out.
+// Finds files with equal content among listed files. Files of equal length are candidates; a few
+// of one length are compared byte for byte at once, more are first sorted into groups by the hash
+// of their first block, then of the whole file, and every group is then compared byte for byte,
+// so two files are never reported equal that are not. A file whose identity, length or
+// modification time differs from what was listed or first read is left out.
 //
 // Files are read by several threads at once, each with buffers of a fixed size, so the memory
 // in flight is bounded whatever the files' sizes and number. One finder serves one search.

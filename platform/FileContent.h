@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/NativeString.h"
+#include "platform/FolderReader.h"
 #include "platform/ItemIdentity.h"
 
 #include <cstddef>
@@ -38,6 +39,10 @@ public:
     // when the path cannot be opened as a regular file. The path is a native string: searches
     // keep many paths, and as text they take a fraction of what path objects take.
     static TFileContent Open(const TNativeString& path, std::error_code& error);
+    // Opens the entry `name` of an open folder as Open opens a path, without looking the folder's
+    // path up again: for many files of one folder.
+    static TFileContent OpenIn(const TOpenFolder& folder, TNativeStringView name,
+                               std::error_code& error);
 
     bool IsOpen() const;
     // The state when it was opened.
@@ -54,6 +59,9 @@ private:
 #if defined(_WIN32)
     void* FHandle = nullptr;
 #else
+    // `path` relative to the folder descriptor, or AT_FDCWD.
+    static TFileContent OpenAt(int folder, const char* path, std::error_code& error);
+
     int FFd = -1;
 #endif
     TFileState FState;

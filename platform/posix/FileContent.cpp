@@ -62,11 +62,20 @@ bool TFileContent::IsOpen() const {
 }
 
 TFileContent TFileContent::Open(const TNativeString& path, std::error_code& error) {
+    return OpenAt(AT_FDCWD, path.c_str(), error);
+}
+
+TFileContent TFileContent::OpenIn(const TOpenFolder& folder, TNativeStringView name,
+                                  std::error_code& error) {
+    return OpenAt(folder.Descriptor(), TNativeString(name).c_str(), error);
+}
+
+TFileContent TFileContent::OpenAt(int folder, const char* path, std::error_code& error) {
     error.clear();
     TFileContent content;
     // O_NONBLOCK: a FIFO put where a file was must not make the open wait for a writer. Regular
     // files ignore it.
-    content.FFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    content.FFd = ::openat(folder, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (content.FFd < 0) {
         error = errno == ELOOP ? make_error_code(TPathError::ThroughLink) : LastError();
         return {};

@@ -101,6 +101,17 @@ TFileContent TFileContent::Open(const TNativeString& path, std::error_code& erro
     return content;
 }
 
+TFileContent TFileContent::OpenIn(const TOpenFolder& folder, TNativeStringView name,
+                                  std::error_code& error) {
+    // A handle relative to the folder's would need the native API; the path is looked up anew.
+    std::wstring path = folder.Path();
+    if (!path.empty() && path.back() != L'\\') {
+        path += L'\\';
+    }
+    path += name;
+    return Open(path, error);
+}
+
 std::error_code TFileContent::ReadState(TFileState& state) const {
     DWORD attributes = 0;
     if (!ReadStateOf(FHandle, state, attributes)) {

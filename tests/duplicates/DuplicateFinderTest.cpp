@@ -124,8 +124,9 @@ TDuplicateReport Search(const fs::path& root, TDuplicateFinder& finder,
 }
 
 // A tree with every kind of near miss: hard links, links, a pipe, empty files, files of one
-// length that differ only in their last byte (short, long, and longer than a read chunk), and
-// more copies of one file than are compared at once.
+// length that differ only in their last byte (short, long, and longer than a read chunk), two
+// pairs of copies that part only there, more copies of one file than are compared at once, and a
+// pair among more files of their length than that.
 class DuplicateTree {
 public:
     explicit DuplicateTree(const fs::path& root) : Root(root) {
@@ -137,7 +138,9 @@ public:
 
         const auto mid = Pattern(10000, 2);
         Write(root / "a/mid", mid);
+        Write(root / "d/mid-copy", mid);
         Write(root / "c/mid-near", LastByteChanged(mid));
+        Write(root / "d/mid-near-copy", LastByteChanged(mid));
 
         Write(root / "a/small", "hello\n");
         Write(root / "b/small-copy", "hello\n");
@@ -152,6 +155,11 @@ public:
         fs::create_symlink("../a", root / "e/folder-symlink");
         EXPECT_EQ(::mkfifo((root / "e/pipe").c_str(), 0644), 0);
 
+        for (unsigned other = 0; other < 16; ++other) {
+            Write(root / "f" / std::to_string(other), Pattern(4000, 10 + other));
+        }
+        Write(root / "f/copy", Pattern(4000, 10));
+
         const auto many = Pattern(70000, 4);
         for (int copy = 0; copy < 20; ++copy) {
             Write(root / "many" / std::to_string(copy), many);
@@ -163,7 +171,12 @@ public:
         for (int copy = 0; copy < 20; ++copy) {
             many.push_back("many/" + std::to_string(copy));
         }
-        return Named(Root, {{"a/big", "b/deep/big-copy"}, {"a/small", "b/small-copy"}, many});
+        return Named(Root, {{"a/big", "b/deep/big-copy"},
+                            {"a/mid", "d/mid-copy"},
+                            {"c/mid-near", "d/mid-near-copy"},
+                            {"f/0", "f/copy"},
+                            {"a/small", "b/small-copy"},
+                            many});
     }
 
     fs::path Root;
@@ -181,11 +194,14 @@ TEST(DuplicateFinderTest, FindsWhatJdupesFindsAndNothingMore) {
         EXPECT_EQ(report.Changed, 0);
         EXPECT_EQ(report.Unreadable, 0);
         EXPECT_FALSE(report.Stopped);
-        ASSERT_EQ(report.Groups.size(), 3U);
-        // By wasted bytes: 3 MiB, then 19 x 70000, then 6 bytes.
+        ASSERT_EQ(report.Groups.size(), 6U);
+        // By wasted bytes: 3 MiB, then 19 x 70000, 10000 twice, 4000, then 6 bytes.
         EXPECT_EQ(report.Groups[0].Length, 3 * 1024 * 1024 + 17);
         EXPECT_EQ(report.Groups[1].Wasted(), 19 * 70000);
-        EXPECT_EQ(report.Groups[2].Wasted(), 6);
+        EXPECT_EQ(report.Groups[2].Wasted(), 10000);
+        EXPECT_EQ(report.Groups[3].Wasted(), 10000);
+        EXPECT_EQ(report.Groups[4].Wasted(), 4000);
+        EXPECT_EQ(report.Groups[5].Wasted(), 6);
         const auto progress = finder.Progress();
         EXPECT_EQ(progress.FilesRead, progress.FilesToRead);
         EXPECT_EQ(progress.BytesRead, progress.BytesToRead);
@@ -208,8 +224,9 @@ TEST(DuplicateFinderTest, MinimumLengthLeavesShorterFilesOut) {
 }
 
 // Copies of a file longer than the first block, one of them changed just before the open given; it
-// is left out and counted, and the others stay a group. Each copy is opened for its first block,
-// then, among more than four, for its whole hash, then for the comparison.
+// is left out and counted, and the others stay a group. A few copies of one length are opened
+// once, for their comparison; among more than are compared at once, each copy is opened for its
+// first block, then for its whole hash, then for the comparison.
 TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
     const auto content = Pattern(50000, 5);
     struct TCase {
@@ -219,28 +236,28 @@ TEST(DuplicateFinderTest, FilesChangedDuringTheSearchAreLeftOutAndCounted) {
         std::function<void(const fs::path&)> Change;
     };
     const TCase cases[] = {
-        {"grown before its first block", 3, 1,
+        {"grown before it is first read", 3, 1,
          [&](const fs::path& file) { Write(file, content + "x"); }},
-        {"removed before its first block", 3, 1, [](const fs::path& file) { fs::remove(file); }},
+        {"removed before it is first read", 3, 1, [](const fs::path& file) { fs::remove(file); }},
         {"replaced by another file", 3, 1,
          [&](const fs::path& file) {
              Write(file.string() + ".new", content);
              fs::rename(file.string() + ".new", file);
          }},
-        {"rewritten alike with a new time before its whole hash", 6, 2,
+        {"rewritten alike with a new time before its whole hash", 18, 2,
          [&](const fs::path& file) {
              const auto time = fs::last_write_time(file);
              Write(file, content);
              fs::last_write_time(file, time + std::chrono::seconds(5));
          }},
-        {"replaced by a link before its whole hash", 6, 2,
+        {"replaced by a link before its whole hash", 18, 2,
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink("copy1", file);
          }},
-        {"shrunk before its comparison", 3, 2,
+        {"shrunk before its comparison", 18, 3,
          [&](const fs::path& file) { Write(file, content.substr(1)); }},
-        {"given a new time before its comparison", 6, 3,
+        {"given a new time before its comparison", 18, 3,
          [](const fs::path& file) {
              fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
          }},

@@ -41,8 +41,8 @@ TEST(DuplicateSearchTest, GroupsEqualFilesAndLeavesOutLinkedNamesNearCopiesAndCh
     TDuplicateFinder finder(2);
     int opens = 0;
     finder.SetOpenHook([&](const fs::path& path) {
-        // Before its whole hash, after its first block was read.
-        if (path.filename() == "grows" && ++opens == 2) {
+        // After it was listed, before it is read.
+        if (path.filename() == "grows" && ++opens == 1) {
             std::ofstream(path, std::ios::binary | std::ios::app) << "more";
         }
     });
