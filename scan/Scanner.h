@@ -66,6 +66,8 @@ public:
     const std::filesystem::path& RootPath() const { return FRootPath; }
     const TFolderSizeTable& FolderList() const { return FFolderList; }
     // Folders entered, regular files seen and bytes counted so far; callable from any thread.
+    // While the volume's table is read they are those of the whole volume's records read so far,
+    // and become the root's own when the table is done.
     TScanProgress Progress() const;
 
 private:

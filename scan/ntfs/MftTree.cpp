@@ -109,6 +109,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
             FHaveTop = true;
             return;
         }
+        ++FFoldersRead;
         bool named = false;
         ForEachShownName(names, [&](const TFileName& name) {
             // A folder has one name; should it have more, the first is the one it is listed by.
@@ -141,17 +142,21 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
         ++shown;
         ++FFolders[Slot(name.Parent)].Files;
     });
+    FFilesRead += shown;
     if (size <= FCounting.Limit || shown == 0) {
         return;
     }
     if (FCounting.Measure == platform::TSizeMeasure::Allocated && shown > 1) {
+        AddTo(FBytesRead, size);
         FLinked.push_back({size, static_cast<std::uint32_t>(FLinkedParents.size()), shown});
         ForEachShownName(names,
                          [&](const TFileName& name) { FLinkedParents.push_back(name.Parent); });
         return;
     }
-    ForEachShownName(names,
-                     [&](const TFileName& name) { AddTo(FFolders[Slot(name.Parent)].Own, size); });
+    ForEachShownName(names, [&](const TFileName& name) {
+        AddTo(FFolders[Slot(name.Parent)].Own, size);
+        AddTo(FBytesRead, size);
+    });
 }
 
 // Names in the order the volume keeps them in a folder's index: by their upper-case forms.
