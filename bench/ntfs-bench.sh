@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The NTFS row: a volume image holding bench/make-scan-tree.py's tree (about 1,000,000 files in
-# 100,000 folders), written once through an ntfs-3g mount and cached outside the repository,
-# then scanned by:
+# The NTFS row: a volume image holding bench/make-ntfs-tree.py's tree (1,000,000 files in
+# 100,000 folders), written once through a lowntfs-3g mount (a few minutes) and cached outside the
+# repository, then scanned by:
 #   mft    `korvane scan --json MOUNT`: the mount's source is the image, so the scan reads the
 #          volume's master file table from the image file
 #   walk   `korvane scan --walk --json MOUNT`: the folder walk of the ntfs-3g mount
@@ -44,13 +44,15 @@ cleanup() {
 trap cleanup EXIT
 
 if [[ ! -f "$image.complete" ]]; then
-    echo "Building $image (once; ntfs-3g writes about 2,000 files a second)" >&2
+    echo "Building $image (once; lowntfs-3g writes about 5,000 files a second)" >&2
     rm -f "$image"
     # Room for the table's records and the folders' indexes; the files themselves are sparse.
     truncate -s $((files / 1000 * 8 + 1024))M "$image"
     mkntfs -q -F -f -c 4096 "$image" >/dev/null
-    ntfs-3g "$image" "$mount"
-    python3 bench/make-scan-tree.py "$mount/tree" "$files" "$folders"
+    # lowntfs-3g answers the kernel's low-level FUSE calls, by inode rather than by path: faster
+    # than ntfs-3g for this fill. One process makes every file (see make-ntfs-tree.py).
+    lowntfs-3g "$image" "$mount"
+    nice python3 bench/make-ntfs-tree.py "$mount/tree" "$files" "$folders"
     umount "$mount"
     touch "$image.complete"
 fi
