@@ -11,7 +11,7 @@ seconds=$3
 mkdir -p "$work_dir/ntfs-corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I "$source_dir" \
-    "$source_dir/tests/fuzz/NtfsRecordFuzzer.cpp" "$source_dir"/scan/ntfs/Mft{Reader,Tree}.cpp \
+    "$source_dir/tests/fuzz/NtfsRecordFuzzer.cpp" "$source_dir"/scan/ntfs/Mft{ReadAhead,Reader,Tree}.cpp \
     "$source_dir"/scan/ntfs/Ntfs{BootSector,DataRuns,Record}.cpp \
     "$source_dir/scan/FolderSizeTable.cpp" "$source_dir/platform/PathForms.cpp" \
     "$source_dir/base/TextEncoding.cpp" \
