@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The NTFS row: a volume image holding bench/make-scan-tree.py's tree (about 1,000,000 files in
-# 100,000 folders), written once through an ntfs-3g mount and cached outside the repository,
-# then scanned by:
-#   mft    `korvane scan --json MOUNT`: the mount's source is the image, so the scan reads the
-#          volume's master file table from the image file
-#   walk   `korvane scan --walk --json MOUNT`: the folder walk of the ntfs-3g mount
+# The NTFS row: a volume image holding bench/make-ntfs-tree.py's tree (1,000,000 files in
+# 100,000 folders), written once through a lowntfs-3g mount (a few minutes) and cached outside the
+# repository, then scanned by:
+#   mft    `korvane scan MOUNT`: the mount's source is the image, so the scan reads the volume's
+#          master file table from the image file
+#   walk   `korvane scan --walk MOUNT`: the folder walk of the ntfs-3g mount
+# (both with their summary line only: the tables are compared once beforehand as JSON, whose
+# writing, the same for both, is timed in neither)
 #   parse  bench/mft-read tree IMAGE: the table read and the whole tree built, nothing else
 #   bytes  bench/mft-read bytes IMAGE: the table's bytes read and nothing else, the floor for mft
 # warm (the image in the page cache) and cold (the cache dropped before every run; needs root).
@@ -30,7 +32,7 @@ if [[ -z ${KORVANE_BIN:-} ]]; then
     cmake --build build/cli --target korvane-cli -j2 >/dev/null
 fi
 mkdir -p bench/out "$(dirname "$image")"
-g++ -O2 -std=c++20 -I . bench/mft-read.cpp scan/ntfs/Mft{Reader,Tree}.cpp \
+g++ -O2 -std=c++20 -I . bench/mft-read.cpp scan/ntfs/Mft{ReadAhead,Reader,Tree}.cpp \
     scan/ntfs/Ntfs{BootSector,DataRuns,Record}.cpp scan/{FolderSizeTable,ScanFileTypes,SubtreeTypes}.cpp \
     platform/{PathForms,FileExtension}.cpp platform/posix/VolumeBytes.cpp base/TextEncoding.cpp \
     -o "$reader"
@@ -45,21 +47,23 @@ cleanup() {
 trap cleanup EXIT
 
 if [[ ! -f "$image.complete" ]]; then
-    echo "Building $image (once; ntfs-3g writes about 2,000 files a second)" >&2
+    echo "Building $image (once; lowntfs-3g writes about 5,000 files a second)" >&2
     rm -f "$image"
     # Room for the table's records and the folders' indexes; the files themselves are sparse.
     truncate -s $((files / 1000 * 8 + 1024))M "$image"
     mkntfs -q -F -f -c 4096 "$image" >/dev/null
-    ntfs-3g "$image" "$mount"
-    python3 bench/make-scan-tree.py "$mount/tree" "$files" "$folders"
+    # lowntfs-3g answers the kernel's low-level FUSE calls, by inode rather than by path: faster
+    # than ntfs-3g for this fill. One process makes every file (see make-ntfs-tree.py).
+    lowntfs-3g "$image" "$mount"
+    nice python3 bench/make-ntfs-tree.py "$mount/tree" "$files" "$folders"
     umount "$mount"
     touch "$image.complete"
 fi
 ntfs-3g -o ro "$image" "$mount"
 
 declare -A commands=(
-    [mft]="$korvane scan --json $mount"
-    [walk]="$korvane scan --walk --json $mount"
+    [mft]="$korvane scan $mount"
+    [walk]="$korvane scan --walk $mount"
     [parse]="$reader tree $image"
     [bytes]="$reader bytes $image"
 )
@@ -111,4 +115,7 @@ for row in ("warm", "cold"):
     print(f"{row}: mft/walk {mft[0] / walk[0]:.3f} (goal <= 0.050)  "
           f"mft/bytes {mft[0] / max(byte[0], 0.001):.2f} (goal <= 2.00)  "
           f"memory mft/walk {mft[2] / walk[2]:.2f}")
+    # On a busy machine wall time is mostly waiting for a core; processor time is not.
+    print(f"{row} processor time: mft/walk {mft[1] / walk[1]:.3f}  "
+          f"mft/bytes {mft[1] / max(byte[1], 0.001):.2f}")
 PY

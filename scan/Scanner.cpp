@@ -156,15 +156,20 @@ TScanProgress TScanner::Progress() const {
 
 bool TScanner::ReadVolumeTable(const std::filesystem::path& absolute,
                                const TNativeString& rootKey) {
-    ntfs::TMftScanCounts counts;
-    if (!FAllowVolumeTable ||
-        !ntfs::ScanFolderByVolumeTable(absolute, rootKey, {FFileSizeLimit, FMeasure}, FStopped,
-                                       FFolderList, {FFileTypes, FKeptFolderFiles}, counts)) {
+    const auto show = [this](const ntfs::TMftScanCounts& counts) {
+        FFolders.store(counts.Folders, std::memory_order_relaxed);
+        FFiles.store(counts.Files, std::memory_order_relaxed);
+        FBytes.store(counts.Bytes, std::memory_order_relaxed);
+    };
+    if (!FAllowVolumeTable) {
         return false;
     }
-    FFolders.store(counts.Folders, std::memory_order_relaxed);
-    FFiles.store(counts.Files, std::memory_order_relaxed);
-    FBytes.store(counts.Bytes, std::memory_order_relaxed);
+    if (!ntfs::ScanFolderByVolumeTable(absolute, rootKey, {FFileSizeLimit, FMeasure}, FStopped,
+                                       FFolderList, {FFileTypes, FKeptFolderFiles}, show)) {
+        // The walk counts from nothing.
+        show({});
+        return false;
+    }
     FMethod = TScanMethod::VolumeTable;
     FFolderList.Seal();
     FFileTypes.Seal();

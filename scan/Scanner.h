@@ -77,6 +77,8 @@ public:
     std::optional<TFileTypeTotals> FileTypes(TNativeStringView key) const;
     const TScanFileTypes& FileTypeTables() const { return FFileTypes; }
     // Folders entered, regular files seen and bytes counted so far; callable from any thread.
+    // While the volume's table is read they are those of the whole volume's records read so far,
+    // and become the root's own when the table is done.
     TScanProgress Progress() const;
 
 private:

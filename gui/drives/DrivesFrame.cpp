@@ -74,6 +74,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
                                                Tr("All files") + QStringLiteral(" (*)"));
           return !file.isEmpty();
       }),
+      FElevation{platform::ElevationSpeedsUpScanOf, platform::RestartElevated,
+                 [] { QCoreApplication::quit(); }},
       FScanSettings(options.RememberFolders ? std::unique_ptr<IScanSettings>(
                                                   std::make_unique<TAppScanSettings>(AppSettings()))
                                             : std::make_unique<TScanSettingsInMemory>()),
@@ -225,6 +227,8 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
     FDrivePopupMenu->addSeparator();
     miOpen = FDrivePopupMenu->addAction(QString());
     miInfo = FDrivePopupMenu->addAction(QString());
+    FElevatedSeparator = FDrivePopupMenu->addSeparator();
+    miRestartElevated = FDrivePopupMenu->addAction(QString());
     connect(miRescan, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
             StartItemScan(FPopupItem);
@@ -237,6 +241,7 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
         }
     });
     connect(miRemove, &QAction::triggered, this, &TfrDrivesFrame::miRemoveClick);
+    connect(miRestartElevated, &QAction::triggered, this, &TfrDrivesFrame::miRestartElevatedClick);
     connect(miOpen, &QAction::triggered, this, [this] {
         if (FPopupItem != nullptr) {
             TAppDialog::ShowItemInFileManager(FPopupItem->Path());
@@ -527,6 +532,11 @@ void TfrDrivesFrame::DrivePopupMenuPopup() {
     miRemove->setText(Tr("Remove from list"));
     miOpen->setText(Tr("Open ..."));
     miInfo->setText(Tr("Get info ..."));
+    miRestartElevated->setText(Tr("Restart as administrator for fast scans"));
+    const bool offered = FPopupItem != nullptr && FElevation.SpeedsUpScanOf &&
+                         FElevation.SpeedsUpScanOf(FPopupItem->Path());
+    FElevatedSeparator->setVisible(offered);
+    miRestartElevated->setVisible(offered);
     if (FPopupItem == nullptr) {
         return;
     }
@@ -553,6 +563,22 @@ void TfrDrivesFrame::miRemoveClick() {
     }
     FService->RemoveFolder(id);
     ShowEntries();
+}
+
+// A declined prompt leaves everything as it was; the elevated program, once it runs, takes over
+// from this one.
+void TfrDrivesFrame::miRestartElevatedClick() {
+    switch (FElevation.Restart ? FElevation.Restart() : platform::TElevatedStart::Failed) {
+    case platform::TElevatedStart::Started:
+        FElevation.EndProgram();
+        break;
+    case platform::TElevatedStart::Declined:
+        break;
+    case platform::TElevatedStart::Failed:
+        TAppDialog::ShowMsgDialog(mtError, "The program could not be restarted as administrator.",
+                                  {"OK"}, 1, false);
+        break;
+    }
 }
 
 void TfrDrivesFrame::ShowSystemSummary(const TSmBiosInfo& info) {

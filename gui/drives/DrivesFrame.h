@@ -2,6 +2,7 @@
 
 #include "common/BackgroundValue.h"
 #include "gui/base/PageInterfaces.h"
+#include "platform/ElevatedRestart.h"
 #include "scan/ScanService.h"
 #include "system/DriveInfo.h"
 #include "system/SmBios.h"
@@ -57,6 +58,15 @@ public:
     // Asks for the saved scan to open; false when the user cancelled.
     using TFileChooser = std::function<bool(const QString& title, QString& file)>;
     void SetSavedScanChooser(TFileChooser chooser) { FSavedScanChooser = std::move(chooser); }
+    // How an entry's menu offers to restart the program as administrator, where that would make
+    // the entry's scans read its volume's table; the system's by default.
+    struct TElevation {
+        std::function<bool(const std::filesystem::path&)> SpeedsUpScanOf;
+        std::function<platform::TElevatedStart()> Restart;
+        // Ends this program once the elevated one runs.
+        std::function<void()> EndProgram;
+    };
+    void SetElevation(TElevation elevation) { FElevation = std::move(elevation); }
 
     int ItemCount() const;
     TDriveListItem* Item(int row) const;
@@ -74,6 +84,7 @@ public:
     QAction* RemoveAction() const { return miRemove; }
     QAction* OpenAction() const { return miOpen; }
     QAction* InfoAction() const { return miInfo; }
+    QAction* RestartElevatedAction() const { return miRestartElevated; }
     QWidget* SysInfoContent() const { return ltSysInfoContent; }
     QLabel* TitleText() const { return txtTitle; }
     QLabel* SummaryText() const { return txtSummary; }
@@ -103,6 +114,7 @@ private:
     void PopupButtonClick(TDriveListItem* item, QPoint position);
     void DrivePopupMenuPopup();
     void miRemoveClick();
+    void miRestartElevatedClick();
     void ProgressTimerTimer();
     // Renders every row and the limit's control as the service stands now.
     void ShowEntries();
@@ -112,6 +124,7 @@ private:
 
     TFolderChooser FFolderChooser;
     TFileChooser FSavedScanChooser;
+    TElevation FElevation;
     std::unique_ptr<IScanSettings> FScanSettings;
     std::unique_ptr<TScanService> FService;
     bool FShownBefore = false;
@@ -143,6 +156,8 @@ private:
     QAction* miRemove = nullptr;
     QAction* miOpen = nullptr;
     QAction* miInfo = nullptr;
+    QAction* FElevatedSeparator = nullptr;
+    QAction* miRestartElevated = nullptr;
     QTimer* ProgressTimer = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/NtfsVolumeSource.h"
 
+#include "platform/windows/VolumeQueries.h"
 #include "platform/windows/WinHandle.h"
 #include "platform/windows/WinPath.h"
 
@@ -34,19 +35,12 @@ std::wstring DeviceOfRoot(const std::wstring& root) {
 std::optional<TNtfsVolumeSource> FindNtfsVolumeSource(const std::filesystem::path& folder,
                                                       std::string& why) {
     const std::wstring path = win::LongPath(folder);
-    wchar_t root[MAX_PATH + 1] = {};
-    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH)) {
-        why = "the folder's volume is not known";
-        return std::nullopt;
-    }
-    wchar_t fileSystem[MAX_PATH + 1] = {};
-    if (GetDriveTypeW(root) != DRIVE_FIXED ||
-        !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH) ||
-        std::wstring(fileSystem) != L"NTFS") {
+    const auto root = win::LocalNtfsVolumeRoot(path);
+    if (!root) {
         why = "not on a local NTFS volume";
         return std::nullopt;
     }
-    const std::wstring device = DeviceOfRoot(root);
+    const std::wstring device = DeviceOfRoot(*root);
     if (device.empty()) {
         why = "the volume has no drive letter";
         return std::nullopt;
@@ -69,7 +63,8 @@ std::optional<TNtfsVolumeSource> FindNtfsVolumeSource(const std::filesystem::pat
     }
     TNtfsVolumeSource source{device, {}};
     const std::wstring plain = WithoutLongPrefix(path);
-    const std::wstring below = plain.substr(std::min(plain.size(), WithoutLongPrefix(root).size()));
+    const std::wstring below =
+        plain.substr(std::min(plain.size(), WithoutLongPrefix(*root).size()));
     for (const auto& name : std::filesystem::path(below)) {
         if (!name.empty() && name != L"\\") {
             source.Below.emplace_back(name.native().begin(), name.native().end());

@@ -43,6 +43,20 @@ unsigned DriveTypeOf(wchar_t letter) {
     return GetDriveTypeW(RootOf(letter).c_str());
 }
 
+std::optional<std::wstring> LocalNtfsVolumeRoot(const std::wstring& path) {
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH)) {
+        return std::nullopt;
+    }
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    if (GetDriveTypeW(root) != DRIVE_FIXED ||
+        !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH) ||
+        std::wstring(fileSystem) != L"NTFS") {
+        return std::nullopt;
+    }
+    return std::wstring(root);
+}
+
 std::optional<TVolumeSpace> VolumeSpace(wchar_t letter) {
     DWORD sectorsPerCluster = 0;
     DWORD bytesPerSector = 0;

@@ -12,6 +12,10 @@ namespace korvane::platform::win {
 // GetDriveTypeW of letter + ":\".
 unsigned DriveTypeOf(wchar_t letter);
 
+// The root ("C:\", or a mounted folder) of the volume that holds `path` (a long path), when that
+// volume is a fixed one that says it is NTFS; nothing otherwise.
+std::optional<std::wstring> LocalNtfsVolumeRoot(const std::wstring& path);
+
 struct TVolumeSpace {
     std::int64_t Total = 0;
     std::int64_t Free = 0;

@@ -1,5 +1,6 @@
 #include "scan/ntfs/MftReader.h"
 
+#include "scan/ntfs/MftReadAhead.h"
 #include "scan/ntfs/NtfsBytes.h"
 
 #include <algorithm>
@@ -8,9 +9,9 @@ namespace korvane::ntfs {
 
 namespace {
 
-// The table is read in pieces of this size: large enough that a disk streams them, small enough
-// to stay in the processor's caches while the records are parsed.
-constexpr std::size_t kPieceBytes = 4 << 20;
+// The table is read in pieces of this size, one piece ahead of the parsing: large enough that a
+// disk streams them, small enough that the two buffers stay a small part of a scan's memory.
+constexpr std::size_t kPieceBytes = 2 << 20;
 constexpr std::uint64_t kUpCaseRecord = 10;
 constexpr std::uint64_t kUpCaseBytes = 65536 * 2;
 // An attribute list holds a few dozen bytes per attribute; a real one stays far below this.
@@ -187,32 +188,34 @@ void TMftReader::ReadUpCase() {
 template <typename TVisit>
 bool TMftReader::ReadPieces(const std::atomic<bool>* stop, std::string& why, TVisit&& visit) {
     const std::uint64_t total = TableBytes();
-    std::vector<std::byte> piece(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, total)));
-    for (std::uint64_t position = 0; position < total; position += piece.size()) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            why = "stopped";
-            return false;
-        }
-        const auto size =
-            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), total - position));
-        const std::span<std::byte> bytes(piece.data(), size);
-        // The next piece comes off the device while this one is parsed.
-        const std::uint64_t next = position + size;
-        MapStream(FExtents, next, std::min<std::uint64_t>(piece.size(), total - next),
+    TMftReadAhead pieces(total, kPieceBytes, [&](std::uint64_t position, std::span<std::byte> out) {
+        // The piece after this one comes off the device while this one is copied out.
+        const std::uint64_t next = position + out.size();
+        MapStream(FExtents, next, std::min<std::uint64_t>(kPieceBytes, total - next),
                   [this](std::uint64_t offset, std::uint64_t, std::uint64_t stretch) {
                       FVolume.WillRead(offset, stretch);
                       return true;
                   });
-        if (!ReadStream(FExtents, position, bytes)) {
+        return ReadStream(FExtents, position, out);
+    });
+    for (std::uint64_t position = 0;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            why = "stopped";
+            return false;
+        }
+        const auto piece = pieces.Next();
+        if (!piece) {
             why = "the master file table cannot be read";
             return false;
         }
-        if (!visit(position / FGeometry.RecordSize, bytes)) {
+        if (piece->empty()) {
+            return true;
+        }
+        if (!visit(position / FGeometry.RecordSize, *piece)) {
             return false;
         }
+        position += piece->size();
     }
-    return true;
 }
 
 bool TMftReader::ReadAll(IMftRecordSink& sink, const std::atomic<bool>& stop, std::string& why) {

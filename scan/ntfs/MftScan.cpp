@@ -8,10 +8,37 @@
 
 namespace korvane::ntfs {
 
+namespace {
+
+// About one piece of the table (a thousand records per MiB): often enough that the counts climb
+// smoothly, seldom enough to cost nothing beside the parsing.
+constexpr std::uint32_t kRecordsPerReport = 4096;
+
+// Hands the records on to the tree and tells the counts read so far every few thousand records.
+class TCountingSink final : public IMftRecordSink {
+public:
+    TCountingSink(TMftTree& tree, const TMftCounted& counted) : FTree(tree), FCounted(counted) {}
+
+    void Record(std::uint64_t number, const TRecordFacts& facts) override {
+        FTree.Record(number, facts);
+        if (++FSinceReport == kRecordsPerReport) {
+            FSinceReport = 0;
+            FCounted({FTree.FoldersRead(), FTree.FilesRead(), FTree.BytesRead()});
+        }
+    }
+
+private:
+    TMftTree& FTree;
+    const TMftCounted& FCounted;
+    std::uint32_t FSinceReport = 0;
+};
+
+} // namespace
+
 bool ScanVolumeTable(platform::IVolumeBytes& volume, TNativeStringView rootKey,
                      const std::vector<std::u16string>& below, platform::TFileCounting counting,
                      const std::atomic<bool>& stop, TFolderSizeTable& table, TMftTypeTables types,
-                     TMftScanCounts& counts, std::string& why) {
+                     const TMftCounted& counted, std::string& why) {
     table.Clear();
     types.Tables.Clear();
     TMftReader reader(volume);
@@ -19,27 +46,28 @@ bool ScanVolumeTable(platform::IVolumeBytes& volume, TNativeStringView rootKey,
         return false;
     }
     TMftTree tree(counting, reader.UpCase());
-    if (!reader.ReadAll(tree, stop, why) ||
+    TCountingSink sink(tree, counted);
+    if (!reader.ReadAll(sink, stop, why) ||
         !tree.Build(rootKey, below, table, types.Tables, types.KeptFolderFiles, why)) {
         table.Clear();
         types.Tables.Clear();
         return false;
     }
-    counts = {tree.FoldersSeen(), tree.FilesSeen(), tree.CountedBytes()};
+    counted({tree.FoldersSeen(), tree.FilesSeen(), tree.CountedBytes()});
     return true;
 }
 
 bool ScanFolderByVolumeTable(const std::filesystem::path& folder, TNativeStringView rootKey,
                              platform::TFileCounting counting, const std::atomic<bool>& stop,
                              TFolderSizeTable& table, TMftTypeTables types,
-                             TMftScanCounts& counts) {
+                             const TMftCounted& counted) {
     std::string why;
     const auto source = platform::FindNtfsVolumeSource(folder, why);
     const auto volume = source ? platform::OpenVolumeBytes(source->Device) : nullptr;
     if (source && !volume) {
         why = "the volume's device cannot be opened";
     } else if (volume && ScanVolumeTable(*volume, rootKey, source->Below, counting, stop, table,
-                                         types, counts, why)) {
+                                         types, counted, why)) {
         return true;
     }
     if (!stop.load(std::memory_order_relaxed)) {

@@ -149,6 +149,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
             FHaveTop = true;
             return;
         }
+        ++FFoldersRead;
         bool named = false;
         ForEachShownName(names, [&](const TFileName& name) {
             // A folder has one name; should it have more, the first is the one it is listed by.
@@ -181,10 +182,12 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
         ++shown;
         ++FFolders[Slot(name.Parent)].Files;
     });
+    FFilesRead += shown;
     if (size <= FCounting.Limit || shown == 0) {
         return;
     }
     if (FCounting.Measure == platform::TSizeMeasure::Allocated && shown > 1) {
+        AddTo(FBytesRead, size);
         FLinked.push_back({size, static_cast<std::uint32_t>(FLinkedParents.size()), shown});
         ForEachShownName(names, [&](const TFileName& name) {
             FLinkedParents.push_back(name.Parent);
@@ -196,6 +199,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
         const std::uint32_t slot = Slot(name.Parent);
         AddTo(FFolders[slot].Own, size);
         AddToType(slot, TypeOf(name.Units), size);
+        AddTo(FBytesRead, size);
     });
 }
 

@@ -40,6 +40,12 @@ public:
                TFolderSizeTable& table, TScanFileTypes& types, std::int64_t keptFolderFiles,
                std::string& why);
 
+    // While the records pass by, what those read so far hold over the whole volume: folders,
+    // regular files by their shown names and the bytes counted.
+    std::int64_t FoldersRead() const { return FFoldersRead; }
+    std::int64_t FilesRead() const { return FFilesRead; }
+    std::int64_t BytesRead() const { return FBytesRead; }
+
     // Once built, what a walk of the root would have met: the folders below it, the regular
     // files in them and the bytes counted.
     std::int64_t FoldersSeen() const { return FFoldersSeen; }
@@ -120,6 +126,9 @@ private:
     std::u16string FTypeKey;
     std::uint64_t FTopReference = 0;
     bool FHaveTop = false;
+    std::int64_t FFoldersRead = 0;
+    std::int64_t FFilesRead = 0;
+    std::int64_t FBytesRead = 0;
     std::int64_t FFoldersSeen = 0;
     std::int64_t FFilesSeen = 0;
     std::int64_t FCountedBytes = 0;

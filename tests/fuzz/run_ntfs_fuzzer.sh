@@ -11,10 +11,10 @@ seconds=$3
 mkdir -p "$work_dir/ntfs-corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I "$source_dir" \
-    "$source_dir/tests/fuzz/NtfsRecordFuzzer.cpp" "$source_dir"/scan/ntfs/Mft{Reader,Tree}.cpp \
+    "$source_dir/tests/fuzz/NtfsRecordFuzzer.cpp" "$source_dir"/scan/ntfs/Mft{ReadAhead,Reader,Tree}.cpp \
     "$source_dir"/scan/ntfs/Ntfs{BootSector,DataRuns,Record}.cpp \
-    "$source_dir/scan/FolderSizeTable.cpp" "$source_dir/platform/PathForms.cpp" \
-    "$source_dir/base/TextEncoding.cpp" \
+    "$source_dir"/scan/{FolderSizeTable,ScanFileTypes,SubtreeTypes}.cpp \
+    "$source_dir"/platform/{PathForms,FileExtension}.cpp "$source_dir/base/TextEncoding.cpp" \
     -o "$work_dir/ntfs_fuzzer"
 cd "$work_dir"
 ./ntfs_fuzzer -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 \

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -92,6 +93,7 @@ private slots:
     void aFolderThatCannotBeEnteredReturnsToReady();
     void twoScansKeepTheSizeControlDisabled();
     void popupMenuEnablingRules();
+    void restartAsAdministratorIsOfferedWhereItMakesScansFast();
     void withoutAFileManagerOpenAndInfoSaySo();
     void foldersAreListedOnceInTheSystemsLetterCase();
     void aFolderReachedThroughALinkIsRefusedWithItsReason();
@@ -338,6 +340,45 @@ void DrivesFrameTest::popupMenuEnablingRules() {
     // Once removed, the folder can be added again.
     page->ScanFolderButton()->click();
     QCOMPARE(page->ItemCount(), 2);
+}
+
+// The entry whose scans an elevated program would read from the volume's table offers the
+// restart; a declined prompt changes nothing, a started program ends this one.
+void DrivesFrameTest::restartAsAdministratorIsOfferedWhereItMakesScansFast() {
+    testing::ScratchFolder scratch;
+    auto page = MakePage({Drive("/", "OK", 1000, 500)}, {Native(scratch.Path())});
+#ifndef _WIN32
+    // Elevation changes nothing outside Windows.
+    page->Item(0)->PopupButton()->click();
+    QVERIFY(!page->RestartElevatedAction()->isVisible());
+    page->DrivePopupMenu()->hide();
+#endif
+    std::vector<platform::TElevatedStart> outcomes = {platform::TElevatedStart::Declined,
+                                                      platform::TElevatedStart::Started};
+    int restarts = 0;
+    int ended = 0;
+    page->SetElevation({[](const std::filesystem::path& path) { return path == "/"; },
+                        [&] { return outcomes[static_cast<std::size_t>(restarts++)]; },
+                        [&] { ++ended; }});
+    page->Item(1)->PopupButton()->click();
+    QVERIFY(!page->RestartElevatedAction()->isVisible());
+    page->DrivePopupMenu()->hide();
+
+    page->Item(0)->PopupButton()->click();
+    QVERIFY(page->RestartElevatedAction()->isVisible());
+    QCOMPARE(page->RestartElevatedAction()->text(),
+             QStringLiteral("Restart as administrator for fast scans"));
+    page->RestartElevatedAction()->trigger();
+    page->DrivePopupMenu()->hide();
+    QCOMPARE(restarts, 1);
+    QCOMPARE(ended, 0);
+    QCOMPARE(page->ItemCount(), 2);
+
+    page->Item(0)->PopupButton()->click();
+    page->RestartElevatedAction()->trigger();
+    page->DrivePopupMenu()->hide();
+    QCOMPARE(restarts, 2);
+    QCOMPARE(ended, 1);
 }
 
 // Neither a file manager on the session bus nor a program to open the folder with: both actions

@@ -25,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korvane::testing {
 namespace {
@@ -298,11 +299,11 @@ TTableMap TableToMap(const TNtfsImage& image, const fs::path& root,
     EXPECT_NE(volume, nullptr);
     TFolderSizeTable table;
     TScanFileTypes typeTables;
-    ntfs::TMftScanCounts counts;
     std::string why;
     const std::atomic<bool> stop{false};
-    EXPECT_TRUE(ntfs::ScanVolumeTable(*volume, platform::path_forms::NativeFolderKey(root), below,
-                                      {limit, measure}, stop, table, {typeTables, 1}, counts, why))
+    EXPECT_TRUE(ntfs::ScanVolumeTable(
+        *volume, platform::path_forms::NativeFolderKey(root), below, {limit, measure}, stop, table,
+        {typeTables, 1}, [](const ntfs::TMftScanCounts&) {}, why))
         << why;
     table.Seal();
     typeTables.Seal();
@@ -402,6 +403,43 @@ TEST(MftScanTest, TableInManyPiecesIsFollowedThroughItsAttributeList) {
     }
 }
 
+// The counts climb while the records are read, as the walk's do while it lists folders, and end
+// as the walk's.
+TEST(MftScanTest, CountsClimbWhileTheRecordsAreReadAndEndAsTheWalks) {
+    std::string whyNot;
+    TNtfsImage* image = TNtfsImage::Get(whyNot, TNtfsImage::TKind::Fragmented);
+    if (image == nullptr) {
+        KORVANE_SKIP_MISSING() << whyNot;
+    }
+    const auto volume = platform::OpenVolumeBytes(image->Image());
+    TFolderSizeTable table;
+    TScanFileTypes types;
+    std::string why;
+    const std::atomic<bool> stop{false};
+    std::vector<ntfs::TMftScanCounts> told;
+    ASSERT_TRUE(ntfs::ScanVolumeTable(
+        *volume, platform::path_forms::NativeFolderKey(image->Mount()), {},
+        {0, TSizeMeasure::Length}, stop, table, {types},
+        [&](const ntfs::TMftScanCounts& counts) { told.push_back(counts); }, why))
+        << why;
+    // Two or more while reading, then the root's.
+    ASSERT_GE(told.size(), 3U);
+    EXPECT_GT(told.front().Files, 0);
+    EXPECT_GT(told.front().Bytes, 0);
+    for (std::size_t i = 1; i + 1 < told.size(); ++i) {
+        EXPECT_GT(told[i].Files, told[i - 1].Files);
+        EXPECT_GE(told[i].Bytes, told[i - 1].Bytes);
+    }
+    EXPECT_LT(told.front().Files, told.back().Files);
+    TScanner walked;
+    walked.AllowVolumeTable(false);
+    walked.Scan(image->Mount(), 0, TSizeMeasure::Length);
+    walked.Wait();
+    const TScanProgress walkedCounts = walked.Progress();
+    EXPECT_EQ(told.back(),
+              (ntfs::TMftScanCounts{walkedCounts.Folders, walkedCounts.Files, walkedCounts.Bytes}));
+}
+
 TEST(MftScanTest, AScanThatWalksSaysWhyInTheLog) {
     ScratchFolder scratch;
     const auto root = scratch.MakeFolder("plain");
@@ -474,11 +512,11 @@ TEST(MftScanTest, DamagedVolumesAreRefusedWithAReason) {
         const auto volume = platform::OpenVolumeBytes(copy);
         TFolderSizeTable table;
         TScanFileTypes types;
-        ntfs::TMftScanCounts counts;
         std::string why;
         const std::atomic<bool> stop{false};
-        EXPECT_FALSE(ntfs::ScanVolumeTable(*volume, "/mnt", {}, {0, TSizeMeasure::Length}, stop,
-                                           table, {types}, counts, why));
+        EXPECT_FALSE(ntfs::ScanVolumeTable(
+            *volume, "/mnt", {}, {0, TSizeMeasure::Length}, stop, table, {types},
+            [](const ntfs::TMftScanCounts&) {}, why));
         EXPECT_TRUE(table.empty());
         return why;
     };
