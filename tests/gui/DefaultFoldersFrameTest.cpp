@@ -256,6 +256,9 @@ private slots:
         QCOMPARE(page.Frames().front()->SelectedOption(), 2u);
     }
 
+#ifndef _WIN32
+    // Elsewhere than on Windows, where the system moves the contents with a progress window of
+    // its own on this thread, the move runs beside the event loop.
     void theWindowStaysAliveWhileAMoveRuns() {
         std::promise<void> release;
         auto released = release.get_future().share();
@@ -293,6 +296,7 @@ private slots:
         QVERIFY(row->btnChange->isVisible());
         QCOMPARE(row->FolderInfo().CurrentPath, fs::path("/n"));
     }
+#endif
 
 #ifndef _WIN32
     // The page over the real user directories, in a home of the test's own.

@@ -9,6 +9,7 @@
 #include "platform/ItemIdentity.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
+#include "tests/platform/UnderWine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,11 +193,23 @@ private slots:
         QCOMPARE(TextOf(dialog, "txtTotal"), QStringLiteral("Total items"));
         QCOMPARE(TextOf(dialog, "txtDeleted"), QStringLiteral("Moved to the trash"));
         QCOMPARE(TextOf(dialog, "txtTotalValue"), QStringLiteral("2"));
+        QVERIFY(fs::exists(file));
+#ifdef _WIN32
+        if (testing::RunningUnderWine()) {
+            // Wine's recycle bin answers E_NOTIMPL: both items are refused, and stay.
+            QCOMPARE(TextOf(dialog, "txtDeletedValue"), QStringLiteral("0"));
+            QCOMPARE(TextOf(dialog, "txtErrorsValue"), QStringLiteral("2"));
+            QVERIFY(fs::exists(folder / "b"));
+            dialog.findChild<QPushButton*>("btnRescan")->click();
+            return;
+        }
+#endif
         QCOMPARE(TextOf(dialog, "txtDeletedValue"), QStringLiteral("1"));
         QCOMPARE(TextOf(dialog, "txtErrorsValue"), QStringLiteral("1"));
         QVERIFY(!fs::exists(folder));
+#ifndef _WIN32
         QVERIFY(fs::exists(scratch.Path() / "data/Trash/files/folder/b"));
-        QVERIFY(fs::exists(file));
+#endif
         dialog.findChild<QPushButton*>("btnRescan")->click();
     }
 

@@ -87,7 +87,7 @@ void DrivesRoadTest::scanViewAndRescan() {
         QCOMPARE(results->ScanInfo().Result, item->Entry().Result());
         QCOMPARE(
             TextFromPath(platform::path_forms::NativeFolderKey(results->Model().CurrentPath())),
-            TextFromPath(expected));
+            TextFromPath(platform::path_forms::NativeFolderKey(expected.native())));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/filetypes/FileTypesWindow.h"
 
+#include "platform/PathForms.h"
 #include "scan/ResultsModel.h"
 #include "scan/Scanner.h"
 #include "support/QtTestMain.h"
@@ -132,7 +133,7 @@ private slots:
         scanner.Scan(root, 0, platform::TSizeMeasure::Length);
         scanner.Wait();
         QVERIFY(scanner.ScanDone());
-        auto scanned = scanner.FileTypes(root.native());
+        auto scanned = scanner.FileTypes(platform::path_forms::NativeFolderKey(root.native()));
         QVERIFY(scanned.has_value());
         scratch.MakeFile("tree/a/late.png", 9000);
 
