@@ -127,8 +127,8 @@ fr.lng" ]]'
     click 1187 198 2                   # S:: View
     smallest
     shot windows-results
-    drag 581 100 261 466               # the biggest folder into the bin
-    drag 581 100 261 461               # the next one, first in the list now
+    drag 581 144 261 466               # the biggest folder into the bin
+    drag 581 144 261 461               # the next one, first in the list now
     shot windows-bin
     click 452 394 2                    # Delete
     shot windows-delete
