@@ -411,7 +411,8 @@ private slots:
         QCOMPARE(frame.SpaceChart()->SliceCount(), 5);
 
         frame.SpaceChartClickSeries(1);
-        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
+        QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 platform::path_forms::NativeFolderKey(tree.Root / "B"));
         QCOMPARE(frame.Crumbs().size(), std::size_t{1});
     }
 
@@ -915,7 +916,8 @@ private slots:
         auto* chart = frame.SpaceChart();
 
         QTest::mouseClick(chart, Qt::LeftButton, {}, chart->SlicePoint(1));
-        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / "B/").native());
+        QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 platform::path_forms::NativeFolderKey(tree.Root / "B"));
         frame.OpenParent();
 
         QSignalSpy dragged(chart, &TPieChartView::SliceDragStarting);
@@ -929,7 +931,8 @@ private slots:
 
         const auto slice = frame.SliceItem(0);
         QVERIFY(slice.has_value());
-        QCOMPARE(slice->Path, (tree.Root / "A").native());
+        QCOMPARE(platform::path_forms::NativeFolderKey(slice->Path),
+                 platform::path_forms::NativeFolderKey(tree.Root / "A"));
         QVERIFY(slice->IsFolder);
         DropOnBin(frame.BinArea(), *slice);
         QCOMPARE(ListNames(frame.CollectedListBox()), (QStringList{"A"}));
@@ -1191,7 +1194,8 @@ private slots:
             QTest::keySequence(chart, QKeySequence(key));
         }
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(frame.Model().CurrentPath(), (tree.Root / (opened.toStdString() + "/")).native());
+        QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                 platform::path_forms::NativeFolderKey(tree.Root / opened.toStdString()));
     }
 
     void theMarkIsSeenAndTheMenuKeysOpenItsMenu() {
@@ -1368,16 +1372,17 @@ private slots:
         tree.Item = ScanOf(tree.Root, tree.Entry);
         TfrResultsFrame frame;
         frame.SetScanInfo(tree.Item);
-        frame.OpenPath((tree.Root / "A/deep/").native());
+        frame.OpenPath(
+            platform::path_forms::NativeWithTrailingDelimiter((tree.Root / "A" / "deep").native()));
         if (levelDeleted) {
             fs::remove_all(tree.Root / "A/deep");
         }
         auto rescanned = tree.Item;
         rescanned = ScanOf(tree.Root, tree.Entry);
         frame.SetScanInfo(rescanned);
-        const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A/deep";
+        const auto expected = levelDeleted ? tree.Root / "A" : tree.Root / "A" / "deep";
         QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
-                 expected.native());
+                 platform::path_forms::NativeFolderKey(expected));
         QCOMPARE(frame.Crumbs().back()->text(), TextFromPath(expected.filename()));
 
         // Another scan starts at its root.
