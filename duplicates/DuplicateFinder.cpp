@@ -225,14 +225,19 @@ private:
         return groups;
     }
 
-    // All members of the groups, for handing out one at a time, in the order of their file
-    // numbers: on most file systems close to where they lie on the disk, which a disk that seeks
-    // reads faster.
-    std::vector<std::size_t> Members(const TGroups& groups) const {
+    static std::vector<std::size_t> AllMembers(const TGroups& groups) {
         std::vector<std::size_t> members;
         for (const auto& group : groups) {
             members.insert(members.end(), group.begin(), group.end());
         }
+        return members;
+    }
+
+    // All members of the groups, for handing out one at a time, in the order of their file
+    // numbers: on most file systems close to where they lie on the disk, which a disk that seeks
+    // reads faster.
+    std::vector<std::size_t> Members(const TGroups& groups) const {
+        auto members = AllMembers(groups);
         std::sort(members.begin(), members.end(),
                   [this](std::size_t a, std::size_t b) { return IdentityOf(a) < IdentityOf(b); });
         return members;
@@ -242,10 +247,7 @@ private:
     // once: a path looked up again for every file costs more than reading its first block. Within
     // a run, and from run to run by their first files, in the order of file numbers, as Members.
     std::vector<TGroup> FolderRuns(const TGroups& groups) const {
-        std::vector<std::size_t> members;
-        for (const auto& group : groups) {
-            members.insert(members.end(), group.begin(), group.end());
-        }
+        auto members = AllMembers(groups);
         // In the order listed, where the files of a folder come together.
         std::sort(members.begin(), members.end(), [this](std::size_t a, std::size_t b) {
             return FCandidates[a].File < FCandidates[b].File;

@@ -1,5 +1,7 @@
 #include "scan/ScanFileTypes.h"
 
+#include "scan/SaturatingSum.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -16,10 +18,7 @@ std::optional<TFileTypeTotals> TScanFileTypes::Find(TFolderSizeTable::TNode node
     for (std::uint32_t at = kept->Begin; at < kept->End; ++at) {
         const TCount& count = FCounts[at];
         totals.Rows.push_back(TFileTypeRow{FExtensions[count.Type], count.Bytes, count.Files, {}});
-        // Saturated, as the sizes of a damaged volume table are.
-        if (__builtin_add_overflow(totals.Bytes, count.Bytes, &totals.Bytes)) {
-            totals.Bytes = INT64_MAX;
-        }
+        AddSaturating(totals.Bytes, count.Bytes);
         totals.Files += count.Files;
     }
     // The order CountFileTypes gives: by bytes, equal ones by extension.

@@ -1,5 +1,7 @@
 #include "scan/SubtreeTypes.h"
 
+#include "scan/SaturatingSum.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -9,12 +11,6 @@ namespace {
 
 bool TypeBefore(const TScanFileTypes::TCount& count, TScanFileTypes::TType type) {
     return count.Type < type;
-}
-
-// A damaged volume table may give any size: a sum must not overflow.
-std::int64_t Sum(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
 }
 
 } // namespace
@@ -34,7 +30,7 @@ void TSubtreeTypes::Add(TScanFileTypes::TType type, std::int64_t bytes, std::int
     if (at == counts.end() || at->Type != type) {
         at = counts.insert(at, TScanFileTypes::TCount{0, 0, type});
     }
-    at->Bytes = Sum(at->Bytes, bytes);
+    at->Bytes = SaturatingSum(at->Bytes, bytes);
     at->Files += files;
 }
 
@@ -43,7 +39,7 @@ void TSubtreeTypes::Leave(TFolderSizeTable::TNode node) {
     if (!counts.empty() && FDepth >= FRootDepth) {
         std::int64_t files = 0;
         for (const auto& count : counts) {
-            files = Sum(files, count.Files);
+            files = SaturatingSum(files, count.Files);
         }
         if (FDepth == FRootDepth || files >= FKeptFolderFiles) {
             FKept.Keep(node, counts);
@@ -76,7 +72,7 @@ void TSubtreeTypes::MergeInto(TCounts& into, const TCounts& from) {
             FMerged.push_back(*right++);
         } else {
             FMerged.push_back(
-                {Sum(left->Bytes, right->Bytes), left->Files + right->Files, left->Type});
+                {SaturatingSum(left->Bytes, right->Bytes), left->Files + right->Files, left->Type});
             ++left;
             ++right;
         }

@@ -1,6 +1,7 @@
 #include "platform/windows/ElevatedStart.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <shellapi.h>
 
 namespace korvane::platform::win {

@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "platform/FileExtension.h"
 #include "platform/PathForms.h"
+#include "scan/SaturatingSum.h"
 #include "scan/SubtreeTypes.h"
 #include "scan/ntfs/NtfsBytes.h"
 
@@ -29,13 +30,6 @@ void ForEachShownName(std::span<const TFileName> names, TVisit&& visit) {
         if (onlyDos || name.Space != TNameSpace::Dos) {
             visit(name);
         }
-    }
-}
-
-// Sizes come from the volume as they are: a damaged table must not overflow a total.
-void AddTo(std::int64_t& total, std::int64_t bytes) {
-    if (__builtin_add_overflow(total, bytes, &total)) {
-        total = INT64_MAX;
     }
 }
 
@@ -86,7 +80,7 @@ void TMftTree::AddToType(std::uint32_t slot, std::uint32_t type, std::int64_t by
         FTypeRows.push_back({0, 0, type, FFolders[slot].TypesAt});
         FFolders[slot].TypesAt = at;
     }
-    AddTo(FTypeRows[at].Bytes, bytes);
+    AddSaturating(FTypeRows[at].Bytes, bytes);
     FTypeRows[at].Files += 1;
 }
 
@@ -187,7 +181,7 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
         return;
     }
     if (FCounting.Measure == platform::TSizeMeasure::Allocated && shown > 1) {
-        AddTo(FBytesRead, size);
+        AddSaturating(FBytesRead, size);
         FLinked.push_back({size, static_cast<std::uint32_t>(FLinkedParents.size()), shown});
         ForEachShownName(names, [&](const TFileName& name) {
             FLinkedParents.push_back(name.Parent);
@@ -197,9 +191,9 @@ void TMftTree::Take(std::uint64_t number, std::uint16_t sequence, bool folder, b
     }
     ForEachShownName(names, [&](const TFileName& name) {
         const std::uint32_t slot = Slot(name.Parent);
-        AddTo(FFolders[slot].Own, size);
+        AddSaturating(FFolders[slot].Own, size);
         AddToType(slot, TypeOf(name.Units), size);
-        AddTo(FBytesRead, size);
+        AddSaturating(FBytesRead, size);
     });
 }
 
@@ -351,7 +345,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
             }
         }
         if (first != kNone) {
-            AddTo(FFolders[first].Own, linked.Bytes);
+            AddSaturating(FFolders[first].Own, linked.Bytes);
             AddToType(first, firstType, linked.Bytes);
         }
     }
@@ -385,7 +379,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
         table.SetValue(frame.Node, frame.Total);
         subtreeTypes.Leave(frame.Node);
         if (!frames.empty()) {
-            AddTo(frames.back().Total, frame.Total);
+            AddSaturating(frames.back().Total, frame.Total);
         }
     };
     const auto above = platform::path_forms::NativeKeyNames(rootKey);
@@ -405,7 +399,7 @@ bool TMftTree::Build(TNativeStringView rootKey, const std::vector<std::u16string
             pop();
         }
         const TFolder& folder = FFolders[order[i]];
-        AddTo(FCountedBytes, folder.Own);
+        AddSaturating(FCountedBytes, folder.Own);
         FFilesSeen += folder.Files;
         if (i == 0) {
             push(above.back(), folder.Own);
