@@ -51,6 +51,11 @@ wine_sandbox_create() {
     "$wine_sandbox_server" -p
     "$wine_sandbox_wine" wineboot </dev/null >/dev/null 2>&1
 
+    # Debian's Wine keeps its own fonts in a package of their own, so the Windows fonts folder is
+    # empty; programs that read it directly (Qt's offscreen platform in page tests) get the fonts
+    # that Wine's GDI takes from the host, as Linux's page tests do.
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+
     # Windows 10 is the version the program is written for.
     wine_sandbox_run winecfg -v win10
     wine_sandbox_run reg add 'HKCU\Environment' /v TEMP /d 'S:\' /f

@@ -71,8 +71,10 @@ private slots:
 
 int main(int argc, char** argv) {
     const korvane::testing::TScratchHome home;
+    KORVANE_QTEST_PREPARE_PLATFORM()
     // The offscreen platform reads the size of its screens from a file; the screen is set before
-    // the application starts and cannot change after.
+    // the application starts and cannot change after. (Under Wine the command line names the
+    // page tests' common screen instead, which has the same size.)
     korvane::testing::ScratchFolder scratch;
     const auto config = scratch.Path() / "screens.json";
     std::ofstream(config) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280,
