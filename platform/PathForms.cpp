@@ -30,24 +30,52 @@ std::size_t PrefixLength(std::wstring_view path) {
     return 0;
 }
 
+// "\\server\share\...", not one of the prefixed forms.
+bool IsUncPath(std::wstring_view path) {
+    return path.size() > 2 && IsDelimiter(path[0]) && IsDelimiter(path[1]) && path[2] != L'?' &&
+           path[2] != L'.' && !IsDelimiter(path[2]);
+}
+
+// "X:\..." or "X:" alone.
+bool IsDriveRooted(std::wstring_view path) {
+    return path.size() >= 2 && path[1] == L':' &&
+           ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+           (path.size() == 2 || IsDelimiter(path[2]));
+}
+
 } // namespace
 
 std::wstring WindowsLongForm(std::wstring_view path) {
     if (PrefixLength(path) > 0) {
         return std::wstring(path);
     }
-    std::wstring result(kLongPrefix);
-    result += path;
-    return result;
+    // The prefix turns off the system's own reading of "/" as "\", so the path gets backslashes.
+    std::wstring body(path);
+    std::replace(body.begin(), body.end(), L'/', L'\\');
+    if (IsUncPath(body)) {
+        return std::wstring(kUncPrefixes[0]) + body.substr(2);
+    }
+    // Only a path from a drive's root has a long form; a path rooted on no drive (one saved on
+    // another system, say) or a relative one stays as it is.
+    if (!IsDriveRooted(body)) {
+        return body;
+    }
+    return std::wstring(kLongPrefix) + body;
 }
 
 std::wstring WindowsShortForm(std::wstring_view path) {
+    for (const auto prefix : kUncPrefixes) {
+        if (path.starts_with(prefix)) {
+            return L"\\\\" + std::wstring(path.substr(prefix.size()));
+        }
+    }
     return std::wstring(path.substr(PrefixLength(path)));
 }
 
 std::wstring WindowsFolderKey(std::wstring_view path) {
     auto key = WindowsLongForm(path);
-    const auto prefix = PrefixLength(key);
+    // A root without a drive ("\") keeps its one delimiter.
+    const auto prefix = std::max<std::size_t>(PrefixLength(key), 1);
     while (key.size() > prefix && IsDelimiter(key.back())) {
         key.pop_back();
     }

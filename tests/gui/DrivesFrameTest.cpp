@@ -141,7 +141,8 @@ void DrivesFrameTest::aSavedScanOpensOnTheResultsPage() {
         QVERIFY(saved->IsSaved());
         QCOMPARE(saved->Entry(), kNoScanEntry);
         const auto source = saved->Source();
-        QCOMPARE(source.RootPath, std::filesystem::path("/srv/share").native());
+        // Saved on Linux: on Windows the root is on no drive, "\\srv\\share".
+        QCOMPARE(source.RootPath, platform::path_forms::NativeFolderKey("/srv/share"));
         QCOMPARE(saved->FileSizeLimit(), 65536);
         QCOMPARE(saved->Measure(), row.Measure);
         QCOMPARE(source.Scan->FolderSize(source.RootPath), std::optional<std::int64_t>(row.Total));
@@ -422,8 +423,10 @@ void DrivesFrameTest::foldersAreListedOnceInTheSystemsLetterCase() {
     const auto path = Native(scratch.Path() / "Data");
     const auto other = Native(scratch.Path() / "data");
     const int folders = platform::path_forms::kNativeNamesIgnoreCase ? 1 : 2;
-    auto page = MakePage({Drive("/", "", 1000, 500)},
-                         {path, other, path + QStringLiteral("/"), QStringLiteral("/")});
+    // The scratch folder's own drive, which is listed already, is not listed again as a folder.
+    const auto drive = Native(scratch.Path().root_path());
+    auto page = MakePage({Drive(drive.toStdString(), "", 1000, 500)},
+                         {path, other, path + QStringLiteral("/"), drive});
     QCOMPARE(page->ItemCount(), 1 + folders);
     QCOMPARE(page->Item(1)->Detail()->text(), path);
     if (folders == 2) {

@@ -475,12 +475,13 @@ private slots:
             QCOMPARE(VisibleEntries(menu), hidden);
             menu->hide();
             menu->actions().back()->trigger();
-            QCOMPARE(frame.Model().CurrentPath(),
-                     platform::path_forms::NativeWithTrailingDelimiter(
-                         levels[static_cast<std::size_t>(hidden.size()) - 1].native()));
+            QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                     platform::path_forms::NativeFolderKey(
+                         levels[static_cast<std::size_t>(hidden.size()) - 1]));
 
             QTest::mouseClick(root, Qt::LeftButton);
-            QCOMPARE(frame.Model().CurrentPath(), tree.Root.native());
+            QCOMPARE(platform::path_forms::NativeFolderKey(frame.Model().CurrentPath()),
+                     platform::path_forms::NativeFolderKey(tree.Root));
         }
     }
 

@@ -19,10 +19,18 @@ TEST(PathFormsTest, WindowsFormsOfEveryPrefix) {
         {L"\\\\?\\D:", L"\\\\?\\D:", L"D:", L"\\\\?\\D:"},
         {L"C:\\Data\\", L"\\\\?\\C:\\Data\\", L"C:\\Data\\", L"\\\\?\\C:\\Data"},
         {L"\\\\.\\C:\\x", L"\\\\.\\C:\\x", L"C:\\x", L"\\\\.\\C:\\x"},
-        {L"\\\\?\\UNC\\srv\\share\\", L"\\\\?\\UNC\\srv\\share\\", L"srv\\share\\",
+        {L"\\\\?\\UNC\\srv\\share\\", L"\\\\?\\UNC\\srv\\share\\", L"\\\\srv\\share\\",
          L"\\\\?\\UNC\\srv\\share"},
-        {L"\\\\.\\UNC\\srv\\share", L"\\\\.\\UNC\\srv\\share", L"srv\\share",
+        {L"\\\\.\\UNC\\srv\\share", L"\\\\.\\UNC\\srv\\share", L"\\\\srv\\share",
          L"\\\\.\\UNC\\srv\\share"},
+        // A share's path without a prefix takes the share's long form; "/" becomes "\", which the
+        // prefix no longer reads for it.
+        {L"\\\\srv\\share\\", L"\\\\?\\UNC\\srv\\share\\", L"\\\\srv\\share\\",
+         L"\\\\?\\UNC\\srv\\share"},
+        {L"C:/Data/x", L"\\\\?\\C:\\Data\\x", L"C:/Data/x", L"\\\\?\\C:\\Data\\x"},
+        // A path rooted on no drive (a saved scan's root from another system) has no long form.
+        {L"/srv/share/", L"\\srv\\share\\", L"/srv/share/", L"\\srv\\share"},
+        {L"/", L"\\", L"/", L"\\"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WindowsLongForm(c.Path), c.Long);
