@@ -6,6 +6,7 @@
 #include "gui/update/QtUpdateHttp.h"
 #include "support/QtTestMain.h"
 #include "support/ScratchFolder.h"
+#include "tests/platform/UnderWine.h"
 #include "update/UpdateCheck.h"
 
 #include <QApplication>
@@ -167,6 +168,18 @@ private:
     QSslKey FKey;
 };
 
+// Checked under Wine 8: Qt's Windows TLS hands a server its certificate chain through crypt32's
+// CertFindChainInStore, a stub there (with an EC key the PKCS #12 import fails before it), so the
+// test's HTTPS server never answers; nor does the prefix hold the openssl that makes the test's
+// keys and signatures (on Windows, Git for Windows brings one).
+bool WineCannotServeHttps() {
+#ifdef _WIN32
+    return testing::RunningUnderWine();
+#else
+    return false;
+#endif
+}
+
 void RunOpenSsl(const fs::path& folder, const QStringList& arguments) {
     QProcess openssl;
     openssl.setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -244,6 +257,9 @@ class UpdateWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        if (WineCannotServeHttps()) {
+            QSKIP("Wine cannot run the test's HTTPS server");
+        }
         ApplyAppStyle(*qApp);
         LanguageController().SetLanguagesPath({});
         const auto& dir = FPki.Path();
