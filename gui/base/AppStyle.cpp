@@ -390,8 +390,11 @@ void ApplyAppStyle(QApplication& application) {
     palette.setColor(QPalette::ToolTipBase, QColor(colors::kCalloutFill));
     palette.setColor(QPalette::ToolTipText, QColor(colors::kDarkText));
     application.setPalette(palette);
-    application.setFont(AppFont(TFontFace::ffInterface, 13));
     application.setStyleSheet(SheetText(kApplicationSheet));
+    // Last: a new style (the sheet's is one) gives lists, menus and tips the system's own fonts
+    // again, which on Windows are smaller faces than the pages were laid out for; this font
+    // replaces them all.
+    application.setFont(AppFont(TFontFace::ffInterface, 13));
 }
 
 void SetKvxButtonStyle(QWidget* button) {
