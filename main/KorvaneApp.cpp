@@ -2,6 +2,7 @@
 #include "gui/shell/Application.h"
 #include "gui/shell/DrivesScreenshots.h"
 #include "gui/shell/Screenshots.h"
+#include "platform/Console.h"
 #include "platform/Display.h"
 
 #include <cstdio>
@@ -59,6 +60,9 @@ int RunUpdateDemo(int& argc, char** argv, const std::vector<std::string_view>& a
 // Without arguments Korvane opens its window; a known command runs without one.
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty()) {
+        korvane::platform::UseStartingConsole();
+    }
     if (!args.empty() && args[0] == "--screenshots") {
         if (args.size() != 2) {
             std::fputs("Usage: korvane --screenshots FOLDER\n", stderr);

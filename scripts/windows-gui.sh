@@ -89,6 +89,10 @@ fr.lng" ]]'
         tls/qschannelbackend.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
         check "it installs $runtime" '[[ -f "$(program_folder)/$runtime" ]]'
     done
+    check "it is a windowed program, with no console of its own" \
+        '[[ "$(x86_64-w64-mingw32-objdump -p "$(program_folder)/korvane.exe")" == *"(Windows GUI)"* ]]'
+    check "its commands print to the console they were started from" \
+        'win "C:\\Program Files\\Korvane\\korvane.exe" about | tr -d "\r" | grep "^Version: *$version$" >/dev/null'
     check "it installs no Qt Charts and no Qt Svg" \
         '[[ -z "$(find "$(program_folder)" -iname "*Charts*" -o -iname "*Svg*")" ]]'
     echo "installed: $(du -sh "$(program_folder)" | cut -f1) in $(find "$(program_folder)" -type f | wc -l) files;" \

@@ -8,4 +8,6 @@ bool IsTerminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) == 1;
 }
 
+void UseStartingConsole() {}
+
 } // namespace korvane::platform
