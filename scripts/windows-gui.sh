@@ -54,7 +54,9 @@ registered() {
         sed -n 's/.*DisplayVersion *REG_SZ *//p'
 }
 has_start_menu_entry() { [[ -f "$(start_menu_entry)" ]]; }
-has_no_program_folder() { [[ ! -e "$(program_folder)" ]]; }
+only_the_users_file_is_left() {
+    [[ "$(find "$(program_folder)" -type f)" == "$(program_folder)/Languages/xx.lng" ]]
+}
 has_day_log() { [[ -n "$(find "$WINEPREFIX/drive_c/users" -name "kvx$(date +%F).log" -print -quit)" ]]; }
 # Waits, a bounded while, for a condition that another process brings about.
 wait_for() {
@@ -146,9 +148,13 @@ fr.lng" ]]'
     app_pid=""
     win wineboot --shutdown >/dev/null 2>&1 || true
 
+    # A translation of the user's own, beside the installed ones, outlives the uninstall.
+    printf ';LangName=Mine\r\n' >"$(program_folder)/Languages/xx.lng"
     win "C:\\Program Files\\Korvane\\Uninstall.exe" /S
     # The uninstaller runs on from a copy of itself in TEMP and returns at once.
-    check "the uninstall leaves no program files" 'wait_for has_no_program_folder'
+    check "the uninstall leaves no program files" 'wait_for only_the_users_file_is_left'
+    check "the user's own file stays" '[[ -f "$(program_folder)/Languages/xx.lng" ]]'
+    rm -r "$(program_folder)"
     check "the Start menu entry is gone" '! has_start_menu_entry'
     check "the registration is gone" '[[ -z "$(registered)" ]]'
 }
