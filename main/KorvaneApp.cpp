@@ -2,6 +2,7 @@
 #include "gui/shell/Application.h"
 #include "gui/shell/DrivesScreenshots.h"
 #include "gui/shell/Screenshots.h"
+#include "platform/CommandLine.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
 
@@ -59,7 +60,8 @@ int RunUpdateDemo(int& argc, char** argv, const std::vector<std::string_view>& a
 
 // Without arguments Korvane opens its window; a known command runs without one.
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto arguments = korvane::platform::ProgramArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     if (!args.empty()) {
         korvane::platform::UseStartingConsole();
     }

@@ -1,6 +1,7 @@
 #include "app/cli/CommandRoot.h"
 
 #include "app/cli/CommandOutput.h"
+#include "base/TextEncoding.h"
 #include "platform/RealPath.h"
 
 #include <system_error>
@@ -26,7 +27,7 @@ std::filesystem::path WithoutTrailingDots(std::filesystem::path path) {
 } // namespace
 
 TScanRoot ResolveRoot(std::string_view given) {
-    const auto named = WithoutTrailingDots(std::filesystem::path(given));
+    const auto named = WithoutTrailingDots(PathFromUtf8(given));
     const auto text = OneLine(given);
     const auto unreachable = [&text](const std::error_code& error) -> TScanRoot {
         if (error == std::errc::no_such_file_or_directory) {

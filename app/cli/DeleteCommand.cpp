@@ -2,6 +2,7 @@
 
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
+#include "base/TextEncoding.h"
 #include "common/AppLog.h"
 #include "platform/ItemIdentity.h"
 #include "scan/DisplayText.h"
@@ -89,7 +90,7 @@ int RunDeleteCommand(TCommandArgs args, std::FILE* out, std::FILE* err) {
     AppLog().Initialize("Korvane", "kvx", {}, 7, TLogLevel::All);
     std::vector<TCollectedItem> items;
     for (const auto arg : options->Paths) {
-        const std::filesystem::path path(arg);
+        const auto path = PathFromUtf8(arg);
         items.push_back({path.native(), 0, false, platform::ReadItemIdentity(path)});
     }
     TItemDeleter deleter(std::move(items), TItemDeleter::TMissingItems::AreErrors, options->Mode);

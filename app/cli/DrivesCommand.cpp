@@ -3,6 +3,7 @@
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
 #include "base/FormatSize.h"
+#include "base/TextEncoding.h"
 #include "common/CommonUtils.h"
 #include "platform/ComputerName.h"
 #include "system/DriveList.h"
@@ -92,7 +93,7 @@ std::string DriveLine(const TDriveInfo& drive) {
     line += "  " + FormatSize(drive.UsedSpace) + " used of " + FormatSize(drive.TotalSpace) + ", " +
             FormatSize(drive.FreeSpace) + " free, " +
             std::to_string(UsedPercent(drive.UsedSpace, drive.FreeSpace)) + "% full";
-    return line + "  " + drive.Path.string();
+    return line + "  " + PathToUtf8(drive.Path);
 }
 
 std::string SmBiosJson(const TSmBiosInfo& info) {

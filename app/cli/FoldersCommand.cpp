@@ -2,6 +2,7 @@
 
 #include "app/cli/CommandOutput.h"
 #include "app/cli/JsonText.h"
+#include "base/TextEncoding.h"
 #include "tweaks/KnownFoldersManager.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ int ListFolders(bool json, std::FILE* out, std::FILE* err) {
         return output.Finish(err, 0);
     }
     for (const auto& folder : folders) {
-        std::string line = folder.DisplayName + "  " + folder.CurrentPath.string();
+        std::string line = folder.DisplayName + "  " + PathToUtf8(folder.CurrentPath);
         if (const auto& unfinished = folder.Definition.UnfinishedMoveTarget) {
             line += "  (a move to " + unfinished->string() +
                     " did not finish; the folder's next move undoes it first)";
@@ -101,7 +102,7 @@ int MoveFolder(TCommandArgs args, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
     std::error_code error;
-    const auto target = std::filesystem::absolute(std::filesystem::path(operands[1]), error);
+    const auto target = std::filesystem::absolute(PathFromUtf8(operands[1]), error);
     if (error) {
         PrintUsage(err, kFoldersMoveUsage);
         return kExitUsage;
@@ -113,8 +114,8 @@ int MoveFolder(TCommandArgs args, std::FILE* out, std::FILE* err) {
         return 1;
     }
     TCommandOutput output(out);
-    std::string text = found->DisplayName + ": " + found->CurrentPath.string() + " -> " +
-                       target.lexically_normal().string() + "\n";
+    std::string text = found->DisplayName + ": " + PathToUtf8(found->CurrentPath) + " -> " +
+                       PathToUtf8(target.lexically_normal()) + "\n";
     for (const auto& line : result.Details) {
         text += "  " + OneLine(line) + "\n";
     }

@@ -115,7 +115,7 @@ bool ParseArgs(TCommandArgs args, TScanOptions& options) {
 // tree; an absolute path must lie inside the root. Empty when open names anything else.
 std::optional<std::filesystem::path> OpenedBelow(const std::filesystem::path& root,
                                                  std::string_view open) {
-    const std::filesystem::path given(open);
+    const auto given = PathFromUtf8(open);
     auto part = given.begin();
     if (given.is_absolute()) {
         for (const auto& rootPart : root) {

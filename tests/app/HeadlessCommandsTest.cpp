@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommands.h"
 
+#include "base/TextEncoding.h"
 #include "support/CommandRun.h"
 #include "support/ScratchFolder.h"
 
@@ -136,6 +137,27 @@ TEST(HeadlessCommandsTest, ReadmeListsTheCommandsOfTheHelp) {
 }
 
 // A full disk is simulated with /dev/full.
+// Arguments are UTF-8 on every system; a name outside the ANSI code page reaches the file system
+// whole on Windows too, and is printed as it is.
+TEST(HeadlessCommandsTest, ANameInAnyScriptReachesTheFileSystemAndThePrintout) {
+    testing::ScratchFolder scratch;
+    const std::string name = "Fotos \xc3\x86r\xc3\xb8 \xe5\x86\x99\xe7\x9c\x9f";
+    const auto folder = scratch.Path() / PathFromUtf8(name);
+    scratch.MakeFile(folder / PathFromUtf8("\xe5\x86\x99/a.bin"), 5000);
+    const auto file = scratch.MakeFile(folder / "gone.bin", 10);
+    const auto folderText = PathToUtf8(folder);
+
+    auto run = RunCommandLine({"scan", "--apparent-size", "--open", "\xe5\x86\x99", folderText});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("a.bin"), std::string::npos) << run.Out;
+    run = RunCommandLine({"scan", "--json", folderText});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find(name), std::string::npos) << run.Out;
+    run = RunCommandLine({"delete", "--permanently", PathToUtf8(file)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 #ifndef _WIN32
 TEST(HeadlessCommandsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
     testing::ScratchFolder scratch;
