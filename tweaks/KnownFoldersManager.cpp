@@ -116,7 +116,7 @@ platform::TRedirectResult RelocateKnownFolder(const TKnownFolderInfo& folder,
         platform::RedirectKnownFolder(folder.Definition, target, moveContents, parentWindow);
     std::string line = "Standard folder " + folder.DisplayName + ": " +
                        (moveContents ? "moving with its files from " : "moving from ") +
-                       folder.CurrentPath.string() + " to " + target.string() +
+                       PathToUtf8(folder.CurrentPath) + " to " + PathToUtf8(target) +
                        (result.Success ? ": done" : ": failed");
     if (!result.Success) {
         line += "\r\n" + RedirectFailureText(result);
