@@ -148,11 +148,13 @@ const char* SheetSource(TStyleSheet sheet) {
         return "#FadeRect { background-color: ${veil@166}; }";
     case TStyleSheet::ssLanguageFlag:
         return "QPushButton { border: none; background: transparent; }"
-               "QPushButton:hover { background: ${raised}; }";
+               "QPushButton:hover { background: ${raised}; }"
+               "QPushButton:focus { border: 2px solid ${focusRing}; }";
     case TStyleSheet::ssAboutButton:
         return "QPushButton { color: ${white}; background: ${raised};"
                " border: 1px solid ${raisedBorder}; border-radius: 8px; font-weight: bold; }"
-               "QPushButton:hover { background: ${raisedHover}; }";
+               "QPushButton:hover { background: ${raisedHover}; }"
+               "QPushButton:focus { border: 2px solid ${focusRing}; }";
     case TStyleSheet::ssWelcomePage:
         return "#frWelcome { background-color: ${page}; }";
     case TStyleSheet::ssWelcomeContinue:

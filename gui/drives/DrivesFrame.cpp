@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -291,6 +292,16 @@ TfrDrivesFrame::TfrDrivesFrame(TOptions options, QWidget* owner)
 
 // Back on the page, typically after a deletion on the results page, the drives' figures are read
 // again. Off the interface thread: a share may take seconds to answer.
+// Given the keys as a whole, as when it is shown, the page hands them to its first entry's Scan.
+void TfrDrivesFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (ItemCount() > 0) {
+        Item(0)->ScanButton()->setFocus(event->reason());
+    } else {
+        btnScanFolder->setFocus(event->reason());
+    }
+}
+
 void TfrDrivesFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) {

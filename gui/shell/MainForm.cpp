@@ -86,10 +86,12 @@ TfmMain::TfmMain(QWidget* parent, TPageFactory pageFactory)
         flag->setCursor(Qt::PointingHandCursor);
         flag->setFlat(true);
         SetStyleSheet(flag, TStyleSheet::ssLanguageFlag);
+        // Inside the ring that shows which flag has the keys.
+        const QSize flagSize(kLangBarHeight - 4, kLangBarHeight - 4);
         QPixmap picture;
-        LoadBitmapFromResource(picture, code, QSize(kLangBarHeight, kLangBarHeight));
+        LoadBitmapFromResource(picture, code, flagSize);
         flag->setIcon(QIcon(picture));
-        flag->setIconSize(QSize(kLangBarHeight, kLangBarHeight));
+        flag->setIconSize(flagSize);
         // Each language by its own name, which a reader of that language finds in any other.
         flag->setToolTip(LanguageName(code));
         flag->setAccessibleName(flag->toolTip());
@@ -226,6 +228,9 @@ void TfmMain::ShowCurrentStep() {
     ltLang->show();
     ltLang->raise();
     BordersRect->raise();
+    // The keys start where the page says (the welcome page's Continue, the first drive's Scan),
+    // not on the first flag of the language bar, which now lies inside the page.
+    page->setFocus();
     if (auto* translation = dynamic_cast<ITranslation*>(page)) {
         translation->UpdateTranslation();
     }

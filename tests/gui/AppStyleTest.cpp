@@ -7,6 +7,7 @@
 #include "gui/drives/DrivesFrame.h"
 #include "gui/results/DeleteDialog.h"
 #include "gui/results/ResultsFrame.h"
+#include "gui/shell/MainForm.h"
 #include "gui/switches/SuperFetchFrame.h"
 #include "gui/welcome/WelcomeFrame.h"
 #include "support/QtTestMain.h"
@@ -153,6 +154,8 @@ private slots:
              },
              "btnTrash"},
             {"the About window's OK", [] { return std::make_unique<TfmAbout>(); }, "btnOK"},
+            {"a language's flag", [] { return std::make_unique<TfmMain>(); }, "de"},
+            {"the About button", [] { return std::make_unique<TfmMain>(); }, "btnAbout"},
         };
         for (const auto& [name, make, buttonName] : cases) {
             const auto window = make();

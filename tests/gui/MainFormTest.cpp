@@ -6,8 +6,11 @@
 #include "gui/about/About.h"
 #include "gui/base/AppDialog.h"
 #include "gui/base/AppStyle.h"
+#include "gui/base/ButtonKeys.h"
 #include "gui/base/GuiMessages.h"
 #include "gui/base/LinkText.h"
+#include "gui/drives/DriveListItem.h"
+#include "gui/drives/DrivesFrame.h"
 #include "gui/welcome/WelcomeFrame.h"
 #include "support/QtTestMain.h"
 
@@ -80,6 +83,25 @@ private slots:
         QVERIFY(!welcome->isVisible());
         QVERIFY(main.StepFrame(TCurrentStep::csDrives)->isVisible());
         QCOMPARE(main.LanguageBar()->parentWidget(), main.StepFrame(TCurrentStep::csDrives));
+    }
+
+    // A newcomer who presses Return first continues: the keys start on the page's own button,
+    // not on the first flag of the language bar.
+    void theKeysStartOnThePagesOwnButton() {
+        TfmMain main;
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* welcome = qobject_cast<TfrWelcomeFrame*>(main.StepFrame(TCurrentStep::csWelcome));
+        QCOMPARE(QApplication::focusWidget(), welcome->ContinueButton());
+        PressFocusedButtonsOnReturn(*qApp);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csDrives);
+        auto* drives = qobject_cast<TfrDrivesFrame*>(main.StepFrame(TCurrentStep::csDrives));
+        QVERIFY(drives != nullptr);
+        QCOMPARE(QApplication::focusWidget(), drives->ItemCount() > 0
+                                                  ? drives->Item(0)->ScanButton()
+                                                  : drives->ScanFolderButton());
     }
 
     // Switched off on the welcome page, the program opens on the drives page from then on; the
