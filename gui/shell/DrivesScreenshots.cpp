@@ -10,8 +10,10 @@
 #include "gui/shell/ScreenshotTree.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cstdio>
@@ -69,6 +71,8 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
         }
         return true;
     });
+    // The tree's files are sparse: their lengths show what a scan counts.
+    page->SizeOnDiskBox()->setChecked(false);
     page->ScanFolderButton()->click();
     const auto itemOf = [page](const std::filesystem::path& path) -> TDriveListItem* {
         for (int row = 0; row < page->ItemCount(); ++row) {
@@ -82,22 +86,34 @@ int RunDrivesScreenshots(int& argc, char** argv, std::string_view folder) {
         std::fputs("korvane: the drives page lists no added folder\n", stderr);
         return 1;
     }
-    page->ScanItem(itemOf(done)->Entry().Id());
+    // As the user starts one: the entry's Scan, or once it has a result, its menu's Rescan. The
+    // page stays (a rescan asked for from the results page returns there when it ends).
+    const auto scan = [page](TDriveListItem* item) {
+        if (!item->Entry().Result()) {
+            item->ScanButton()->click();
+            return;
+        }
+        item->PopupButton()->click();
+        page->RescanAction()->trigger();
+        page->DrivePopupMenu()->hide();
+    };
+    scan(itemOf(done));
     while (itemOf(done)->Entry().Status() != TScanItemStatus::isScanDone) {
         WaitFor(50);
     }
     int failed = 0;
     for (const char* code : {"en", "de"}) {
-        LanguageController().SetCurrentLanguage(code);
+        // As the user switches: the flag retranslates and lays out the shown page.
+        mainWindow.LanguageBar()->findChild<QPushButton*>(QLatin1String(code))->click();
         WaitFor(100);
-        page->ScanItem(itemOf(scanning)->Entry().Id());
+        scan(itemOf(scanning));
         // The tree is small: the picture is taken as soon as the page has shown running counters.
         const auto* item = itemOf(scanning);
         while (item->Entry().Status() == TScanItemStatus::isScanInProgress &&
                item->Session().Progress().Files == 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        WaitFor(60);
+        WaitFor(30);
         const auto file =
             QDir(target).filePath(QStringLiteral("drives-scans-%1.png").arg(QLatin1String(code)));
         if (!mainWindow.grab().save(file)) {

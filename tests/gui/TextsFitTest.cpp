@@ -234,6 +234,32 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(QLatin1Char('\n') + cut.join(QLatin1Char('\n'))));
     }
 
+    // Switched with a flag while a page shows, the page lays its texts out again for the new
+    // language, as it does when it opens in it.
+    void aFlagRelaysTheShownPageOut() {
+        LanguageController().SetCurrentLanguage("en");
+        TfmMain main;
+        main.show();
+        main.resize(main.minimumSize());
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList cut;
+        for (const auto step :
+             {TCurrentStep::csWelcome, TCurrentStep::csDrives, TCurrentStep::csDefaultFolders}) {
+            main.SetCurrentStep(step);
+            for (const auto& [code, name] : LanguageController().SupportedLanguages()) {
+                auto* flag =
+                    main.LanguageBar()->findChild<QPushButton*>(QString::fromStdString(code));
+                QVERIFY(flag != nullptr);
+                flag->click();
+                QApplication::processEvents();
+                cut << CutTexts(&main, QStringLiteral("step %1 switched to %2")
+                                           .arg(int(step))
+                                           .arg(QString::fromStdString(code)));
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(QLatin1Char('\n') + cut.join(QLatin1Char('\n'))));
+    }
+
 private:
     std::unique_ptr<testing::ScratchFolder> FTree;
 };
