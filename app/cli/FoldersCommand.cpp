@@ -54,7 +54,7 @@ int ListFolders(bool json, std::FILE* out, std::FILE* err) {
     for (const auto& folder : folders) {
         std::string line = folder.DisplayName + "  " + PathToUtf8(folder.CurrentPath);
         if (const auto& unfinished = folder.Definition.UnfinishedMoveTarget) {
-            line += "  (a move to " + unfinished->string() +
+            line += "  (a move to " + PathToUtf8(*unfinished) +
                     " did not finish; the folder's next move undoes it first)";
         }
         output.Write(line + "\n");
