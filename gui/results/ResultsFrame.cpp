@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -815,6 +816,12 @@ void TfrResultsFrame::resizeEvent(QResizeEvent* event) {
 void TfrResultsFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FFolderList->setFocus();
+}
+
+// Given the keys as a whole, as when it is shown, the page hands them to the level's list.
+void TfrResultsFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    FFolderList->setFocus(event->reason());
 }
 
 void TfrResultsFrame::keyPressEvent(QKeyEvent* event) {

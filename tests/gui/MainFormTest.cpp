@@ -11,8 +11,13 @@
 #include "gui/base/LinkText.h"
 #include "gui/drives/DriveListItem.h"
 #include "gui/drives/DrivesFrame.h"
+#include "gui/results/FolderListBox.h"
+#include "gui/results/ResultsFrame.h"
 #include "gui/welcome/WelcomeFrame.h"
+#include "scan/ScanResult.h"
+#include "scan/Scanner.h"
 #include "support/QtTestMain.h"
+#include "support/ScratchFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +107,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), drives->ItemCount() > 0
                                                   ? drives->Item(0)->ScanButton()
                                                   : drives->ScanFolderButton());
+
+        // A finished scan opens with the keys in the list of the level.
+        testing::ScratchFolder tree;
+        tree.MakeFile("a/b.bin", 10);
+        auto scanner = std::make_shared<TScanner>();
+        scanner->Scan(tree.Path(), 0);
+        scanner->Wait();
+        DefaultMessageManager().Send<TShowResultsMessage>(
+            nullptr, TResultToShow{FinishedScanResult(1, tree.Path(), scanner, nullptr)});
+        QCOMPARE(main.CurrentStep(), TCurrentStep::csResults);
+        auto* results = qobject_cast<TfrResultsFrame*>(main.StepFrame(TCurrentStep::csResults));
+        QVERIFY(results != nullptr);
+        QCOMPARE(QApplication::focusWidget(), results->FolderList());
     }
 
     // Switched off on the welcome page, the program opens on the drives page from then on; the
