@@ -1,5 +1,6 @@
 #include "platform/FolderPlace.h"
 
+#include "platform/PathForms.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/WinHandle.h"
 #include "platform/windows/WinPath.h"
@@ -47,13 +48,7 @@ fs::path FinalPath(HANDLE handle) {
         }
         if (length < buffer.size()) {
             buffer.resize(length);
-            if (buffer.starts_with(L"\\\\?\\UNC\\")) {
-                return fs::path(L"\\\\" + buffer.substr(8));
-            }
-            if (buffer.starts_with(L"\\\\?\\")) {
-                return fs::path(buffer.substr(4));
-            }
-            return fs::path(buffer);
+            return fs::path(path_forms::WindowsShortForm(buffer));
         }
         buffer.resize(length + 1);
     }

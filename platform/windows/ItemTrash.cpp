@@ -17,17 +17,6 @@ namespace korvane::platform {
 
 namespace {
 
-// The shell parses paths without the long-path prefix.
-std::wstring ShellPath(const std::wstring& path) {
-    if (path.starts_with(L"\\\\?\\UNC\\")) {
-        return L"\\\\" + path.substr(8);
-    }
-    if (path.starts_with(L"\\\\?\\")) {
-        return path.substr(4);
-    }
-    return path;
-}
-
 std::error_code ErrorOfResult(HRESULT result) {
     if (HRESULT_FACILITY(result) == FACILITY_WIN32) {
         return win::ErrorOf(HRESULT_CODE(result));
@@ -112,7 +101,8 @@ TTrashResult MoveEntryToTrash(const TOpenFolder& parent, TNativeStringView name,
     // The item's own handle would keep the shell from moving it.
     folder = TOpenFolder();
     const TComScope com;
-    const auto result = Recycle(ShellPath(path_forms::NativeJoin(parent.Path(), name)));
+    const auto result =
+        Recycle(path_forms::WindowsShortForm(path_forms::NativeJoin(parent.Path(), name)));
     if (FAILED(result)) {
         return {TTrashOutcome::Failed, ErrorOfResult(result), {}};
     }

@@ -1,27 +1,19 @@
 #include "platform/ShellActions.h"
 
+#include "platform/PathForms.h"
+
 // windows.h first: the shell headers build on its declarations.
 // clang-format off
 #include <windows.h>
 // clang-format on
 #include <shellapi.h>
 #include <shlobj.h>
-#include <string_view>
 
 namespace korvane::platform {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring WithoutLongPathPrefix(std::wstring path) {
-    for (std::wstring_view prefix : {L"\\\\?\\UNC\\", L"\\\\?\\"}) {
-        if (path.starts_with(prefix)) {
-            return path.substr(prefix.size());
-        }
-    }
-    return path;
-}
 
 bool ShellOpen(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters) {
     const auto result = reinterpret_cast<INT_PTR>(
@@ -52,7 +44,8 @@ bool OpenWithFallback(const fs::path& path) {
     if (path.empty()) {
         return false;
     }
-    const auto file = WithoutLongPathPrefix(path.native());
+    // The shell parses paths without the long-path prefix.
+    const auto file = path_forms::WindowsShortForm(path.native());
     if (ShellOpen(nullptr, file.c_str(), nullptr)) {
         return true;
     }
